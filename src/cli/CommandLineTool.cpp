@@ -1,0 +1,66 @@
+#include "cli/CommandLineTool.h"
+
+#include "cli/LibraryStatsCommand.h"
+
+CommandLineTool::CommandLineTool()
+    : m_commands{libraryStatsCommand()}
+{
+}
+
+QString CommandLineTool::usage() const
+{
+    QString text = QStringLiteral("Usage: zorvmusic-cli COMMAND [OPTIONS]\n"
+                                  "       zorvmusic-cli --help | --version\n\nCommands:\n");
+    for (const CliCommand& command : m_commands)
+        text += QStringLiteral("  %1\n      %2\n").arg(command.usageLine(), command.summary);
+    return text;
+}
+
+const CliCommand* CommandLineTool::find(const QStringList& arguments) const
+{
+    for (const CliCommand& command : m_commands) {
+        if (arguments.size() >= command.words.size() && arguments.mid(0, command.words.size()) == command.words)
+            return &command;
+    }
+    return nullptr;
+}
+
+int CommandLineTool::run(const QStringList& arguments, CliStreams streams) const
+{
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        streams.out << "zorvmusic-cli " << ZORV_VERSION << Qt::endl;
+        return exitSuccess;
+    }
+    if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
+        streams.out << usage() << Qt::flush;
+        return exitSuccess;
+    }
+
+    const CliCommand* command = find(arguments);
+    if (!command) {
+        const QString problem = arguments.isEmpty()
+                                    ? QStringLiteral("No command given.")
+                                    : QStringLiteral("Unknown command: %1").arg(arguments.join(u' '));
+        streams.err << problem << "\n\n" << usage() << Qt::flush;
+        return exitUsage;
+    }
+    const QStringList rest = arguments.mid(command->words.size());
+    if (rest.contains(QStringLiteral("--help"))) {
+        streams.out << "Usage: " << command->usageLine() << "\n" << command->summary << Qt::endl;
+        return exitSuccess;
+    }
+    try {
+        QCommandLineParser parser;
+        parseCommandArguments(*command, parser, rest);
+        command->run(parser, streams);
+        streams.out.flush();
+        return exitSuccess;
+    } catch (const CliUsageError& error) {
+        streams.err << error.message << "\nUsage: " << command->usageLine() << Qt::endl;
+        return exitUsage;
+    } catch (const CliFailure& failure) {
+        streams.out.flush();
+        streams.err << failure.description << Qt::endl;
+        return exitFailure;
+    }
+}

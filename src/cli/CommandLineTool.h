@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+#include <QList>
+
+// The command-line face of the core: finds the subcommand named by the arguments and runs it.
+class CommandLineTool {
+public:
+    CommandLineTool();
+
+    // `arguments` excludes the program name. Returns the process exit code.
+    int run(const QStringList& arguments, CliStreams streams) const;
+
+    QString usage() const;
+
+private:
+    const CliCommand* find(const QStringList& arguments) const;
+
+    QList<CliCommand> m_commands;
+};

@@ -1,0 +1,435 @@
+#include "core/library/LibraryFileCodec.h"
+
+#include "kit/format/ZorvInternetDate.h"
+#include "kit/json/ZorvJsonWriter.h"
+
+#include <simdjson.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace ondemand = simdjson::ondemand;
+
+namespace {
+
+// ---- writing ----
+
+void writeUuid(ZorvJsonWriter& writer, const QUuid& id)
+{
+    writer.value(std::string_view(id.toByteArray(QUuid::WithoutBraces).toUpper()));
+}
+
+void writeDate(ZorvJsonWriter& writer, const QDateTime& date)
+{
+    writer.value(std::string_view(ZorvInternetDate::formatUtf8(date)));
+}
+
+template <typename T, typename Write>
+void writeOptional(ZorvJsonWriter& writer, std::string_view key, const std::optional<T>& value, Write write)
+{
+    if (value) {
+        writer.key(key);
+        write(*value);
+    }
+}
+
+void writeOptionalInt(ZorvJsonWriter& writer, std::string_view key, const std::optional<int>& value)
+{
+    writeOptional(writer, key, value, [&](int number) { writer.value(number); });
+}
+
+void writeOptionalText(ZorvJsonWriter& writer, std::string_view key, const std::optional<QString>& value)
+{
+    writeOptional(writer, key, value, [&](const QString& text) { writer.value(QStringView(text)); });
+}
+
+void writePlaylist(ZorvJsonWriter& writer, const UserPlaylist& playlist)
+{
+    writer.beginObject();
+    writer.key("id");
+    writeUuid(writer, playlist.id);
+    writer.key("name");
+    writer.value(QStringView(playlist.name));
+    writer.key("trackPaths");
+    writer.beginArray();
+    for (const QString& path : playlist.trackPaths)
+        writer.value(QStringView(path));
+    writer.endArray();
+    writer.key("createdAt");
+    writeDate(writer, playlist.createdAt);
+    writer.key("updatedAt");
+    writeDate(writer, playlist.updatedAt);
+    writer.endObject();
+}
+
+// ---- reading ----
+
+[[noreturn]] void fail(const QString& description)
+{
+    throw LibraryFileCodec::DecodeError(description);
+}
+
+QString keyText(std::string_view key)
+{
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+// Every reader names the key it reads, so that an error says where the file is damaged.
+struct Reader {
+    QString where; // "track 3", "playlist 1", "the library"
+
+    [[noreturn]] void wrongType(std::string_view key, const char* expected) const
+    {
+        fail(QStringLiteral("%1: \"%2\" is not %3").arg(where, keyText(key), QLatin1StringView(expected)));
+    }
+
+    std::string_view string(ondemand::value& value, std::string_view key) const
+    {
+        std::string_view text;
+        if (value.get_string().get(text))
+            wrongType(key, "a string");
+        return text;
+    }
+
+    QString text(ondemand::value& value, std::string_view key) const
+    {
+        const std::string_view utf8 = string(value, key);
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+
+    bool boolean(ondemand::value& value, std::string_view key) const
+    {
+        bool flag = false;
+        if (value.get_bool().get(flag))
+            wrongType(key, "a boolean");
+        return flag;
+    }
+
+    double number(ondemand::value& value, std::string_view key) const
+    {
+        double number = 0;
+        if (value.get_double().get(number))
+            wrongType(key, "a number");
+        return number;
+    }
+
+    std::int64_t integer64(ondemand::value& value, std::string_view key) const
+    {
+        std::int64_t integer = 0;
+        if (!value.get_int64().get(integer))
+            return integer;
+        // A whole number written with a fraction ("3.0") is still that integer.
+        const double number = this->number(value, key);
+        if (std::trunc(number) != number || std::abs(number) > 9.0e15)
+            wrongType(key, "an integer");
+        return static_cast<std::int64_t>(number);
+    }
+
+    int integer(ondemand::value& value, std::string_view key) const
+    {
+        const std::int64_t integer = integer64(value, key);
+        if (integer < std::numeric_limits<int>::min() || integer > std::numeric_limits<int>::max())
+            wrongType(key, "an integer in range");
+        return static_cast<int>(integer);
+    }
+
+    QUuid uuid(ondemand::value& value, std::string_view key) const
+    {
+        const std::string_view text = string(value, key);
+        // Canonical form only: 8-4-4-4-12 hexadecimal digits, either case, no braces.
+        bool canonical = text.size() == 36;
+        for (std::size_t i = 0; canonical && i < text.size(); ++i) {
+            const char c = text[i];
+            const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+            canonical = dash ? c == '-' : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        }
+        if (!canonical)
+            wrongType(key, "a UUID");
+        return QUuid::fromString(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size())));
+    }
+
+    QUrl url(ondemand::value& value, std::string_view key) const
+    {
+        const QUrl url(text(value, key), QUrl::StrictMode);
+        if (url.isEmpty() || !url.isValid())
+            wrongType(key, "a URL");
+        return url;
+    }
+
+    QDateTime date(ondemand::value& value, std::string_view key) const
+    {
+        const std::optional<QDateTime> date = ZorvInternetDate::parse(string(value, key));
+        if (!date)
+            wrongType(key, "an ISO 8601 date");
+        return *date;
+    }
+
+    AudioCodecKind codec(ondemand::value& value, std::string_view key) const
+    {
+        const std::optional<AudioCodecKind> codec = AudioCodecKind::fromRawValue(text(value, key));
+        if (!codec)
+            wrongType(key, "a known codec");
+        return *codec;
+    }
+
+    template <typename Read>
+    auto optional(ondemand::value& value, Read read) const -> std::optional<decltype(read())>
+    {
+        if (value.is_null())
+            return std::nullopt;
+        return read();
+    }
+
+    ondemand::object object(ondemand::value& value, std::string_view key) const
+    {
+        ondemand::object object;
+        if (value.get_object().get(object))
+            wrongType(key, "an object");
+        return object;
+    }
+
+    ondemand::array array(ondemand::value& value, std::string_view key) const
+    {
+        ondemand::array array;
+        if (value.get_array().get(array))
+            wrongType(key, "an array");
+        return array;
+    }
+};
+
+// Required keys are tracked as bits; an entry is complete when every required bit is set.
+struct TrackField {
+    std::string_view key;
+    bool required;
+    void (*read)(const Reader&, ondemand::value&, AudioTrack&);
+};
+
+#define ZORV_TRACK_FIELD(name, required, expression)                                                         \
+    TrackField                                                                                                \
+    {                                                                                                         \
+        #name, required, [](const Reader& r, ondemand::value& v, AudioTrack& t) { t.name = (expression); }   \
+    }
+
+const std::array<TrackField, 25> trackFields = {{
+    ZORV_TRACK_FIELD(id, true, r.uuid(v, "id")),
+    ZORV_TRACK_FIELD(url, true, r.url(v, "url")),
+    ZORV_TRACK_FIELD(title, true, r.text(v, "title")),
+    ZORV_TRACK_FIELD(artist, true, r.text(v, "artist")),
+    ZORV_TRACK_FIELD(album, true, r.text(v, "album")),
+    ZORV_TRACK_FIELD(albumArtist, true, r.text(v, "albumArtist")),
+    ZORV_TRACK_FIELD(genre, true, r.text(v, "genre")),
+    ZORV_TRACK_FIELD(year, false, r.optional(v, [&] { return r.integer(v, "year"); })),
+    ZORV_TRACK_FIELD(trackNumber, false, r.optional(v, [&] { return r.integer(v, "trackNumber"); })),
+    ZORV_TRACK_FIELD(discNumber, false, r.optional(v, [&] { return r.integer(v, "discNumber"); })),
+    ZORV_TRACK_FIELD(duration, true, r.number(v, "duration")),
+    ZORV_TRACK_FIELD(sampleRate, true, r.number(v, "sampleRate")),
+    ZORV_TRACK_FIELD(bitDepth, true, r.integer(v, "bitDepth")),
+    ZORV_TRACK_FIELD(channelCount, true, r.integer(v, "channelCount")),
+    ZORV_TRACK_FIELD(bitrateKbps, false, r.optional(v, [&] { return r.integer(v, "bitrateKbps"); })),
+    ZORV_TRACK_FIELD(fileSizeBytes, true, r.integer64(v, "fileSizeBytes")),
+    ZORV_TRACK_FIELD(codec, true, r.codec(v, "codec")),
+    ZORV_TRACK_FIELD(dateAdded, true, r.date(v, "dateAdded")),
+    ZORV_TRACK_FIELD(playCount, true, r.integer(v, "playCount")),
+    ZORV_TRACK_FIELD(isFavorite, true, r.boolean(v, "isFavorite")),
+    ZORV_TRACK_FIELD(rating, true, r.integer(v, "rating")),
+    ZORV_TRACK_FIELD(hasEmbeddedArtwork, true, r.boolean(v, "hasEmbeddedArtwork")),
+    ZORV_TRACK_FIELD(artworkCacheKey, false, r.optional(v, [&] { return r.text(v, "artworkCacheKey"); })),
+    ZORV_TRACK_FIELD(lyricsPath, false, r.optional(v, [&] { return r.text(v, "lyricsPath"); })),
+    ZORV_TRACK_FIELD(fileModifiedAt, false, r.optional(v, [&] { return r.date(v, "fileModifiedAt"); })),
+}};
+
+#undef ZORV_TRACK_FIELD
+
+constexpr std::uint32_t requiredTrackBits = [] {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < trackFields.size(); ++i)
+        bits |= trackFields[i].required ? 1u << i : 0u;
+    return bits;
+}();
+
+AudioTrack readTrack(ondemand::object object, const Reader& reader)
+{
+    AudioTrack track;
+    std::uint32_t seen = 0;
+    for (auto member : object) {
+        const std::string_view key = member.unescaped_key().value();
+        ondemand::value value = member.value();
+        for (std::size_t i = 0; i < trackFields.size(); ++i) {
+            if (trackFields[i].key == key) {
+                if (trackFields[i].required && value.is_null())
+                    reader.wrongType(key, "present");
+                trackFields[i].read(reader, value, track);
+                seen |= 1u << i;
+                break;
+            }
+        }
+    }
+    if (const std::uint32_t missing = requiredTrackBits & ~seen) {
+        const std::string_view key = trackFields[static_cast<std::size_t>(std::countr_zero(missing))].key;
+        fail(QStringLiteral("%1: \"%2\" is missing").arg(reader.where, keyText(key)));
+    }
+    return track;
+}
+
+UserPlaylist readPlaylist(ondemand::object object, const Reader& reader)
+{
+    UserPlaylist playlist;
+    std::array<bool, 5> seen{};
+    static constexpr std::array<std::string_view, 5> keys = {"id", "name", "trackPaths", "createdAt", "updatedAt"};
+    for (auto member : object) {
+        const std::string_view key = member.unescaped_key().value();
+        ondemand::value value = member.value();
+        if (key == keys[0]) {
+            playlist.id = reader.uuid(value, key);
+        } else if (key == keys[1]) {
+            playlist.name = reader.text(value, key);
+        } else if (key == keys[2]) {
+            for (auto element : reader.array(value, key)) {
+                ondemand::value path = element.value();
+                playlist.trackPaths.append(reader.text(path, key));
+            }
+        } else if (key == keys[3]) {
+            playlist.createdAt = reader.date(value, key);
+        } else if (key == keys[4]) {
+            playlist.updatedAt = reader.date(value, key);
+        } else {
+            continue;
+        }
+        seen[static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())] = true;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!seen[i])
+            fail(QStringLiteral("%1: \"%2\" is missing").arg(reader.where, keyText(keys[i])));
+    }
+    return playlist;
+}
+
+} // namespace
+
+void LibraryFileCodec::writeTrack(ZorvJsonWriter& writer, const AudioTrack& track)
+{
+    writer.beginObject();
+    writer.key("id");
+    writeUuid(writer, track.id);
+    writer.key("url");
+    writer.value(std::string_view(track.url.toEncoded()));
+    writer.key("title");
+    writer.value(QStringView(track.title));
+    writer.key("artist");
+    writer.value(QStringView(track.artist));
+    writer.key("album");
+    writer.value(QStringView(track.album));
+    writer.key("albumArtist");
+    writer.value(QStringView(track.albumArtist));
+    writer.key("genre");
+    writer.value(QStringView(track.genre));
+    writeOptionalInt(writer, "year", track.year);
+    writeOptionalInt(writer, "trackNumber", track.trackNumber);
+    writeOptionalInt(writer, "discNumber", track.discNumber);
+    writer.key("duration");
+    writer.value(track.duration);
+    writer.key("sampleRate");
+    writer.value(track.sampleRate);
+    writer.key("bitDepth");
+    writer.value(track.bitDepth);
+    writer.key("channelCount");
+    writer.value(track.channelCount);
+    writeOptionalInt(writer, "bitrateKbps", track.bitrateKbps);
+    writer.key("fileSizeBytes");
+    writer.value(track.fileSizeBytes);
+    writer.key("codec");
+    writer.value(QStringView(track.codec.rawValue()));
+    writer.key("dateAdded");
+    writeDate(writer, track.dateAdded);
+    writer.key("playCount");
+    writer.value(track.playCount);
+    writer.key("isFavorite");
+    writer.value(track.isFavorite);
+    writer.key("rating");
+    writer.value(track.rating);
+    writer.key("hasEmbeddedArtwork");
+    writer.value(track.hasEmbeddedArtwork);
+    writeOptionalText(writer, "artworkCacheKey", track.artworkCacheKey);
+    writeOptionalText(writer, "lyricsPath", track.lyricsPath);
+    writeOptional(writer, "fileModifiedAt", track.fileModifiedAt, [&](const QDateTime& date) { writeDate(writer, date); });
+    writer.endObject();
+}
+
+QByteArray LibraryFileCodec::encodeTrack(const AudioTrack& track)
+{
+    ZorvJsonWriter writer(1024);
+    writeTrack(writer, track);
+    return writer.takeBytes();
+}
+
+QByteArray LibraryFileCodec::encode(const MusicLibrarySnapshot& snapshot)
+{
+    ZorvJsonWriter writer(snapshot.tracks.size() * 700 + 1024);
+    writer.beginObject();
+    writer.key("tracks");
+    writer.beginArray();
+    for (const AudioTrack& track : snapshot.tracks)
+        writeTrack(writer, track);
+    writer.endArray();
+    writer.key("playlists");
+    writer.beginArray();
+    for (const UserPlaylist& playlist : snapshot.playlists)
+        writePlaylist(writer, playlist);
+    writer.endArray();
+    writeOptional(writer, "lastScannedAt", snapshot.lastScannedAt, [&](const QDateTime& date) { writeDate(writer, date); });
+    writer.endObject();
+    return writer.takeBytes();
+}
+
+MusicLibrarySnapshot LibraryFileCodec::decode(QByteArray json)
+{
+    const auto size = static_cast<std::size_t>(json.size());
+    // The parser reads a little past the end of the text; give it zeroed room there.
+    json.resize(json.size() + static_cast<qsizetype>(simdjson::SIMDJSON_PADDING), '\0');
+
+    MusicLibrarySnapshot snapshot;
+    const Reader library{QStringLiteral("the library")};
+    bool hasTracks = false, hasPlaylists = false;
+    try {
+        ondemand::parser parser;
+        ondemand::document document =
+            parser.iterate(simdjson::padded_string_view(json.constData(), size, static_cast<std::size_t>(json.size())));
+        ondemand::object root;
+        if (document.get_object().get(root))
+            fail(QStringLiteral("the file does not hold a JSON object"));
+        for (auto member : root) {
+            const std::string_view key = member.unescaped_key().value();
+            ondemand::value value = member.value();
+            if (key == "tracks") {
+                hasTracks = true;
+                for (auto element : library.array(value, key)) {
+                    ondemand::value track = element.value();
+                    const Reader reader{QStringLiteral("track %1").arg(snapshot.tracks.size() + 1)};
+                    snapshot.tracks.append(readTrack(reader.object(track, "tracks"), reader));
+                }
+            } else if (key == "playlists") {
+                hasPlaylists = true;
+                for (auto element : library.array(value, key)) {
+                    ondemand::value playlist = element.value();
+                    const Reader reader{QStringLiteral("playlist %1").arg(snapshot.playlists.size() + 1)};
+                    snapshot.playlists.append(readPlaylist(reader.object(playlist, "playlists"), reader));
+                }
+            } else if (key == "lastScannedAt") {
+                snapshot.lastScannedAt = library.optional(value, [&] { return library.date(value, key); });
+            }
+        }
+        // Reading a location succeeds only when something follows the root object.
+        const char* trailing = nullptr;
+        if (!document.current_location().get(trailing))
+            fail(QStringLiteral("unexpected text after the JSON object"));
+    } catch (const simdjson::simdjson_error& error) {
+        fail(QStringLiteral("the file is not valid JSON (%1)").arg(QString::fromUtf8(error.what())));
+    }
+    if (!hasTracks)
+        fail(QStringLiteral("the library: \"tracks\" is missing"));
+    if (!hasPlaylists)
+        fail(QStringLiteral("the library: \"playlists\" is missing"));
+    return snapshot;
+}

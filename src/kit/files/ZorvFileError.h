@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A file operation that failed, with an English description that names the file and the cause.
+class ZorvFileError : public std::runtime_error {
+public:
+    explicit ZorvFileError(const QString& description);
+
+    QString description() const { return QString::fromUtf8(what()); }
+
+    // "The file “NAME” couldn’t be opened: REASON." and friends, from errno-style reasons.
+    static ZorvFileError cannotOpen(const QString& path, const QString& reason);
+    static ZorvFileError cannotRead(const QString& path, const QString& reason);
+};
