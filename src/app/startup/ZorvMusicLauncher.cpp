@@ -1,0 +1,71 @@
+#include "app/startup/ZorvMusicLauncher.h"
+
+#include "app/ZorvMusicApplication.h"
+#include "app/startup/DisplayEnvironment.h"
+#include "app/startup/PlatformMessageFilter.h"
+#include "kit/text/ZorvText.h"
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void printLine(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+}
+
+std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv)
+{
+    const PlatformMessageFilter filter;
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Qt 6.4 never falls back to software rendering by itself; without a receiver for this signal a
+// missing OpenGL context aborts the process.
+void exitOnSceneGraphError(QQuickWindow* window)
+{
+    QObject::connect(
+        window, &QQuickWindow::sceneGraphError, qApp,
+        [](QQuickWindow::SceneGraphError, const QString& message) {
+            static std::atomic_flag reported;
+            if (reported.test_and_set())
+                return;
+            printLine(zorvText(QStringLiteral("zorvmusic: the window cannot be drawn: %1"),
+                               QStringLiteral("zorvmusic: pencere çizilemiyor: %1"),
+                               QStringLiteral("startup.sceneGraphError"))
+                          .arg(message.simplified()));
+            QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+int ZorvMusicLauncher::run(int& argc, char** argv)
+{
+    if (!DisplayEnvironment::isDisplayConfigured()) {
+        printLine(DisplayEnvironment::noDisplaySentence());
+        return 1;
+    }
+    QGuiApplication::setOrganizationName(QStringLiteral("Zorvantis"));
+    QGuiApplication::setApplicationName(QStringLiteral("ZorvMusic"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
+    const std::unique_ptr<QGuiApplication> application = createGuiApplication(argc, argv);
+
+    ZorvMusicApplication studio;
+    QString failure;
+    if (!studio.load(&failure)) {
+        printLine(zorvText(QStringLiteral("zorvmusic: the main window could not be loaded: %1"),
+                           QStringLiteral("zorvmusic: ana pencere yüklenemedi: %1"),
+                           QStringLiteral("startup.viewFailure"))
+                      .arg(failure.simplified()));
+        return 1;
+    }
+    exitOnSceneGraphError(studio.window());
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,200 @@
+#include "core/library/LibraryFileCodec.h"
+
+#include "support/TrackFixtures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+MusicLibrarySnapshot sampleLibrary(int trackCount)
+{
+    MusicLibrarySnapshot library;
+    for (int i = 0; i < trackCount; ++i)
+        library.tracks.append(sampleTrack(i, AudioCodecKind::allCases()[static_cast<std::size_t>(i % 9)]));
+    library.playlists = {samplePlaylist(1, {library.tracks.value(0).url.toLocalFile(), QStringLiteral("/gone.mp3")}),
+                         samplePlaylist(2, {})};
+    library.lastScannedAt = QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC);
+    return library;
+}
+
+// The track of a one-track library written as JSON text with `member` replaced (or removed when empty).
+QByteArray libraryWithTrackMember(const char* key, const char* valueJson)
+{
+    QJsonObject track = QJsonDocument::fromJson(LibraryFileCodec::encodeTrack(sampleTrack(1))).object();
+    if (valueJson)
+        track.insert(QLatin1StringView(key), QJsonDocument::fromJson(QByteArray("[") + valueJson + "]").array().at(0));
+    else
+        track.remove(QLatin1StringView(key));
+    return QJsonDocument(QJsonObject{{QStringLiteral("tracks"), QJsonArray{track}},
+                                     {QStringLiteral("playlists"), QJsonArray{}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+bool decodes(const QByteArray& json)
+{
+    try {
+        LibraryFileCodec::decode(json);
+        return true;
+    } catch (const LibraryFileCodec::DecodeError&) {
+        return false;
+    }
+}
+
+TEST(LibraryFileCodec, roundTripsEveryFieldOfEveryTrack)
+{
+    const MusicLibrarySnapshot library = sampleLibrary(40);
+    EXPECT_EQ(LibraryFileCodec::decode(LibraryFileCodec::encode(library)), library);
+
+    MusicLibrarySnapshot bare;
+    AudioTrack track = sampleTrack(7);
+    track.year.reset();
+    track.trackNumber.reset();
+    track.discNumber.reset();
+    track.bitrateKbps.reset();
+    track.artworkCacheKey.reset();
+    track.lyricsPath.reset();
+    track.fileModifiedAt.reset();
+    bare.tracks = {track};
+    EXPECT_EQ(LibraryFileCodec::decode(LibraryFileCodec::encode(bare)), bare);
+    EXPECT_EQ(LibraryFileCodec::decode(LibraryFileCodec::encode({})), MusicLibrarySnapshot());
+}
+
+TEST(LibraryFileCodec, writesTheDocumentedShapes)
+{
+    AudioTrack track = sampleTrack(3);
+    track.url = QUrl::fromLocalFile(QStringLiteral("/home/ayşe/Music/My Album/01 #1 100%.flac"));
+    track.dateAdded = QDateTime(QDate(2025, 3, 1), QTime(18, 4, 5, 678), Qt::UTC);
+    track.lyricsPath.reset();
+    const QByteArray json = LibraryFileCodec::encodeTrack(track);
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+
+    const QString id = object.value(QStringLiteral("id")).toString();
+    EXPECT_EQ(id, id.toUpper());
+    EXPECT_EQ(QUuid::fromString(id), track.id);
+    EXPECT_EQ(object.value(QStringLiteral("url")).toString(),
+              QStringLiteral("file:///home/ay%C5%9Fe/Music/My%20Album/01%20%231%20100%25.flac"));
+    EXPECT_EQ(object.value(QStringLiteral("dateAdded")).toString(), QStringLiteral("2025-03-01T18:04:05Z"));
+    EXPECT_FALSE(object.contains(QStringLiteral("lyricsPath")));
+    EXPECT_EQ(object.value(QStringLiteral("codec")).toString(), QStringLiteral("flac"));
+    EXPECT_EQ(object.value(QStringLiteral("fileSizeBytes")).toInteger(), track.fileSizeBytes);
+    EXPECT_EQ(object.size(), 24);
+
+    // Compact: no white space outside strings.
+    const QByteArray library = LibraryFileCodec::encode(sampleLibrary(3));
+    const QString withoutStrings = QString::fromUtf8(library).remove(QRegularExpression(QStringLiteral(R"("(?:[^"\\]|\\.)*")")));
+    EXPECT_FALSE(withoutStrings.contains(QRegularExpression(QStringLiteral(R"(\s)")))) << withoutStrings.toStdString();
+}
+
+TEST(LibraryFileCodec, fractionalSecondsAreDroppedOnWriting)
+{
+    MusicLibrarySnapshot library;
+    library.tracks = {sampleTrack(1)};
+    library.tracks[0].dateAdded = QDateTime(QDate(2025, 3, 1), QTime(18, 4, 5, 999), Qt::UTC);
+    const MusicLibrarySnapshot read = LibraryFileCodec::decode(LibraryFileCodec::encode(library));
+    EXPECT_EQ(read.tracks[0].dateAdded, QDateTime(QDate(2025, 3, 1), QTime(18, 4, 5), Qt::UTC));
+}
+
+TEST(LibraryFileCodec, acceptsWhatOtherWritersMayProduce)
+{
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"id", R"("3f2504e0-4f89-11d3-9a0c-0305e82c3301")"}, // lower-case UUID
+        {"year", "null"},                                   // explicit null for an optional
+        {"bitrateKbps", "320.0"},                           // whole number written with a fraction
+        {"extraKey", R"({"nested": [1, 2]})"},              // unknown keys are ignored
+        {"dateAdded", R"("2025-03-01T20:04:05+02:00")"},    // offset instead of Z
+        {"sampleRate", "96000"},                            // integer for a double
+        {"lyricsPath", nullptr},                            // optional left out
+        {"fileModifiedAt", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(decodes(libraryWithTrackMember(c.key, c.value))) << c.key << " = " << (c.value ? c.value : "(none)");
+    EXPECT_TRUE(decodes(" \n{\"playlists\": [], \"tracks\": []}\n "));
+}
+
+TEST(LibraryFileCodec, oneBadEntryMakesTheWholeFileUnreadable)
+{
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"fileSizeBytes", nullptr},
+        {"id", nullptr},
+        {"url", nullptr},
+        {"dateAdded", nullptr},
+        {"hasEmbeddedArtwork", nullptr},
+        {"codec", R"("ogg")"},
+        {"codec", R"("FLAC")"},
+        {"dateAdded", R"("2025-03-01T18:04:05.123Z")"},
+        {"dateAdded", R"("2025-03-01 18:04:05")"},
+        {"dateAdded", "1740852245"},
+        {"id", R"("not-a-uuid")"},
+        {"id", R"("{3f2504e0-4f89-11d3-9a0c-0305e82c3301}")"},
+        {"url", R"("")"},
+        {"title", "null"},
+        {"title", "42"},
+        {"playCount", "1.5"},
+        {"playCount", R"("3")"},
+        {"rating", "3000000000"},
+        {"isFavorite", "1"},
+        {"duration", R"("180")"},
+        {"year", R"("1999")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(decodes(libraryWithTrackMember(c.key, c.value))) << c.key << " = " << (c.value ? c.value : "(none)");
+}
+
+TEST(LibraryFileCodec, damagedDocumentsAreRejectedWithAReason)
+{
+    const QByteArray good = LibraryFileCodec::encode(sampleLibrary(2));
+    const struct {
+        QByteArray json;
+        const char* reasonContains;
+    } cases[] = {
+        {"", "JSON"},
+        {"[]", "object"},
+        {R"({"tracks": []})", "playlists"},
+        {R"({"playlists": []})", "tracks"},
+        {R"({"tracks": {}, "playlists": []})", "tracks"},
+        {R"({"tracks": [], "playlists": [{"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3301"}]})", "playlist 1"},
+        {R"({"tracks": [], "playlists": [], "lastScannedAt": "yesterday"})", "lastScannedAt"},
+        {good.left(good.size() / 2), "JSON"},
+        {good + "{}", "after"},
+        {QByteArray(good).replace("\"fileSizeBytes\"", "\"fileSize\""), "track 1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            LibraryFileCodec::decode(c.json);
+            ADD_FAILURE() << "accepted: " << c.json.left(80).toStdString();
+        } catch (const LibraryFileCodec::DecodeError& error) {
+            EXPECT_TRUE(error.description().contains(QLatin1StringView(c.reasonContains)))
+                << error.what() << " for " << c.json.left(80).toStdString();
+        }
+    }
+}
+
+TEST(LibraryFileCodec, secondTrackWithoutSizeNamesThatTrack)
+{
+    MusicLibrarySnapshot library = sampleLibrary(3);
+    QJsonObject root = QJsonDocument::fromJson(LibraryFileCodec::encode(library)).object();
+    QJsonArray tracks = root.value(QStringLiteral("tracks")).toArray();
+    QJsonObject second = tracks.at(1).toObject();
+    second.remove(QStringLiteral("fileSizeBytes"));
+    tracks.replace(1, second);
+    root.insert(QStringLiteral("tracks"), tracks);
+    try {
+        LibraryFileCodec::decode(QJsonDocument(root).toJson());
+        FAIL() << "accepted a track without its size";
+    } catch (const LibraryFileCodec::DecodeError& error) {
+        EXPECT_EQ(error.description(), QStringLiteral("track 2: \"fileSizeBytes\" is missing"));
+    }
+}
+
+} // namespace

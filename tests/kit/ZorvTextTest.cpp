@@ -1,0 +1,34 @@
+#include "kit/text/ZorvText.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(ZorvText, answersEnglishAndTurkishFromTheCallSite)
+{
+    const QString en = QStringLiteral("Library"), tr = QStringLiteral("Kütüphane");
+    EXPECT_EQ(zorvText(en, tr, {}, ZorvLanguage::en), en);
+    EXPECT_EQ(zorvText(en, tr, {}, ZorvLanguage::tr), tr);
+    // Without a translation pack every other language shows the English text.
+    for (ZorvLanguage language : {ZorvLanguage::de, ZorvLanguage::ptBR, ZorvLanguage::zhHant})
+        EXPECT_EQ(zorvText(en, tr, {}, language), en);
+}
+
+TEST(ZorvLanguage, codesMatchExactly)
+{
+    ASSERT_EQ(ZorvLanguage::allCases().size(), 37u);
+    std::set<QString> codes;
+    for (ZorvLanguage language : ZorvLanguage::allCases()) {
+        codes.insert(language.rawValue());
+        EXPECT_EQ(ZorvLanguage::fromRawValue(language.rawValue()), language);
+    }
+    EXPECT_EQ(codes.size(), 37u);
+    EXPECT_EQ(ZorvLanguage(ZorvLanguage::ptBR).rawValue(), QStringLiteral("pt-BR"));
+    EXPECT_EQ(ZorvLanguage(ZorvLanguage::zhHans).rawValue(), QStringLiteral("zh-Hans"));
+    for (const char* wrong : {"TR", "pt-br", "pt", "zh", "english", ""})
+        EXPECT_FALSE(ZorvLanguage::fromRawValue(QString::fromLatin1(wrong)).has_value()) << wrong;
+}
+
+} // namespace
