@@ -3,6 +3,8 @@
 #include "kit/format/ZorvInternetDate.h"
 #include "kit/json/ZorvJsonWriter.h"
 
+#include <QFile>
+
 #include <simdjson.h>
 
 #include <array>
@@ -383,19 +385,16 @@ QByteArray LibraryFileCodec::encode(const MusicLibrarySnapshot& snapshot)
     return writer.takeBytes();
 }
 
-MusicLibrarySnapshot LibraryFileCodec::decode(QByteArray json)
-{
-    const auto size = static_cast<std::size_t>(json.size());
-    // The parser reads a little past the end of the text; give it zeroed room there.
-    json.resize(json.size() + static_cast<qsizetype>(simdjson::SIMDJSON_PADDING), '\0');
+namespace {
 
+MusicLibrarySnapshot decodeDocument(const simdjson::padded_string& json)
+{
     MusicLibrarySnapshot snapshot;
     const Reader library{QStringLiteral("the library")};
     bool hasTracks = false, hasPlaylists = false;
     try {
         ondemand::parser parser;
-        ondemand::document document =
-            parser.iterate(simdjson::padded_string_view(json.constData(), size, static_cast<std::size_t>(json.size())));
+        ondemand::document document = parser.iterate(json);
         ondemand::object root;
         if (document.get_object().get(root))
             fail(QStringLiteral("the file does not hold a JSON object"));
@@ -432,4 +431,20 @@ MusicLibrarySnapshot LibraryFileCodec::decode(QByteArray json)
     if (!hasPlaylists)
         fail(QStringLiteral("the library: \"playlists\" is missing"));
     return snapshot;
+}
+
+} // namespace
+
+MusicLibrarySnapshot LibraryFileCodec::decode(QByteArrayView json)
+{
+    // The parser reads a little past the end of the text, so it needs its own padded copy.
+    return decodeDocument(simdjson::padded_string(json.data(), static_cast<std::size_t>(json.size())));
+}
+
+MusicLibrarySnapshot LibraryFileCodec::decodeFile(const QString& path)
+{
+    simdjson::padded_string json;
+    if (const auto error = simdjson::padded_string::load(QFile::encodeName(path).toStdString()).get(json))
+        fail(QStringLiteral("the file cannot be read (%1)").arg(QString::fromUtf8(simdjson::error_message(error))));
+    return decodeDocument(json);
 }

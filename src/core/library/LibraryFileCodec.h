@@ -26,5 +26,8 @@ public:
     static QByteArray encodeTrack(const AudioTrack& track);
 
     // Throws DecodeError naming the first problem found.
-    static MusicLibrarySnapshot decode(QByteArray json);
+    static MusicLibrarySnapshot decode(QByteArrayView json);
+    // Reads the file straight into the parser's padded buffer; also throws DecodeError when the file
+    // cannot be read.
+    static MusicLibrarySnapshot decodeFile(const QString& path);
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -57,19 +58,17 @@ MusicAppConfig MusicLibraryStore::loadConfig() const
 
 MusicLibrarySnapshot MusicLibraryStore::loadLibrary(QString* failure)
 {
-    QFile file(libraryFilePath());
-    if (!file.exists())
+    const QString path = libraryFilePath();
+    if (!QFileInfo::exists(path))
         return {};
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw LibraryFileCodec::DecodeError(file.errorString());
-        MusicLibrarySnapshot snapshot = LibraryFileCodec::decode(file.readAll());
+        MusicLibrarySnapshot snapshot = LibraryFileCodec::decodeFile(path);
         m_libraryFileIsDamaged = false;
         return snapshot;
     } catch (const LibraryFileCodec::DecodeError& error) {
         m_libraryFileIsDamaged = true;
         if (failure)
-            *failure = QStringLiteral("The library file “%1” cannot be read: %2.").arg(file.fileName(), error.description());
+            *failure = QStringLiteral("The library file “%1” cannot be read: %2.").arg(path, error.description());
         return {};
     }
 }

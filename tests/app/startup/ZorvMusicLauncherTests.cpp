@@ -1,0 +1,159 @@
+#include "app/fixtures/StudioFixtures.h"
+#include "core/library/MusicLibraryStore.h"
+#include "support/TemporaryHome.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+// These tests start the real program. The test program runs inside its own X server, named by DISPLAY.
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString programPath = QStringLiteral(ZORV_MUSIC_PROGRAM);
+constexpr auto startTimeout = 60s;
+
+struct Finished {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+    QStringList errorLines;
+};
+
+Finished runProgram(const QProcessEnvironment& environment)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(programPath, {});
+    Finished finished;
+    if (!program.waitForFinished(static_cast<int>(std::chrono::milliseconds(startTimeout).count()))) {
+        program.kill();
+        program.waitForFinished();
+        return finished;
+    }
+    finished.exitCode = program.exitCode();
+    finished.status = program.exitStatus();
+    finished.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    finished.errorLines =
+        QString::fromLocal8Bit(program.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return finished;
+}
+
+QString runTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+struct DisplayCase {
+    const char* name;
+    QList<QPair<QString, QString>> set;
+    QStringList unset;
+    const char* sentenceMentions;
+};
+
+void PrintTo(const DisplayCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class StartupWithoutDisplayTest : public testing::TestWithParam<DisplayCase> {
+protected:
+    TemporaryHome m_home;
+};
+
+TEST_P(StartupWithoutDisplayTest, exitsWithCodeOneAndOneSentenceOnStderr)
+{
+    const DisplayCase& testCase = GetParam();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : testCase.unset)
+        environment.remove(name);
+    for (const auto& [name, value] : testCase.set) {
+        if (name == QStringLiteral("DISPLAY"))
+            ASSERT_FALSE(QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + value.mid(1))) << "display is present";
+        environment.insert(name, value);
+    }
+
+    const Finished finished = runProgram(environment);
+
+    EXPECT_EQ(finished.status, QProcess::NormalExit);
+    EXPECT_EQ(finished.exitCode, 1);
+    EXPECT_EQ(finished.out, QString());
+    ASSERT_EQ(finished.errorLines.size(), 1) << finished.errorLines.join(QLatin1Char('\n')).toStdString();
+    const QString& sentence = finished.errorLines.constFirst();
+    EXPECT_TRUE(sentence.startsWith(QStringLiteral("zorvmusic: "))) << sentence.toStdString();
+    EXPECT_TRUE(sentence.contains(QString::fromUtf8(testCase.sentenceMentions))) << sentence.toStdString();
+}
+
+const QStringList displayVariables = {
+    QStringLiteral("DISPLAY"),
+    QStringLiteral("WAYLAND_DISPLAY"),
+    QStringLiteral("QT_QPA_PLATFORM"),
+};
+
+const DisplayCase displayCases[] = {
+    {"noDisplayNamed", {}, displayVariables, "no display is available"},
+    {"unreachableXServer", {{QStringLiteral("DISPLAY"), QStringLiteral(":987")}}, displayVariables, "“:987”"},
+    {"unknownPlatform", {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("zorv-nowhere")}}, displayVariables,
+     "“zorv-nowhere”"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Display, StartupWithoutDisplayTest, testing::ValuesIn(displayCases),
+                         [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
+// The id of the top-level window titled "ZorvMusic" that belongs to `pid`, or empty.
+QString studioWindowOf(qint64 pid)
+{
+    static const QRegularExpression topLevel(QStringLiteral(R"(^\s*(0x[0-9a-f]+) "ZorvMusic": )"),
+                                             QRegularExpression::MultilineOption);
+    const QString windows = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    for (auto match = topLevel.globalMatch(windows); match.hasNext();) {
+        const QString id = match.next().captured(1);
+        const QString owner = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")});
+        if (owner.trimmed() == QStringLiteral("_NET_WM_PID(CARDINAL) = %1").arg(pid))
+            return id;
+    }
+    return {};
+}
+
+TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run this test inside an X server (xvfb-run)";
+    const TemporaryHome home;
+    MusicLibraryStore().saveLibrary(sampleLibrary(3, 2));
+
+    QProcess program;
+    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    program.start(programPath, {});
+    ASSERT_TRUE(program.waitForStarted(30'000)) << program.errorString().toStdString();
+    const qint64 pid = program.processId();
+
+    QString window;
+    const QDeadlineTimer deadline(startTimeout);
+    while (window.isEmpty() && program.state() == QProcess::Running && !deadline.hasExpired()) {
+        program.waitForFinished(250); // returns at once if the program ends, else paces the polling
+        window = studioWindowOf(pid);
+    }
+    const bool stillRunning = program.state() == QProcess::Running;
+
+    program.terminate(); // SIGTERM to the process started above
+    if (!program.waitForFinished(30'000)) {
+        program.kill();
+        program.waitForFinished(30'000);
+    }
+    EXPECT_TRUE(stillRunning) << "zorvmusic ended early: " << program.readAllStandardError().toStdString();
+    EXPECT_FALSE(window.isEmpty()) << "no top-level window \"ZorvMusic\" of process " << pid << " appeared";
+    EXPECT_EQ(program.state(), QProcess::NotRunning);
+}
+
+} // namespace
