@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,41 @@ TEST(LibraryFileCodec, secondTrackWithoutSizeNamesThatTrack)
     } catch (const LibraryFileCodec::DecodeError& error) {
         EXPECT_EQ(error.description(), QStringLiteral("track 2: \"fileSizeBytes\" is missing"));
     }
+}
+
+TEST(LibraryFileCodec, damagedBytesGiveAnErrorNeverACrash)
+{
+    const QByteArray good = LibraryFileCodec::encode(sampleLibrary(4));
+    QRandomGenerator random(20261213);
+    int rejected = 0;
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray damaged = good;
+        switch (round % 4) {
+        case 0: // truncation
+            damaged.truncate(random.bounded(damaged.size()));
+            break;
+        case 1: // flipped bytes
+            for (int i = 0; i < 3; ++i)
+                damaged[random.bounded(damaged.size())] = static_cast<char>(random.bounded(256));
+            break;
+        case 2: { // a closing bracket removed
+            const qsizetype at = damaged.indexOf(round % 8 < 4 ? '}' : ']', random.bounded(damaged.size()));
+            if (at >= 0)
+                damaged.remove(at, 1);
+            break;
+        }
+        default: // a chunk repeated
+            damaged.insert(random.bounded(damaged.size()), damaged.mid(random.bounded(damaged.size()), 40));
+        }
+        try {
+            const MusicLibrarySnapshot snapshot = LibraryFileCodec::decode(damaged);
+            EXPECT_LE(snapshot.tracks.size(), 5);
+        } catch (const LibraryFileCodec::DecodeError& error) {
+            EXPECT_FALSE(error.description().isEmpty());
+            ++rejected;
+        }
+    }
+    EXPECT_GT(rejected, 1000) << "most damage must be noticed";
 }
 
 } // namespace
