@@ -31,7 +31,7 @@ void PrintTo(const WindowCase& testCase, std::ostream* out)
 
 QQuickItem* itemNamed(QQuickWindow& window, const char* objectName)
 {
-    return window.contentItem()->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+    return window.findChild<QQuickItem*>(QString::fromLatin1(objectName));
 }
 
 QString textOf(const QQuickItem& item)

@@ -12,8 +12,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, QObject* pa
     : QObject(parent)
     , m_store(store)
     , m_libraryCountsText(::libraryCountsText(0, 0))
-    , m_libraryStatusText(zorvText(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"),
-                                   QStringLiteral("library.status.loading")))
+    , m_libraryStatusText(zorvText(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…")))
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
     startLoadingLibrary();
@@ -70,8 +69,7 @@ void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
         qWarning("%s", qUtf8Printable(read.failure));
         setLibraryStatusText(zorvText(QStringLiteral("Your library file could not be read and has been left as it "
                                                      "is. %1"),
-                                      QStringLiteral("Kitaplık dosyanız okunamadı ve olduğu gibi bırakıldı. %1"),
-                                      QStringLiteral("library.status.unreadable"))
+                                      QStringLiteral("Kitaplık dosyanız okunamadı ve olduğu gibi bırakıldı. %1"))
                                  .arg(read.failure));
     }
     if (!m_isLibraryLoaded) {

@@ -20,8 +20,7 @@ QString DisplayEnvironment::noDisplaySentence()
 {
     return zorvText(QStringLiteral("zorvmusic: no display is available; start ZorvMusic from a desktop session."),
                     QStringLiteral("zorvmusic: kullanılabilir bir ekran yok; ZorvMusic'i bir masaüstü oturumundan "
-                                   "başlatın."),
-                    QStringLiteral("startup.noDisplay"));
+                                   "başlatın."));
 }
 
 QString DisplayEnvironment::platformFailureSentence(bool connectionFailed)
@@ -32,15 +31,13 @@ QString DisplayEnvironment::platformFailureSentence(bool connectionFailed)
         return zorvText(QStringLiteral("zorvmusic: cannot connect to the display “%1”; start ZorvMusic from a "
                                        "desktop session."),
                         QStringLiteral("zorvmusic: “%1” ekranına bağlanılamıyor; ZorvMusic'i bir masaüstü "
-                                       "oturumundan başlatın."),
-                        QStringLiteral("startup.unreachableDisplay"))
+                                       "oturumundan başlatın."))
             .arg(display);
     }
     if (!platform.isEmpty()) {
         return zorvText(QStringLiteral("zorvmusic: the display platform “%1” chosen by QT_QPA_PLATFORM cannot be "
                                        "started."),
-                        QStringLiteral("zorvmusic: QT_QPA_PLATFORM ile seçilen “%1” ekran platformu başlatılamıyor."),
-                        QStringLiteral("startup.unusablePlatform"))
+                        QStringLiteral("zorvmusic: QT_QPA_PLATFORM ile seçilen “%1” ekran platformu başlatılamıyor."))
             .arg(platform);
     }
     return noDisplaySentence();

@@ -36,8 +36,7 @@ void exitOnSceneGraphError(QQuickWindow* window)
             if (reported.test_and_set())
                 return;
             printLine(zorvText(QStringLiteral("zorvmusic: the window cannot be drawn: %1"),
-                               QStringLiteral("zorvmusic: pencere çizilemiyor: %1"),
-                               QStringLiteral("startup.sceneGraphError"))
+                               QStringLiteral("zorvmusic: pencere çizilemiyor: %1"))
                           .arg(message.simplified()));
             QCoreApplication::exit(1);
         },
@@ -61,8 +60,7 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     QString failure;
     if (!studio.load(&failure)) {
         printLine(zorvText(QStringLiteral("zorvmusic: the main window could not be loaded: %1"),
-                           QStringLiteral("zorvmusic: ana pencere yüklenemedi: %1"),
-                           QStringLiteral("startup.viewFailure"))
+                           QStringLiteral("zorvmusic: ana pencere yüklenemedi: %1"))
                       .arg(failure.simplified()));
         return 1;
     }

@@ -19,6 +19,7 @@ using namespace std::chrono_literals;
 
 const QString programPath = QStringLiteral(ZORV_MUSIC_PROGRAM);
 constexpr auto startTimeout = 60s;
+const char* const needsXServer = "run this test inside an X server (xvfb-run)";
 
 struct Finished {
     int exitCode = -1;
@@ -79,8 +80,9 @@ TEST_P(StartupWithoutDisplayTest, exitsWithCodeOneAndOneSentenceOnStderr)
     for (const QString& name : testCase.unset)
         environment.remove(name);
     for (const auto& [name, value] : testCase.set) {
-        if (name == QStringLiteral("DISPLAY"))
+        if (name == QStringLiteral("DISPLAY")) {
             ASSERT_FALSE(QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + value.mid(1))) << "display is present";
+        }
         environment.insert(name, value);
     }
 
@@ -111,16 +113,21 @@ const DisplayCase displayCases[] = {
 INSTANTIATE_TEST_SUITE_P(Display, StartupWithoutDisplayTest, testing::ValuesIn(displayCases),
                          [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
-// The id of the top-level window titled "ZorvMusic" that belongs to `pid`, or empty.
+// The id of the mapped top-level window titled "ZorvMusic" that belongs to `pid`, or empty. (Qt's client
+// leader window carries the same title but no process id.)
 QString studioWindowOf(qint64 pid)
 {
     static const QRegularExpression topLevel(QStringLiteral(R"(^\s*(0x[0-9a-f]+) "ZorvMusic": )"),
                                              QRegularExpression::MultilineOption);
-    const QString windows = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    const QString xwininfo = QStringLiteral("xwininfo");
+    const QString windows = runTool(xwininfo, {QStringLiteral("-root"), QStringLiteral("-children")});
     for (auto match = topLevel.globalMatch(windows); match.hasNext();) {
         const QString id = match.next().captured(1);
-        const QString owner = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")});
-        if (owner.trimmed() == QStringLiteral("_NET_WM_PID(CARDINAL) = %1").arg(pid))
+        const QString owner =
+            runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_PID")});
+        if (owner.trimmed() != QStringLiteral("_NET_WM_PID(CARDINAL) = %1").arg(pid))
+            continue;
+        if (runTool(xwininfo, {QStringLiteral("-id"), id}).contains(QStringLiteral("Map State: IsViewable")))
             return id;
     }
     return {};
@@ -128,7 +135,7 @@ QString studioWindowOf(qint64 pid)
 
 TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
 {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run this test inside an X server (xvfb-run)";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << needsXServer;
     const TemporaryHome home;
     MusicLibraryStore().saveLibrary(sampleLibrary(3, 2));
 
@@ -154,6 +161,24 @@ TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
     EXPECT_TRUE(stillRunning) << "zorvmusic ended early: " << program.readAllStandardError().toStdString();
     EXPECT_FALSE(window.isEmpty()) << "no top-level window \"ZorvMusic\" of process " << pid << " appeared";
     EXPECT_EQ(program.state(), QProcess::NotRunning);
+}
+
+TEST(StartupOnXServer, windowThatCannotBeDrawnEndsTheProgramWithCodeOne)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << needsXServer;
+    const TemporaryHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none")); // no OpenGL for Qt Quick
+    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+
+    const Finished finished = runProgram(environment);
+
+    EXPECT_EQ(finished.status, QProcess::NormalExit);
+    EXPECT_EQ(finished.exitCode, 1);
+    // Qt's own warnings about the missing context come first; the program's sentence closes the output.
+    ASSERT_FALSE(finished.errorLines.isEmpty());
+    EXPECT_TRUE(finished.errorLines.constLast().startsWith(QStringLiteral("zorvmusic: the window cannot be drawn: ")))
+        << finished.errorLines.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
