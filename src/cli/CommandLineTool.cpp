@@ -1,9 +1,12 @@
 #include "cli/CommandLineTool.h"
 
+#include "cli/DemoCommand.h"
 #include "cli/LibraryStatsCommand.h"
+#include "cli/LyricsCommand.h"
+#include "cli/PlaylistCommand.h"
 
 CommandLineTool::CommandLineTool()
-    : m_commands{libraryStatsCommand()}
+    : m_commands{libraryStatsCommand(), lyricsShowCommand(), lyricsAtCommand(), playlistImportCommand(), demoCommand()}
 {
 }
 

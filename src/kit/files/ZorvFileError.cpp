@@ -18,3 +18,9 @@ ZorvFileError ZorvFileError::cannotRead(const QString& path, const QString& reas
     return ZorvFileError(QStringLiteral("The file “%1” couldn’t be read: %2.")
                              .arg(QFileInfo(path).fileName(), reason));
 }
+
+ZorvFileError ZorvFileError::cannotWrite(const QString& path, const QString& reason)
+{
+    return ZorvFileError(QStringLiteral("The file “%1” couldn’t be saved: %2.")
+                             .arg(QFileInfo(path).fileName(), reason));
+}

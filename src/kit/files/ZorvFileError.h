@@ -14,4 +14,5 @@ public:
     // "The file “NAME” couldn’t be opened: REASON." and friends, from errno-style reasons.
     static ZorvFileError cannotOpen(const QString& path, const QString& reason);
     static ZorvFileError cannotRead(const QString& path, const QString& reason);
+    static ZorvFileError cannotWrite(const QString& path, const QString& reason);
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/model/AudioTrack.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <optional>
+
+// Reads M3U/M3U8 playlists into file locations and writes tracks as extended M3U8 (UTF-8).
+// Stateless; callable from any thread.
+class PlaylistIOService {
+public:
+    struct ImportedPlaylist {
+        QString name;
+        QList<QUrl> trackURLs; // in file order, repeats kept; nothing checks that the files exist
+
+        bool operator==(const ImportedPlaylist&) const = default;
+    };
+
+    // Never fails. Comment and #EXTINF lines are skipped; relative entries are resolved against
+    // `baseDirectory` (a folder path); "." and ".." are removed.
+    static ImportedPlaylist parseM3U(const QString& content, const QString& baseDirectory, const QString& playlistName);
+    // Reads the file as UTF-8 and names the playlist after the file. Throws ZorvFileError when the file
+    // cannot be read or is not UTF-8 text.
+    static ImportedPlaylist importM3U(const QString& path);
+
+    // "#EXTM3U", then "#EXTINF:<seconds>,<artist - title>" and the path of each track. Paths inside
+    // `baseDirectory` are written relative to it; the others whole.
+    static QString exportM3U8(const QList<AudioTrack>& tracks, const std::optional<QString>& baseDirectory = std::nullopt);
+    // Writes the playlist with absolute paths, atomically. Throws ZorvFileError.
+    static void writeM3U8(const QList<AudioTrack>& tracks, const QString& path);
+};
