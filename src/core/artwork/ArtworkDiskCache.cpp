@@ -1,0 +1,200 @@
+#include "core/artwork/ArtworkDiskCache.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPromise>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QString defaultDirectory()
+{
+    QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (caches.isEmpty())
+        caches = QDir::tempPath();
+    return QDir(caches).filePath(QStringLiteral("ZorvMusic/Artwork"));
+}
+
+} // namespace
+
+ArtworkDiskCache::ArtworkDiskCache(std::optional<QString> directory)
+    : m_directory(directory ? *directory : defaultDirectory())
+    , m_memory(memoryCountLimit, memoryCostLimit)
+{
+    QDir().mkpath(m_directory);
+}
+
+ArtworkDiskCache::~ArtworkDiskCache()
+{
+    m_workers.waitForDone();
+}
+
+ArtworkDiskCache& ArtworkDiskCache::shared()
+{
+    static ArtworkDiskCache cache;
+    return cache;
+}
+
+int ArtworkDiskCache::thumbnailBucket(double pointSize)
+{
+    if (pointSize <= 48)
+        return 96;
+    if (pointSize <= 128)
+        return 256;
+    return 420;
+}
+
+QString ArtworkDiskCache::pictureKey(const QByteArray& imageData)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(imageData, QCryptographicHash::Sha256).left(16).toHex());
+}
+
+QString ArtworkDiskCache::pictureFilePath(const QString& key) const
+{
+    return QDir(m_directory).filePath(key + QStringLiteral(".img"));
+}
+
+QString ArtworkDiskCache::thumbnailKey(const QString& key, int pixelSize)
+{
+    return key + u'@' + QString::number(pixelSize);
+}
+
+std::optional<QString> ArtworkDiskCache::store(const QByteArray& imageData)
+{
+    if (imageData.isEmpty())
+        return std::nullopt;
+    const QString key = pictureKey(imageData);
+    const QString path = pictureFilePath(key);
+    if (!QFile::exists(path)) {
+        QDir().mkpath(m_directory);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(imageData);
+            file.commit(); // a failed write only costs a later re-extraction
+        }
+    }
+    const std::lock_guard lock(m_mutex);
+    m_missingKeys.remove(key);
+    return key;
+}
+
+bool ArtworkDiskCache::hasCachedFile(const QString& key)
+{
+    if (!QFile::exists(pictureFilePath(key)))
+        return false;
+    const std::lock_guard lock(m_mutex);
+    m_missingKeys.remove(key);
+    return true;
+}
+
+bool ArtworkDiskCache::isKnownMissing(const QString& key) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_missingKeys.contains(key);
+}
+
+std::optional<QImage> ArtworkDiskCache::cachedImage(const QString& key, int maxPixelSize)
+{
+    return m_memory.object(thumbnailKey(key, std::max(maxPixelSize, smallestPixelSize)));
+}
+
+QFuture<std::optional<QImage>> ArtworkDiskCache::loadImage(const QString& key, int maxPixelSize)
+{
+    const int pixelSize = std::max(maxPixelSize, smallestPixelSize);
+    const QString thumbnail = thumbnailKey(key, pixelSize);
+    if (std::optional<QImage> hit = m_memory.object(thumbnail))
+        return QtFuture::makeReadyFuture(hit);
+
+    auto waiter = std::make_shared<QPromise<std::optional<QImage>>>();
+    waiter->start();
+    QFuture<std::optional<QImage>> result = waiter->future();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_missingKeys.contains(key))
+            return QtFuture::makeReadyFuture(std::optional<QImage>());
+        // A QFuture takes a single continuation, so the decoding answers every waiter itself.
+        auto running = m_inFlight.find(thumbnail);
+        if (running != m_inFlight.end()) {
+            running->append(std::move(waiter));
+            return result;
+        }
+        m_inFlight.insert(thumbnail, {std::move(waiter)});
+    }
+    m_workers.start([this, key, pixelSize, thumbnail] {
+        const std::optional<QImage> image = decode(key, pixelSize) ? m_memory.object(thumbnail) : std::nullopt;
+        QList<std::shared_ptr<QPromise<std::optional<QImage>>>> waiters;
+        {
+            const std::lock_guard lock(m_mutex);
+            waiters = m_inFlight.take(thumbnail);
+        }
+        for (const auto& waiter : waiters) {
+            waiter->addResult(image);
+            waiter->finish();
+        }
+    });
+    return result;
+}
+
+std::optional<QImage> ArtworkDiskCache::image(const QString& key, int maxPixelSize)
+{
+    const int pixelSize = std::max(maxPixelSize, smallestPixelSize);
+    const QString thumbnail = thumbnailKey(key, pixelSize);
+    if (std::optional<QImage> hit = m_memory.object(thumbnail))
+        return hit;
+    if (isKnownMissing(key) || !decode(key, pixelSize))
+        return std::nullopt;
+    return m_memory.object(thumbnail);
+}
+
+std::optional<QByteArray> ArtworkDiskCache::rawData(const QString& key) const
+{
+    QFile file(pictureFilePath(key));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool ArtworkDiskCache::decode(const QString& key, int pixelSize)
+{
+    ++m_decodeCount;
+    std::optional<QByteArray> bytes = rawData(key);
+    if (!bytes || bytes->isEmpty()) {
+        markMissing(key);
+        return false;
+    }
+
+    // Decoding straight to the target size lets JPEG skip most of its work; the orientation tag is applied
+    // after scaling, which keeps the longer side at the target.
+    QBuffer buffer(&*bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > pixelSize)
+        reader.setScaledSize(size.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    qint64 cost = static_cast<qint64>(image.bytesPerLine()) * image.height();
+    cost = std::max<qint64>(cost, 1024);
+    if (image.isNull()) {
+        image = QImage::fromData(*bytes);
+        cost = 4 * std::max<qint64>(bytes->size(), 256);
+    }
+    if (image.isNull()) {
+        markMissing(key);
+        return false;
+    }
+    m_memory.insert(thumbnailKey(key, pixelSize), image, cost);
+    return true;
+}
+
+void ArtworkDiskCache::markMissing(const QString& key)
+{
+    const std::lock_guard lock(m_mutex);
+    m_missingKeys.insert(key);
+}
