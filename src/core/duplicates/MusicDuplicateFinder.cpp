@@ -1,0 +1,197 @@
+#include "core/duplicates/MusicDuplicateFinder.h"
+
+#include "kit/checksum/ZorvChecksum.h"
+#include "kit/files/ZorvFileError.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Buckets keep the order in which their keys first appear, so results do not depend on hashing.
+template <typename Key>
+class OrderedBuckets {
+public:
+    struct Bucket {
+        Key key;
+        QList<AudioTrack> tracks;
+    };
+
+    void add(const Key& key, const AudioTrack& track)
+    {
+        auto found = m_index.find(key);
+        if (found == m_index.end()) {
+            found = m_index.insert(key, m_buckets.size());
+            m_buckets.append(Bucket{key, {}});
+        }
+        m_buckets[*found].tracks.append(track);
+    }
+
+    QList<Bucket> withAtLeastTwo() const
+    {
+        QList<Bucket> result;
+        std::copy_if(m_buckets.cbegin(), m_buckets.cend(), std::back_inserter(result),
+                     [](const Bucket& bucket) { return bucket.tracks.size() >= 2; });
+        return result;
+    }
+
+private:
+    QHash<Key, qsizetype> m_index;
+    QList<Bucket> m_buckets;
+};
+
+// Groups `tracks` by a digest of each file; tracks whose file cannot be read drop out.
+QList<OrderedBuckets<QString>::Bucket> regroupByFile(const QList<AudioTrack>& tracks, auto digestOf)
+{
+    OrderedBuckets<QString> buckets;
+    for (const AudioTrack& track : tracks) {
+        try {
+            buckets.add(digestOf(track.url.toLocalFile()), track);
+        } catch (const ZorvFileError&) {
+            // A missing or unreadable file takes no part in the exact pass.
+        }
+    }
+    return buckets.withAtLeastTwo();
+}
+
+DuplicateTrackGroup makeGroup(DuplicateMatchKind kind, QList<AudioTrack> tracks, auto reasonFor)
+{
+    DuplicateTrackGroup group;
+    group.id = QUuid::createUuid();
+    group.kind = kind;
+    group.tracks = MusicDuplicateFinder::rankTracksByQuality(std::move(tracks));
+    group.recommendedKeepTrackID = group.tracks.first().id;
+    group.matchReason = reasonFor(group.tracks.first());
+    return group;
+}
+
+QString foldCaseAndDiacritics(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    }
+    return folded.toCaseFolded().toLower();
+}
+
+} // namespace
+
+QList<AudioTrack> MusicDuplicateFinder::rankTracksByQuality(QList<AudioTrack> tracks)
+{
+    std::stable_sort(tracks.begin(), tracks.end(), [](const AudioTrack& a, const AudioTrack& b) {
+        const double scoreA = a.qualityScore(), scoreB = b.qualityScore();
+        if (std::abs(scoreA - scoreB) > 0.01)
+            return scoreA > scoreB;
+        if (a.sampleRate != b.sampleRate)
+            return a.sampleRate > b.sampleRate;
+        if (a.bitDepth != b.bitDepth)
+            return a.bitDepth > b.bitDepth;
+        return a.fileSizeBytes > b.fileSizeBytes;
+    });
+    return tracks;
+}
+
+QString MusicDuplicateFinder::normalizeMetadataToken(const QString& text)
+{
+    static const QRegularExpression edition(
+        QStringLiteral(R"([\(\[][^\)\]]*(remaster|deluxe|explicit|clean|bonus|edit|version|feat\.?|ft\.?)[^\)\]]*[\)\]])"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression featuring(QStringLiteral(R"(\b(feat\.?|ft\.?)\s+.*$)"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression whiteSpace(QStringLiteral(R"(\s+)"), QRegularExpression::UseUnicodePropertiesOption);
+
+    QString token = foldCaseAndDiacritics(text);
+    token.replace(edition, QStringLiteral(" "));
+    token.remove(featuring);
+
+    // Letters, marks and digits stay; everything else becomes a blank. Characters outside the basic
+    // plane come as surrogate pairs and are judged whole.
+    QString kept;
+    kept.reserve(token.size());
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        char32_t codePoint = token[i].unicode();
+        qsizetype width = 1;
+        if (token[i].isHighSurrogate() && i + 1 < token.size() && token[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(token[i], token[i + 1]);
+            width = 2;
+        }
+        const bool alphanumeric = QChar::isLetterOrNumber(codePoint) || QChar::isMark(codePoint);
+        kept += alphanumeric ? token.mid(i, width) : QStringLiteral(" ");
+        i += width - 1;
+    }
+    return kept.replace(whiteSpace, QStringLiteral(" ")).trimmed();
+}
+
+QList<DuplicateTrackGroup> MusicDuplicateFinder::scan(const QList<AudioTrack>& tracks, double durationToleranceSeconds,
+                                                      bool hashFiles)
+{
+    QList<DuplicateTrackGroup> exactGroups, fuzzyGroups;
+    QSet<QUuid> inExactGroup;
+
+    if (hashFiles) {
+        OrderedBuckets<std::int64_t> bySize;
+        for (const AudioTrack& track : tracks) {
+            if (track.fileSizeBytes > 0)
+                bySize.add(track.fileSizeBytes, track);
+        }
+        const auto fingerprint = [](const QString& path) {
+            return ZorvChecksum::partialFingerprint(path, fingerprintSampleBytes);
+        };
+        const auto fullDigest = [](const QString& path) { return ZorvChecksum::sha256(path, hashChunkBytes); };
+        for (const auto& sameSize : bySize.withAtLeastTwo()) {
+            for (const auto& sameEnds : regroupByFile(sameSize.tracks, fingerprint)) {
+                for (const auto& identical : regroupByFile(sameEnds.tracks, fullDigest)) {
+                    exactGroups.append(makeGroup(DuplicateMatchKind::exactSHA256, identical.tracks, [&](const AudioTrack&) {
+                        return QStringLiteral("SHA-256 ") + identical.key.left(10) + QChar(0x2026);
+                    }));
+                    for (const AudioTrack& track : identical.tracks)
+                        inExactGroup.insert(track.id);
+                }
+            }
+        }
+    }
+
+    OrderedBuckets<QString> byName;
+    for (const AudioTrack& track : tracks) {
+        if (inExactGroup.contains(track.id))
+            continue;
+        const QString title = normalizeMetadataToken(track.title);
+        if (!title.isEmpty())
+            byName.add(normalizeMetadataToken(track.artist) + QStringLiteral("||") + title, track);
+    }
+    const QString toleranceText = QString::number(static_cast<long long>(durationToleranceSeconds));
+    for (const auto& sameName : byName.withAtLeastTwo()) {
+        QList<AudioTrack> bucket = sameName.tracks;
+        std::stable_sort(bucket.begin(), bucket.end(),
+                         [](const AudioTrack& a, const AudioTrack& b) { return a.duration < b.duration; });
+        QList<QList<AudioTrack>> clusters;
+        for (const AudioTrack& track : bucket) {
+            // A cluster spans at most the tolerance, measured from its shortest track.
+            if (!clusters.isEmpty() && std::abs(track.duration - clusters.last().first().duration) <= durationToleranceSeconds)
+                clusters.last().append(track);
+            else
+                clusters.append({track});
+        }
+        for (const QList<AudioTrack>& cluster : clusters) {
+            if (cluster.size() < 2)
+                continue;
+            fuzzyGroups.append(makeGroup(DuplicateMatchKind::metadataFuzzy, cluster, [&](const AudioTrack& kept) {
+                return kept.displayArtist() + QStringLiteral(" \u2013 ") + kept.title + QStringLiteral(" (\u00B1")
+                     + toleranceText + QStringLiteral("s)");
+            }));
+        }
+    }
+
+    const auto mostReclaimableFirst = [](const DuplicateTrackGroup& a, const DuplicateTrackGroup& b) {
+        return a.reclaimableBytes() > b.reclaimableBytes();
+    };
+    std::stable_sort(exactGroups.begin(), exactGroups.end(), mostReclaimableFirst);
+    std::stable_sort(fuzzyGroups.begin(), fuzzyGroups.end(), mostReclaimableFirst);
+    return exactGroups + fuzzyGroups;
+}
