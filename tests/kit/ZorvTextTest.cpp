@@ -1,4 +1,5 @@
 #include "kit/text/ZorvText.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,32 @@ namespace {
 
 TEST(ZorvText, answersEnglishAndTurkishFromTheCallSite)
 {
+    const TemporaryHome home;
     const QString en = QStringLiteral("Library"), tr = QStringLiteral("Kütüphane");
     EXPECT_EQ(zorvText(en, tr, {}, ZorvLanguage::en), en);
     EXPECT_EQ(zorvText(en, tr, {}, ZorvLanguage::tr), tr);
     // Without a translation pack every other language shows the English text.
     for (ZorvLanguage language : {ZorvLanguage::de, ZorvLanguage::ptBR, ZorvLanguage::zhHant})
         EXPECT_EQ(zorvText(en, tr, {}, language), en);
+}
+
+TEST(ZorvText, otherLanguagesComeFromTheShippedPacks)
+{
+    const TemporaryHome home;
+    const struct {
+        ZorvLanguage language;
+        const char* en;
+        const char* expected;
+    } cases[] = {
+        {ZorvLanguage::de, "Bass Boost", "Bassverstärkung"},
+        {ZorvLanguage::fr, "Bass Boost", "Renforcement des basses"},
+        {ZorvLanguage::de, "Library updated: 3 tracks (1 Hi-Res)", "Bibliothek aktualisiert: 3 Titel (1 Hi-Res)"},
+        {ZorvLanguage::de, "Library updated: 3 tracks", "Library updated: 3 tracks"},
+        {ZorvLanguage::es, "Bass Boost", "Bass Boost"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zorvText(QString::fromUtf8(c.en), QStringLiteral("Türkçe"), {}, c.language), QString::fromUtf8(c.expected));
+    }
 }
 
 TEST(ZorvLanguage, codesMatchExactly)

@@ -3,7 +3,9 @@
 #include "app/ZorvMusicApplication.h"
 #include "app/startup/DisplayEnvironment.h"
 #include "app/startup/PlatformMessageFilter.h"
+#include "kit/log/ZorvAppLogger.h"
 #include "kit/text/ZorvText.h"
+#include "kit/version/ZorvAppVersion.h"
 
 #include <QGuiApplication>
 
@@ -12,6 +14,11 @@
 #include <memory>
 
 namespace {
+
+ZorvAppLogger& logger()
+{
+    return ZorvAppLogger::shared(QStringLiteral("ZorvMusic"));
+}
 
 void printLine(const QString& line)
 {
@@ -35,6 +42,8 @@ void exitOnSceneGraphError(QQuickWindow* window)
             static std::atomic_flag reported;
             if (reported.test_and_set())
                 return;
+            logger().error(QStringLiteral("The window cannot be drawn: %1").arg(message.simplified()),
+                           QStringLiteral("lifecycle"));
             printLine(zorvText(QStringLiteral("zorvmusic: the window cannot be drawn: %1"),
                                QStringLiteral("zorvmusic: pencere çizilemiyor: %1"))
                           .arg(message.simplified()));
@@ -48,6 +57,7 @@ void exitOnSceneGraphError(QQuickWindow* window)
 int ZorvMusicLauncher::run(int& argc, char** argv)
 {
     if (!DisplayEnvironment::isDisplayConfigured()) {
+        logger().error(QStringLiteral("No display is available."), QStringLiteral("lifecycle"));
         printLine(DisplayEnvironment::noDisplaySentence());
         return 1;
     }
@@ -59,11 +69,15 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     ZorvMusicApplication studio;
     QString failure;
     if (!studio.load(&failure)) {
+        logger().error(QStringLiteral("The main window could not be loaded: %1").arg(failure.simplified()),
+                       QStringLiteral("lifecycle"));
         printLine(zorvText(QStringLiteral("zorvmusic: the main window could not be loaded: %1"),
                            QStringLiteral("zorvmusic: ana pencere yüklenemedi: %1"))
                       .arg(failure.simplified()));
         return 1;
     }
+    logger().info(QStringLiteral("ZorvMusic %1 launched").arg(ZorvAppVersion::current().detailedDisplay()),
+                  QStringLiteral("lifecycle"));
     exitOnSceneGraphError(studio.window());
     return QGuiApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "core/library/ConfigFileCodec.h"
 #include "core/library/LibraryFileCodec.h"
+#include "kit/log/ZorvAppLogger.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,13 +126,17 @@ bool MusicLibraryStore::keepDamagedLibraryFile()
     for (int attempt = 2; QFile::exists(keptAs); ++attempt)
         keptAs = QStringLiteral("%1-%2").arg(base).arg(attempt);
     if (!QFile::copy(damaged, keptAs)) {
-        qWarning("The library file %s could not be read and could not be copied aside; it is left as it is "
-                 "and the library is not saved.",
-                 qUtf8Printable(damaged));
+        ZorvAppLogger::shared(QStringLiteral("ZorvMusic"))
+            .warn(QStringLiteral("The library file %1 could not be read and could not be copied aside; it is left as "
+                                 "it is and the library is not saved.")
+                      .arg(damaged),
+                  QStringLiteral("library"));
         return false;
     }
-    qWarning("The library file %s could not be read; it was kept as %s before saving a new library.",
-             qUtf8Printable(damaged), qUtf8Printable(keptAs));
+    ZorvAppLogger::shared(QStringLiteral("ZorvMusic"))
+        .warn(QStringLiteral("The library file %1 could not be read; it was kept as %2 before saving a new library.")
+                  .arg(damaged, keptAs),
+              QStringLiteral("library"));
     m_libraryFileIsDamaged = false;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "kit/text/ZorvText.h"
 
-QString zorvText(const QString& en, const QString& tr, const QString& /*key*/, ZorvLanguage language)
+#include "kit/text/ZorvLocalizationStore.h"
+
+QString zorvText(const QString& en, const QString& tr, const QString& key, ZorvLanguage language)
 {
-    return language == ZorvLanguage::tr ? tr : en;
+    return ZorvLocalizationStore::shared().resolve(key, en, tr, language);
 }

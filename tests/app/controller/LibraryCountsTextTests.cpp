@@ -21,8 +21,9 @@ const CountsCase countsCases[] = {
     {0, 0, ZorvLanguage::tr, "0 parça · 0 çalma listesi"},
     {1, 1, ZorvLanguage::tr, "1 parça · 1 çalma listesi"},
     {3, 2, ZorvLanguage::tr, "3 parça · 2 çalma listesi"},
-    // Languages without their own form fall back to English.
-    {1, 3, ZorvLanguage::de, "1 track · 3 playlists"},
+    // Languages without a translation pack fall back to English; German comes from the kit's pack.
+    {1, 3, ZorvLanguage::ja, "1 track · 3 playlists"},
+    {1, 3, ZorvLanguage::de, "1 Titel · 3 Wiedergabelisten"},
 };
 
 TEST(LibraryCountsText, namesBothCountsWithSingularAndPluralForms)

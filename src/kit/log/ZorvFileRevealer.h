@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+
+// Shows a file selected in the desktop's file browser (org.freedesktop.FileManager1 ShowItems on the
+// given bus), or opens its folder with `folderOpener` (xdg-open) when no file manager offers that
+// service. Never waits for the file browser. Call from any thread that may use the connection.
+class ZorvFileRevealer {
+public:
+    enum class Outcome { shownInFileManager, openedFolder, failed };
+
+    explicit ZorvFileRevealer(QDBusConnection bus, QString folderOpener = QStringLiteral("xdg-open"));
+    static ZorvFileRevealer onSessionBus();
+
+    Outcome reveal(const QString& filePath) const;
+    Outcome openFolder(const QString& folderPath) const;
+
+private:
+    bool fileManagerAvailable() const;
+
+    QDBusConnection m_bus;
+    QString m_folderOpener;
+};

@@ -1,0 +1,145 @@
+#include "kit/log/ZorvAppLogger.h"
+#include "kit/log/ZorvFileRevealer.h"
+#include "kit/support/PrivateSessionBus.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Stands in for the desktop's file manager on the private bus and remembers what it was asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shownItems;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString& /*startupId*/) { shownItems += uris; }
+};
+
+namespace {
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "kit_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv); // lives for the rest of the test program
+    return *QCoreApplication::instance();
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 10'000)
+        application().processEvents(QEventLoop::AllEvents, 50);
+    return condition();
+}
+
+class ZorvFileRevealerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon could not be started";
+        m_client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("revealer-client")));
+        ASSERT_TRUE(m_client->isConnected());
+
+        // The folder opener writes the folder it was given next to itself.
+        m_opener = m_work.filePath(QStringLiteral("open-folder"));
+        QFile script(m_opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void TearDown() override
+    {
+        m_client.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("revealer-client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
+    }
+
+    // Puts the fake file manager on the bus.
+    FakeFileManager& startFileManager()
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("file-manager"));
+        EXPECT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
+                                           QDBusConnection::ExportAllSlots));
+        EXPECT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        return m_fileManager;
+    }
+
+    QString openedFolder() const
+    {
+        QFile file(m_opener + QStringLiteral(".opened"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    PrivateSessionBus m_bus;
+    std::unique_ptr<QDBusConnection> m_client;
+    FakeFileManager m_fileManager;
+    QTemporaryDir m_work;
+    QString m_opener;
+};
+
+TEST_F(ZorvFileRevealerTest, asksTheFileManagerToShowTheFile)
+{
+    FakeFileManager& fileManager = startFileManager();
+    const QString file = m_work.filePath(QStringLiteral("with space/zorvmusic.log"));
+    const ZorvFileRevealer revealer(*m_client, m_opener);
+    EXPECT_EQ(revealer.reveal(file), ZorvFileRevealer::Outcome::shownInFileManager);
+    ASSERT_TRUE(waitFor([&fileManager] { return !fileManager.shownItems.isEmpty(); }));
+    EXPECT_EQ(fileManager.shownItems, QStringList{QUrl::fromLocalFile(file).toString()});
+    EXPECT_TRUE(openedFolder().isEmpty());
+}
+
+TEST_F(ZorvFileRevealerTest, opensTheFolderWithoutAFileManager)
+{
+    const QString folder = m_work.filePath(QStringLiteral("logs; rm -rf nothing"));
+    const ZorvFileRevealer revealer(*m_client, m_opener);
+    EXPECT_EQ(revealer.reveal(QDir(folder).filePath(QStringLiteral("zorvmusic.log"))),
+              ZorvFileRevealer::Outcome::openedFolder);
+    ASSERT_TRUE(waitFor([this] { return !openedFolder().isEmpty(); }));
+    // The folder arrives as one argument, untouched by any shell.
+    EXPECT_EQ(openedFolder(), folder);
+
+    EXPECT_EQ(ZorvFileRevealer(*m_client, m_work.filePath(QStringLiteral("no-such-opener"))).openFolder(folder),
+              ZorvFileRevealer::Outcome::failed);
+}
+
+TEST_F(ZorvFileRevealerTest, loggerRevealsItsFileOrElseItsFolder)
+{
+    FakeFileManager& fileManager = startFileManager();
+    const QString logs = m_work.filePath(QStringLiteral("logs"));
+    ZorvAppLogger logger(QStringLiteral("ZorvMusic"), logs);
+    const ZorvFileRevealer revealer(*m_client, m_opener);
+
+    // No file yet: the folder is created and opened.
+    logger.revealInFinder(revealer);
+    EXPECT_TRUE(QDir(logs).exists());
+    ASSERT_TRUE(waitFor([this] { return !openedFolder().isEmpty(); }));
+    EXPECT_EQ(openedFolder(), logs);
+    EXPECT_TRUE(fileManager.shownItems.isEmpty());
+
+    logger.info(QStringLiteral("started"), QStringLiteral("lifecycle"));
+    logger.revealInFinder(revealer);
+    ASSERT_TRUE(waitFor([&fileManager] { return !fileManager.shownItems.isEmpty(); }));
+    EXPECT_EQ(fileManager.shownItems, QStringList{QUrl::fromLocalFile(logger.currentLogFileURL()).toString()});
+}
+
+} // namespace
+
+#include "ZorvFileRevealerTest.moc"
