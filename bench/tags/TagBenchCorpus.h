@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The files both tag benchmarks work on: 1,000 MP3 and 1,000 FLAC files of one second each, every one
+// with its own title, artist, album, numbers, comment and a small JPEG cover. Made once per process in a
+// temporary folder from one lame and one flac encoding (ffmpeg, lame and flac must be installed).
+class TagBenchCorpus {
+public:
+    static constexpr int filesPerFormat = 1000;
+    static constexpr int rewrittenFiles = 200;
+
+    // Exits the process with a message when the tools are missing.
+    static const TagBenchCorpus& shared();
+
+    const QStringList& allFiles() const { return m_files; }
+    // 100 MP3 and 100 FLAC files, spread over the corpus.
+    const QStringList& filesToRewrite() const { return m_rewritten; }
+
+private:
+    TagBenchCorpus();
+
+    QTemporaryDir m_directory;
+    QStringList m_files;
+    QStringList m_rewritten;
+};

@@ -1,0 +1,239 @@
+#include "cli/TagsCommand.h"
+
+#include "core/tags/AudioTagEditorEngine.h"
+#include "kit/files/ZorvFileError.h"
+#include "kit/json/ZorvJsonWriter.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Throws CliFailure with the reason when `path` is not a readable file.
+void requireReadableFile(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        throw CliFailure{ZorvFileError::cannotOpen(path, QStringLiteral("Is a directory")).description()};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CliFailure{ZorvFileError::cannotOpen(path, file.errorString()).description()};
+}
+
+QStringList requirePaths(const QCommandLineParser& parser, qsizetype maximum)
+{
+    const QStringList paths = parser.positionalArguments();
+    if (paths.isEmpty())
+        throw CliUsageError{QStringLiteral("Missing argument.")};
+    if (paths.size() > maximum)
+        throw CliUsageError{QStringLiteral("Unexpected argument: %1").arg(paths.at(maximum))};
+    return paths;
+}
+
+void writeText(ZorvJsonWriter& json, std::string_view key, const std::optional<QString>& value)
+{
+    if (value) {
+        json.key(key);
+        json.value(QStringView(*value));
+    }
+}
+
+void writeNumber(ZorvJsonWriter& json, std::string_view key, std::optional<int> value)
+{
+    if (value) {
+        json.key(key);
+        json.value(*value);
+    }
+}
+
+QString tagsJsonLine(const QString& path, const AudioTagMetadata& metadata)
+{
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("file");
+    json.value(QStringView(path));
+    writeText(json, "title", metadata.title);
+    writeText(json, "artist", metadata.artist);
+    writeText(json, "album", metadata.album);
+    writeText(json, "albumArtist", metadata.albumArtist);
+    writeText(json, "genre", metadata.genre);
+    writeNumber(json, "year", metadata.year);
+    writeNumber(json, "trackNumber", metadata.trackNumber);
+    writeNumber(json, "discNumber", metadata.discNumber);
+    writeText(json, "comment", metadata.comment);
+    writeText(json, "artworkMimeType", metadata.artworkMimeType);
+    if (metadata.artworkData) {
+        json.key("artworkBytes");
+        json.value(static_cast<std::int64_t>(metadata.artworkData->size()));
+        json.key("artworkSHA256");
+        json.value(std::string_view(QCryptographicHash::hash(*metadata.artworkData, QCryptographicHash::Sha256).toHex()));
+    }
+    json.endObject();
+    return QString::fromUtf8(json.bytes());
+}
+
+void showTags(const QCommandLineParser& parser, CliStreams streams)
+{
+    QStringList failures;
+    for (const QString& path : requirePaths(parser, std::numeric_limits<qsizetype>::max())) {
+        try {
+            requireReadableFile(path);
+            streams.out << tagsJsonLine(path, AudioTagEditorEngine::readMetadata(path)) << Qt::endl;
+        } catch (const CliFailure& failure) {
+            failures.append(failure.description); // the other files are still shown
+        }
+    }
+    if (!failures.isEmpty())
+        throw CliFailure{failures.join(u'\n')};
+}
+
+void showStreamInfo(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QString path = requirePaths(parser, 1).first();
+    requireReadableFile(path);
+    const std::optional<FLACStreamInfo> info = AudioTagEditorEngine::readFLACStreamInfo(path);
+    if (!info)
+        throw CliFailure{QStringLiteral("The file “%1” has no FLAC stream information.").arg(QFileInfo(path).fileName())};
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("sampleRate");
+    json.value(info->sampleRate);
+    json.key("channels");
+    json.value(info->channels);
+    json.key("bitDepth");
+    json.value(info->bitDepth);
+    json.key("totalSamples");
+    json.value(static_cast<std::int64_t>(info->totalSamples));
+    json.key("duration");
+    json.value(info->duration());
+    json.endObject();
+    streams.out << QString::fromUtf8(json.bytes()) << Qt::endl;
+}
+
+const QCommandLineOption titleOption(QStringLiteral("title"), QStringLiteral("Title (empty: remove)."), QStringLiteral("T"));
+const QCommandLineOption artistOption(QStringLiteral("artist"), QStringLiteral("Artist."), QStringLiteral("A"));
+const QCommandLineOption albumOption(QStringLiteral("album"), QStringLiteral("Album."), QStringLiteral("A"));
+const QCommandLineOption albumArtistOption(QStringLiteral("album-artist"), QStringLiteral("Album artist."), QStringLiteral("A"));
+const QCommandLineOption genreOption(QStringLiteral("genre"), QStringLiteral("Genre."), QStringLiteral("G"));
+const QCommandLineOption yearOption(QStringLiteral("year"), QStringLiteral("Year (empty: remove)."), QStringLiteral("N"));
+const QCommandLineOption trackOption(QStringLiteral("track"), QStringLiteral("Track number."), QStringLiteral("N"));
+const QCommandLineOption discOption(QStringLiteral("disc"), QStringLiteral("Disc number."), QStringLiteral("N"));
+const QCommandLineOption commentOption(QStringLiteral("comment"), QStringLiteral("Comment."), QStringLiteral("C"));
+const QCommandLineOption artworkOption(QStringLiteral("artwork"), QStringLiteral("Image file to embed."), QStringLiteral("IMAGE"));
+const QCommandLineOption removeArtworkOption(QStringLiteral("remove-artwork"), QStringLiteral("Remove the embedded artwork."));
+
+void setText(const QCommandLineParser& parser, const QCommandLineOption& option, std::optional<QString>& field)
+{
+    if (!parser.isSet(option))
+        return;
+    const QString value = parser.value(option);
+    field = value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+void setNumber(const QCommandLineParser& parser, const QCommandLineOption& option, std::optional<int>& field)
+{
+    if (!parser.isSet(option))
+        return;
+    const QString value = parser.value(option);
+    if (value.isEmpty()) {
+        field.reset();
+        return;
+    }
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok)
+        throw CliUsageError{QStringLiteral("--%1 needs a whole number, not “%2”.").arg(option.names().first(), value)};
+    field = number;
+}
+
+void setTags(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QString path = requirePaths(parser, 1).first();
+    if (parser.isSet(artworkOption) && parser.isSet(removeArtworkOption))
+        throw CliUsageError{QStringLiteral("--artwork and --remove-artwork exclude each other.")};
+    requireReadableFile(path);
+
+    AudioTagMetadata metadata = AudioTagEditorEngine::readMetadata(path);
+    setText(parser, titleOption, metadata.title);
+    setText(parser, artistOption, metadata.artist);
+    setText(parser, albumOption, metadata.album);
+    setText(parser, albumArtistOption, metadata.albumArtist);
+    setText(parser, genreOption, metadata.genre);
+    setNumber(parser, yearOption, metadata.year);
+    setNumber(parser, trackOption, metadata.trackNumber);
+    setNumber(parser, discOption, metadata.discNumber);
+    setText(parser, commentOption, metadata.comment);
+    if (parser.isSet(artworkOption)) {
+        const QString imagePath = parser.value(artworkOption);
+        requireReadableFile(imagePath);
+        QFile image(imagePath);
+        image.open(QIODevice::ReadOnly);
+        metadata.artworkData = image.readAll();
+        metadata.artworkMimeType = AudioTagEditorEngine::detectImageMimeType(*metadata.artworkData);
+    } else if (parser.isSet(removeArtworkOption)) {
+        metadata.artworkData.reset();
+        metadata.artworkMimeType.reset();
+    }
+    try {
+        AudioTagEditorEngine::writeMetadata(metadata, path);
+    } catch (const AudioTagError& error) {
+        throw CliFailure{error.description()};
+    }
+    streams.out << tagsJsonLine(path, AudioTagEditorEngine::readMetadata(path)) << Qt::endl;
+}
+
+void suggestFromFilename(const QCommandLineParser& parser, CliStreams streams)
+{
+    const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(requirePaths(parser, 1).first());
+    ZorvJsonWriter json;
+    json.beginObject();
+    writeNumber(json, "discNumber", suggestion.discNumber);
+    writeNumber(json, "trackNumber", suggestion.trackNumber);
+    writeText(json, "artist", suggestion.artist);
+    json.key("title");
+    json.value(QStringView(suggestion.title));
+    json.endObject();
+    streams.out << QString::fromUtf8(json.bytes()) << Qt::endl;
+}
+
+} // namespace
+
+CliCommand tagsShowCommand()
+{
+    return {{QStringLiteral("tags"), QStringLiteral("show")},
+            QStringLiteral("FILE..."),
+            QStringLiteral("Print each file's tags as one JSON object per line."),
+            {},
+            showTags};
+}
+
+CliCommand tagsStreamInfoCommand()
+{
+    return {{QStringLiteral("tags"), QStringLiteral("streaminfo")},
+            QStringLiteral("FILE.flac"),
+            QStringLiteral("Print the sample rate, channels, bit depth, total samples and duration of a FLAC file."),
+            {},
+            showStreamInfo};
+}
+
+CliCommand tagsSetCommand()
+{
+    return {{QStringLiteral("tags"), QStringLiteral("set")},
+            QStringLiteral("FILE [--title T] [--artist A] [--album A] [--album-artist A] [--genre G] [--year N] "
+                           "[--track N] [--disc N] [--comment C] [--artwork IMAGE | --remove-artwork]"),
+            QStringLiteral("Change the given tags of an MP3 or FLAC file (an empty value removes the tag) and print them."),
+            [](QCommandLineParser& parser) {
+                parser.addOptions({titleOption, artistOption, albumOption, albumArtistOption, genreOption, yearOption,
+                                   trackOption, discOption, commentOption, artworkOption, removeArtworkOption});
+            },
+            setTags};
+}
+
+CliCommand tagsFromFilenameCommand()
+{
+    return {{QStringLiteral("tags"), QStringLiteral("from-filename")},
+            QStringLiteral("NAME"),
+            QStringLiteral("Print the disc, track, artist and title a file name suggests."),
+            {},
+            suggestFromFilename};
+}

@@ -1,0 +1,146 @@
+#include "core/tags/AudioTagEditorEngine.h"
+
+#include "core/tags/flac/FlacMetadataReader.h"
+#include "core/tags/flac/FlacMetadataWriter.h"
+#include "core/tags/flac/FlacStreamInfoReader.h"
+#include "core/tags/id3v2/Id3v23TagWriter.h"
+#include "core/tags/id3v2/Id3v2TagReader.h"
+#include "core/tags/io/ImageMimeType.h"
+#include "core/tags/naming/FileNameParts.h"
+#include "core/tags/naming/FilenameFormatter.h"
+#include "core/tags/naming/FilenameTagParser.h"
+#include "core/tags/naming/TrackFileRenamer.h"
+#include "core/tags/system/FFmpegTagReader.h"
+
+namespace {
+
+QString lowerCaseExtension(const QString& path)
+{
+    return FileNameParts::extension(path).toLower();
+}
+
+} // namespace
+
+AudioTagMetadata AudioTagEditorEngine::readMetadata(const QString& path)
+{
+    const QString extension = lowerCaseExtension(path);
+    if (extension == u"flac" || extension == u"mp3") {
+        try {
+            return extension == u"flac" ? readFLACMetadata(path) : readID3v2Metadata(path);
+        } catch (const std::exception&) {
+            // The file may be another format under a wrong name, or unreadable: the system reader decides.
+        }
+    }
+    return readAVAssetMetadata(path);
+}
+
+AudioTagMetadata AudioTagEditorEngine::readID3v2Metadata(const QString& path)
+{
+    return Id3v2TagReader::read(path);
+}
+
+AudioTagMetadata AudioTagEditorEngine::parseID3v2Data(QByteArrayView bytes)
+{
+    return Id3v2TagReader::parse(bytes);
+}
+
+AudioTagMetadata AudioTagEditorEngine::readFLACMetadata(const QString& path)
+{
+    return FlacMetadataReader::read(path);
+}
+
+AudioTagMetadata AudioTagEditorEngine::parseFLACMetadata(QByteArrayView bytes)
+{
+    return FlacMetadataReader::parse(bytes);
+}
+
+std::optional<FLACStreamInfo> AudioTagEditorEngine::readFLACStreamInfo(const QString& path)
+{
+    return FlacStreamInfoReader::read(path);
+}
+
+std::optional<FLACStreamInfo> AudioTagEditorEngine::parseFLACStreamInfo(QByteArrayView bytes)
+{
+    return FlacStreamInfoReader::parse(bytes);
+}
+
+AudioTagMetadata AudioTagEditorEngine::readAVAssetMetadata(const QString& path)
+{
+    return FFmpegTagReader::read(path);
+}
+
+void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const QString& path)
+{
+    const QString extension = lowerCaseExtension(path);
+    if (extension == u"mp3")
+        writeID3v23(metadata, path);
+    else if (extension == u"flac")
+        writeFLACMetadata(metadata, path);
+    else
+        throw AudioTagError::unsupportedWriteFormat(extension);
+}
+
+void AudioTagEditorEngine::writeID3v23(const AudioTagMetadata& metadata, const QString& path)
+{
+    Id3v23TagWriter::write(metadata, path);
+}
+
+void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, const QString& path)
+{
+    FlacMetadataWriter::write(metadata, path);
+}
+
+bool AudioTagEditorEngine::supportsDirectBinaryWrite(const QString& path)
+{
+    const QString extension = lowerCaseExtension(path);
+    return extension == u"mp3" || extension == u"flac";
+}
+
+QString AudioTagEditorEngine::detectImageMimeType(QByteArrayView bytes)
+{
+    return ImageMimeType::detect(bytes);
+}
+
+AudioTagMetadata AudioTagEditorEngine::applying(const BatchTagPatch& patch, const AudioTagMetadata& metadata,
+                                                int trackIndexInBatch)
+{
+    AudioTagMetadata result = metadata;
+    const auto replaceText = [](std::optional<QString>& field, const std::optional<QString>& value) {
+        if (value && !value->isEmpty())
+            field = value;
+    };
+    replaceText(result.title, patch.title);
+    replaceText(result.artist, patch.artist);
+    replaceText(result.album, patch.album);
+    replaceText(result.albumArtist, patch.albumArtist);
+    replaceText(result.genre, patch.genre);
+    if (patch.year)
+        result.year = patch.year;
+    if (patch.artworkData) {
+        result.artworkData = patch.artworkData;
+        result.artworkMimeType = detectImageMimeType(*patch.artworkData);
+    }
+    if (patch.autoNumberStart)
+        result.trackNumber = *patch.autoNumberStart + trackIndexInBatch;
+    return result;
+}
+
+FilenameTagSuggestion AudioTagEditorEngine::parseFilenameToTags(const QString& path)
+{
+    return FilenameTagParser::parse(path);
+}
+
+QString AudioTagEditorEngine::sanitizeFilenameComponent(const QString& text)
+{
+    return FilenameFormatter::sanitizeComponent(text);
+}
+
+QString AudioTagEditorEngine::formatFilename(const AudioTrack& track, FilenameTemplate filenameTemplate)
+{
+    return FilenameFormatter::format(track, filenameTemplate);
+}
+
+QUrl AudioTagEditorEngine::renameTrackFile(const AudioTrack& track, FilenameTemplate filenameTemplate)
+{
+    return TrackFileRenamer::rename(track, filenameTemplate);
+}

@@ -1,0 +1,51 @@
+#include "core/tags/AudioTagError.h"
+
+AudioTagError::AudioTagError(Case errorCase, QString payload)
+    : m_case(errorCase)
+    , m_payload(std::move(payload))
+    , m_what(description().toStdString())
+{
+}
+
+AudioTagError AudioTagError::unsupportedWriteFormat(const QString& extension)
+{
+    return {Case::unsupportedWriteFormat, extension};
+}
+
+AudioTagError AudioTagError::fileReadFailed(const QString& platformDescription)
+{
+    return {Case::fileReadFailed, platformDescription};
+}
+
+AudioTagError AudioTagError::fileWriteFailed(const QString& platformDescription)
+{
+    return {Case::fileWriteFailed, platformDescription};
+}
+
+AudioTagError AudioTagError::destinationAlreadyExists(const QString& newFileName)
+{
+    return {Case::destinationAlreadyExists, newFileName};
+}
+
+AudioTagError AudioTagError::invalidFLACHeader()
+{
+    return {Case::invalidFLACHeader, {}};
+}
+
+QString AudioTagError::description() const
+{
+    switch (m_case) {
+    case Case::unsupportedWriteFormat:
+        return QStringLiteral("Direct binary tag writing is supported for MP3 (ID3v2.3) and FLAC (Vorbis Comment). "
+                              "Format '.") + m_payload + QStringLiteral("' will update library catalog only.");
+    case Case::fileReadFailed:
+        return QStringLiteral("Could not read audio file: ") + m_payload;
+    case Case::fileWriteFailed:
+        return QStringLiteral("Could not write metadata atomically: ") + m_payload;
+    case Case::destinationAlreadyExists:
+        return QStringLiteral("A file named '") + m_payload + QStringLiteral("' already exists in this folder.");
+    case Case::invalidFLACHeader:
+        return QStringLiteral("File does not begin with a valid FLAC ('fLaC') signature.");
+    }
+    return {};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// The tag engine's failures. description() is the English text callers show as it is (never translated).
+class AudioTagError : public std::exception {
+public:
+    enum class Case { unsupportedWriteFormat, fileReadFailed, fileWriteFailed, destinationAlreadyExists, invalidFLACHeader };
+
+    // `extension` in lower case, without the dot.
+    static AudioTagError unsupportedWriteFormat(const QString& extension);
+    static AudioTagError fileReadFailed(const QString& platformDescription);
+    static AudioTagError fileWriteFailed(const QString& platformDescription);
+    static AudioTagError destinationAlreadyExists(const QString& newFileName);
+    static AudioTagError invalidFLACHeader();
+
+    Case errorCase() const { return m_case; }
+    // The extension, platform description or file name the case carries; empty for invalidFLACHeader.
+    const QString& payload() const { return m_payload; }
+    QString description() const;
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    AudioTagError(Case errorCase, QString payload);
+
+    Case m_case;
+    QString m_payload;
+    std::string m_what;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// One file's tags. Every field is absent when the file did not provide it; a record with every field
+// absent is the empty result. Two records are equal when all fields are equal.
+struct AudioTagMetadata {
+    std::optional<QString> title{};
+    std::optional<QString> artist{};
+    std::optional<QString> album{};
+    std::optional<QString> albumArtist{};
+    std::optional<QString> genre{};
+    std::optional<int> year{};
+    std::optional<int> trackNumber{};
+    std::optional<int> discNumber{};
+    std::optional<QString> comment{};
+    std::optional<QByteArray> artworkData{};    // an encoded image file
+    std::optional<QString> artworkMimeType{};   // "image/jpeg", "image/png"
+
+    bool operator==(const AudioTagMetadata&) const = default;
+
+    bool isEmpty() const { return *this == AudioTagMetadata{}; }
+};

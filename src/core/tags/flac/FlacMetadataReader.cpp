@@ -1,0 +1,86 @@
+#include "core/tags/flac/FlacMetadataReader.h"
+
+#include "core/tags/AudioTagError.h"
+#include "core/tags/flac/FlacMetadataBlock.h"
+#include "core/tags/flac/FlacPictureBlock.h"
+#include "core/tags/flac/VorbisCommentBlock.h"
+#include "kit/files/ZorvFileError.h"
+
+#include <QFile>
+
+namespace {
+
+bool carriesTags(const FlacMetadataBlock& block)
+{
+    return (block.type == FlacMetadataBlock::vorbisComment || block.type == FlacMetadataBlock::picture)
+           && block.bodyLength > 0;
+}
+
+// Comment blocks apply in file order; the last picture that has data wins, whatever its picture type.
+void applyBlock(const FlacMetadataBlock& block, QByteArrayView body, AudioTagMetadata& metadata)
+{
+    if (block.type == FlacMetadataBlock::vorbisComment) {
+        VorbisCommentBlock::apply(VorbisCommentBlock::parse(body), metadata);
+    } else if (std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(body)) {
+        metadata.artworkData = std::move(picture->data);
+        metadata.artworkMimeType = std::move(picture->mimeType);
+    }
+}
+
+} // namespace
+
+AudioTagMetadata FlacMetadataReader::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ZorvFileError::cannotOpen(path, file.errorString());
+    const auto readExactly = [&](qint64 count) {
+        QByteArray bytes = file.read(count);
+        if (file.error() != QFileDevice::NoError)
+            throw ZorvFileError::cannotRead(path, file.errorString());
+        return bytes;
+    };
+    if (!FlacMetadataBlock::hasSignature(readExactly(4)))
+        throw AudioTagError::invalidFLACHeader();
+
+    AudioTagMetadata metadata;
+    for (int blockIndex = 0; blockIndex < FlacMetadataBlock::maximumBlockCount; ++blockIndex) {
+        const QByteArray header = readExactly(FlacMetadataBlock::headerSize);
+        if (header.size() < FlacMetadataBlock::headerSize)
+            break;
+        const FlacMetadataBlock block = FlacMetadataBlock::parseHeader(header);
+        if (carriesTags(block)) {
+            const QByteArray body = readExactly(block.bodyLength);
+            if (body.size() < qsizetype(block.bodyLength))
+                break;
+            applyBlock(block, body, metadata);
+        } else if (block.bodyLength > 0 && !file.seek(file.pos() + block.bodyLength)) {
+            throw ZorvFileError::cannotRead(path, file.errorString());
+        }
+        if (block.isLast)
+            break;
+    }
+    return metadata;
+}
+
+AudioTagMetadata FlacMetadataReader::parse(QByteArrayView bytes)
+{
+    if (!FlacMetadataBlock::hasSignature(bytes))
+        throw AudioTagError::invalidFLACHeader();
+    AudioTagMetadata metadata;
+    qint64 position = 4;
+    for (int blockIndex = 0; blockIndex < FlacMetadataBlock::maximumBlockCount; ++blockIndex) {
+        if (position + FlacMetadataBlock::headerSize > bytes.size())
+            break;
+        const FlacMetadataBlock block = FlacMetadataBlock::parseHeader(bytes.sliced(position));
+        const qint64 bodyStart = position + FlacMetadataBlock::headerSize;
+        if (bodyStart + block.bodyLength > bytes.size())
+            break;
+        if (carriesTags(block))
+            applyBlock(block, bytes.sliced(bodyStart, block.bodyLength), metadata);
+        position = bodyStart + block.bodyLength;
+        if (block.isLast)
+            break;
+    }
+    return metadata;
+}

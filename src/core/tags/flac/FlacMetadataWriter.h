@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/tags/AudioTagMetadata.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// Rewrites a FLAC file's metadata area from a tag record: the blocks it does not manage stay as they are
+// and in order, the comment block is rebuilt (managed fields first, every other comment kept), the
+// picture is replaced or carried over, padding is dropped, and the audio frames are copied byte for byte.
+// Stateless; any thread.
+class FlacMetadataWriter {
+public:
+    static inline const QString vendor = QStringLiteral("ZorvMusic 1.0");
+
+    struct Rewrite {
+        QByteArray metadata;   // "fLaC" and the new blocks
+        qsizetype audioOffset; // where the audio frames start in the old file
+    };
+
+    // Rewrites the file atomically. Throws AudioTagError::fileReadFailed, invalidFLACHeader or
+    // fileWriteFailed; the file is untouched after a failure.
+    static void write(const AudioTagMetadata& metadata, const QString& path);
+
+    // The new metadata area for a whole file held in memory. Throws AudioTagError::invalidFLACHeader when
+    // the signature is missing or the block chain runs past the end without a last block, and
+    // fileWriteFailed when a new block would not fit the 24-bit length field.
+    static Rewrite rewrite(QByteArrayView file, const AudioTagMetadata& metadata);
+};

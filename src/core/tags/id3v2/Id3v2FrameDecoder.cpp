@@ -1,0 +1,135 @@
+#include "core/tags/id3v2/Id3v2FrameDecoder.h"
+
+#include "core/tags/io/ByteFields.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+enum TextEncoding { latin1 = 0, utf16WithBom = 1, utf16BigEndian = 2, utf8 = 3 };
+
+bool isWide(int encodingByte)
+{
+    return encodingByte == utf16WithBom || encodingByte == utf16BigEndian;
+}
+
+std::optional<QString> decodeStrictly(QByteArrayView bytes, QStringConverter::Encoding encoding)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> decodeUtf16WithBom(QByteArrayView bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return std::nullopt;
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeStrictly(bytes.sliced(2), QStringConverter::Utf16LE);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeStrictly(bytes.sliced(2), QStringConverter::Utf16BE);
+    // Without a byte-order mark the frame is read as big-endian, the byte order ID3 uses elsewhere.
+    return decodeStrictly(bytes, QStringConverter::Utf16BE);
+}
+
+// Offset just after the terminator of a string that starts at `start`: one zero byte, or for the
+// UTF-16 encodings two zero bytes at an even distance from `start`.
+std::optional<qsizetype> endOfTerminatedString(QByteArrayView payload, qsizetype start, int encodingByte)
+{
+    if (isWide(encodingByte)) {
+        for (qsizetype i = start; i + 1 < payload.size(); i += 2) {
+            if (payload[i] == 0 && payload[i + 1] == 0)
+                return i + 2;
+        }
+        return std::nullopt;
+    }
+    const qsizetype zero = start < payload.size() ? payload.indexOf('\0', start) : -1;
+    if (zero < 0)
+        return std::nullopt;
+    return zero + 1;
+}
+
+} // namespace
+
+std::optional<QString> Id3v2FrameDecoder::decodeString(QByteArrayView bytes, int encodingByte)
+{
+    std::optional<QString> text;
+    switch (encodingByte) {
+    case latin1:
+        text = QString::fromLatin1(bytes);
+        break;
+    case utf16WithBom:
+        text = decodeUtf16WithBom(bytes);
+        break;
+    case utf16BigEndian:
+        text = bytes.size() % 2 == 0 ? decodeStrictly(bytes, QStringConverter::Utf16BE) : std::nullopt;
+        break;
+    case utf8:
+        text = decodeStrictly(bytes, QStringConverter::Utf8);
+        break;
+    default:
+        text = decodeStrictly(bytes, QStringConverter::Utf8);
+        if (!text)
+            text = QString::fromLatin1(bytes);
+        break;
+    }
+    if (!text)
+        return std::nullopt;
+    // Multi-value frames separate their values with NULs; the values run together.
+    text->remove(QChar(u'\0'));
+    *text = text->trimmed();
+    if (text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> Id3v2FrameDecoder::decodeTextPayload(QByteArrayView payload)
+{
+    if (payload.isEmpty())
+        return std::nullopt;
+    return decodeString(payload.sliced(1), static_cast<unsigned char>(payload[0]));
+}
+
+std::optional<QString> Id3v2FrameDecoder::decodeCommentPayload(QByteArrayView payload)
+{
+    constexpr qsizetype descriptionStart = 4; // after the encoding byte and the three-letter language
+    if (payload.size() <= descriptionStart)
+        return std::nullopt;
+    const int encoding = static_cast<unsigned char>(payload[0]);
+    const std::optional<qsizetype> textStart = endOfTerminatedString(payload, descriptionStart, encoding);
+    if (!textStart)
+        return std::nullopt;
+    return decodeString(payload.sliced(*textStart), encoding);
+}
+
+std::optional<EmbeddedPicture> Id3v2FrameDecoder::decodePicturePayload(QByteArrayView payload)
+{
+    if (payload.size() < 5)
+        return std::nullopt;
+    const int encoding = static_cast<unsigned char>(payload[0]);
+    const qsizetype mimeEnd = payload.indexOf('\0', 1);
+    if (mimeEnd < 0)
+        return std::nullopt;
+    const QByteArrayView mime = payload.sliced(1, mimeEnd - 1);
+    const qsizetype descriptionStart = mimeEnd + 2; // after the MIME type's zero and the picture type
+    if (descriptionStart > payload.size())
+        return std::nullopt;
+    const std::optional<qsizetype> dataStart = endOfTerminatedString(payload, descriptionStart, encoding);
+    if (!dataStart || *dataStart >= payload.size())
+        return std::nullopt;
+    return EmbeddedPicture{ByteFields::isAscii(mime) ? QString::fromLatin1(mime) : QStringLiteral("image/jpeg"),
+                   payload.sliced(*dataStart).toByteArray()};
+}
+
+QString Id3v2FrameDecoder::stripGenreReference(const QString& genre)
+{
+    if (!genre.startsWith(u'('))
+        return genre;
+    const qsizetype close = genre.indexOf(u')');
+    if (close < 0)
+        return genre;
+    const QString name = genre.mid(close + 1).trimmed();
+    return name.isEmpty() ? genre : name;
+}

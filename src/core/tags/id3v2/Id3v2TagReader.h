@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/tags/AudioTagMetadata.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// Reads ID3v2.3 and ID3v2.4 tags (ID3v2.2 and other versions read as the empty record). Stateless;
+// any thread.
+class Id3v2TagReader {
+public:
+    // A tag is read up to this many bytes after its header, whatever its size field says.
+    static constexpr qsizetype maximumTagBytes = 32 * 1024 * 1024;
+
+    // Reads the tag at the start of the file, never the audio. Throws ZorvFileError when the file cannot
+    // be opened or read; a file without a readable tag gives the empty record.
+    static AudioTagMetadata read(const QString& path);
+
+    // A buffer that starts with the tag. Never fails: parsing stops at the first malformed frame and
+    // keeps what was decoded before it.
+    static AudioTagMetadata parse(QByteArrayView bytes);
+};

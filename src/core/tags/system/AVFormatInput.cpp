@@ -1,0 +1,25 @@
+#include "core/tags/system/AVFormatInput.h"
+
+#include <QFile>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+}
+
+AVFormatInput::AVFormatInput(const QString& path)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // The "file:" prefix keeps a colon in the file name from being read as a protocol.
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    if (avformat_open_input(&m_context, url.constData(), nullptr, &options) < 0)
+        m_context = nullptr; // avformat_open_input frees the context it allocated on failure
+    av_dict_free(&options);
+}
+
+AVFormatInput::~AVFormatInput()
+{
+    if (m_context)
+        avformat_close_input(&m_context);
+}

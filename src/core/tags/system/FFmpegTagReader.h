@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/tags/AudioTagMetadata.h"
+
+#include <QString>
+
+// Reads title, artist, album, genre, year, track number, comment and embedded artwork of any container
+// FFmpeg can open (M4A/AAC/ALAC, WAV, AIFF, CAF, …) from its container and stream metadata and its
+// attached-picture stream. Album artist and disc number are never provided. Stateless; any thread.
+class FFmpegTagReader {
+public:
+    // Never fails: a file that cannot be opened gives the empty record, and a field that cannot be read
+    // is absent.
+    static AudioTagMetadata read(const QString& path);
+};

@@ -1,0 +1,99 @@
+#include "core/tags/AudioTagEditorEngine.h"
+#include "support/AudioFixtureTools.h"
+#include "support/TagMetadataPrinter.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace AudioFixtureTools;
+
+namespace {
+
+QStringList metadataArguments(const QStringList& pairs)
+{
+    QStringList arguments;
+    for (const QString& pair : pairs)
+        arguments << QStringLiteral("-metadata") << pair;
+    return arguments;
+}
+
+const QStringList commonTags = {QStringLiteral("title=Başlık"), QStringLiteral("artist=Band"), QStringLiteral("album=Record"),
+                                QStringLiteral("genre=Jazz"), QStringLiteral("date=2019-05-01"), QStringLiteral("track=3/12"),
+                                QStringLiteral("comment=Fine"), QStringLiteral("album_artist=Never Read"),
+                                QStringLiteral("disc=2")};
+
+const AudioTagMetadata commonExpected{.title = QStringLiteral(u"Başlık"), .artist = QStringLiteral("Band"),
+                                      .album = QStringLiteral("Record"), .genre = QStringLiteral("Jazz"), .year = 2019,
+                                      .trackNumber = 3, .comment = QStringLiteral("Fine")};
+
+TEST(FFmpegTagReaderTest, readsTheListedFieldsOfEveryOtherContainer)
+{
+    TemporaryHome home;
+    const struct {
+        const char* file;
+        QStringList codec;
+    } cases[] = {
+        {"aac.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("64k")}},
+        {"alac.m4a", {QStringLiteral("-c:a"), QStringLiteral("alac")}},
+        {"pcm.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-write_id3v2"), QStringLiteral("1")}},
+        {"pcm.aiff", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16be"), QStringLiteral("-write_id3v2"), QStringLiteral("1")}},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.filePath(QString::fromLatin1(c.file));
+        makeWithFfmpeg(path, c.codec + metadataArguments(commonTags));
+        EXPECT_EQ(AudioTagEditorEngine::readMetadata(path), commonExpected) << c.file;
+    }
+}
+
+TEST(FFmpegTagReaderTest, readsTheAttachedPicture)
+{
+    TemporaryHome home;
+    const QString cover = home.filePath(QStringLiteral("cover.png"));
+    const QByteArray png = makeImage(cover, QStringLiteral("png"));
+    const QString path = home.filePath(QStringLiteral("art.m4a"));
+    makeWithFfmpeg(path,
+                   {QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"), QStringLiteral("1:v"),
+                    QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-c:v"), QStringLiteral("copy"),
+                    QStringLiteral("-disposition:v"), QStringLiteral("attached_pic"), QStringLiteral("-metadata"),
+                    QStringLiteral("title=Covered")},
+                   {QStringLiteral("-i"), cover});
+    EXPECT_EQ(AudioTagEditorEngine::readMetadata(path),
+              (AudioTagMetadata{.title = QStringLiteral("Covered"), .artworkData = png,
+                                .artworkMimeType = QStringLiteral("image/png")}));
+}
+
+TEST(FFmpegTagReaderTest, numbersFollowTheTextRules)
+{
+    TemporaryHome home;
+    const struct {
+        const char* date;
+        const char* track;
+        std::optional<int> year;
+        std::optional<int> trackNumber;
+    } cases[] = {{"MMXIX", "A/12", std::nullopt, std::nullopt}, {"1987", "/9", 1987, 9}, {"20", "07", 20, 7}};
+    for (const auto& c : cases) {
+        // RIFF INFO keeps the texts as given.
+        const QString path = home.filePath(QStringLiteral("n.wav"));
+        makeWithFfmpeg(path, {QStringLiteral("-metadata"),
+                              QStringLiteral("date=%1").arg(QString::fromLatin1(c.date)), QStringLiteral("-metadata"),
+                              QStringLiteral("track=%1").arg(QString::fromLatin1(c.track))});
+        const AudioTagMetadata metadata = AudioTagEditorEngine::readAVAssetMetadata(path);
+        EXPECT_EQ(metadata.year, c.year) << c.date;
+        EXPECT_EQ(metadata.trackNumber, c.trackNumber) << c.track;
+    }
+}
+
+TEST(FFmpegTagReaderTest, unreadableInputGivesTheEmptyRecord)
+{
+    TemporaryHome home;
+    const QString garbage = home.filePath(QStringLiteral("garbage.m4a"));
+    writeFile(garbage, QByteArray(4096, '\x17'));
+    // A playlist under an audio name must not make the reader open anything else.
+    const QString playlist = home.filePath(QStringLiteral("list.m4a"));
+    writeFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/never.aac\n#EXT-X-ENDLIST\n");
+    for (const QString& path : {garbage, playlist, home.filePath(QStringLiteral("missing.wav")),
+                                home.filePath(QStringLiteral("colon:name.m4a"))})
+        EXPECT_TRUE(AudioTagEditorEngine::readAVAssetMetadata(path).isEmpty()) << path.toStdString();
+}
+
+} // namespace
