@@ -4,9 +4,13 @@
 #include "cli/LibraryStatsCommand.h"
 #include "cli/LyricsCommand.h"
 #include "cli/PlaylistCommand.h"
+#include "cli/LogCommand.h"
+#include "cli/TextCommand.h"
+#include "cli/TagsCommand.h"
+#include "cli/RenameCommand.h"
 
 CommandLineTool::CommandLineTool()
-    : m_commands{libraryStatsCommand(), lyricsShowCommand(), lyricsAtCommand(), playlistImportCommand(), demoCommand()}
+    : m_commands{libraryStatsCommand(), lyricsShowCommand(), lyricsAtCommand(), playlistImportCommand(), playlistExportCommand(), demoCommand(), textCommand(), logTailCommand(), tagsShowCommand(), tagsStreamInfoCommand(), tagsSetCommand(), tagsFromFilenameCommand(), renameCommand()}
 {
 }
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,67 @@ TEST_F(LyricsPlaylistDemoCommandTest, playlistImportPrintsAbsolutePaths)
     const ExternalToolRun missing = runCli({QStringLiteral("playlist"), QStringLiteral("import"), m_home.filePath(QStringLiteral("no.m3u"))});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("no.m3u"))) << missing.err.toStdString();
+}
+
+TEST_F(LyricsPlaylistDemoCommandTest, exportedPlaylistOpensInAnotherPlayerAndReimports)
+{
+    // Two MP3s made by an independent encoder: one tagged, inside the export folder; one untagged with a
+    // blank in its name.
+    const QString folder = m_home.filePath(QStringLiteral("export"));
+    const struct {
+        QString path;
+        QStringList tags;
+        const char* duration;
+    } files[] = {
+        {folder + QStringLiteral("/Album/intro.mp3"),
+         {QStringLiteral("-metadata"), QStringLiteral("title=Intro"), QStringLiteral("-metadata"), QStringLiteral("artist=Ada")},
+         "3.4"},
+        {m_home.filePath(QStringLiteral("elsewhere/the outro.mp3")), {}, "1"},
+    };
+    for (const auto& file : files) {
+        QDir().mkpath(QFileInfo(file.path).path());
+        QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=%1").arg(QString::fromLatin1(file.duration)),
+                                 QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+        arguments << file.tags << file.path;
+        ASSERT_EQ(runExternalTool(QStringLiteral("ffmpeg"), arguments).exitCode, 0);
+    }
+
+    const QString playlist = folder + QStringLiteral("/mix.m3u8");
+    const ExternalToolRun run = runCli({QStringLiteral("playlist"), QStringLiteral("export"), QStringLiteral("--out"), playlist,
+                                        QStringLiteral("--relative-to"), folder, files[0].path, files[1].path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, playlist + u'\n');
+    QFile written(playlist);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()),
+              QStringLiteral("#EXTM3U\n#EXTINF:3,Ada - Intro\nAlbum/intro.mp3\n#EXTINF:1,the outro\n%1\n").arg(files[1].path));
+
+    // mpg123 reads the list on its own and decodes every entry.
+    QProcess player;
+    player.setWorkingDirectory(folder);
+    player.start(QStringLiteral("mpg123"), {QStringLiteral("-t"), QStringLiteral("-@"), playlist});
+    ASSERT_TRUE(player.waitForFinished(60'000));
+    const QString playerLog = QString::fromUtf8(player.readAllStandardError());
+    EXPECT_EQ(player.exitCode(), 0) << playerLog.toStdString();
+    EXPECT_TRUE(playerLog.contains(QStringLiteral("Playing MPEG stream 1 of 2: intro.mp3"))) << playerLog.toStdString();
+    EXPECT_TRUE(playerLog.contains(QStringLiteral("Playing MPEG stream 2 of 2: the outro.mp3"))) << playerLog.toStdString();
+
+    const ExternalToolRun reimport = runCli({QStringLiteral("playlist"), QStringLiteral("import"), playlist});
+    EXPECT_EQ(reimport.out, files[0].path + u'\n' + files[1].path + u'\n');
+}
+
+TEST_F(LyricsPlaylistDemoCommandTest, exportRefusesFilesThatAreNotAudio)
+{
+    const QString notes = write(QStringLiteral("notes.mp3"), "plain text");
+    const QString playlist = m_home.filePath(QStringLiteral("out.m3u8"));
+    const ExternalToolRun run = runCli({QStringLiteral("playlist"), QStringLiteral("export"), QStringLiteral("--out"), playlist, notes});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("The file “notes.mp3” cannot be played"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(playlist)) << "nothing is written";
+
+    EXPECT_EQ(runCli({QStringLiteral("playlist"), QStringLiteral("export"), notes}).exitCode, 2) << "--out is required";
+    EXPECT_EQ(runCli({QStringLiteral("playlist"), QStringLiteral("export"), QStringLiteral("--out"), playlist}).exitCode, 2);
 }
 
 TEST_F(LyricsPlaylistDemoCommandTest, demoWritesTheTrackAndPrintsItsPath)

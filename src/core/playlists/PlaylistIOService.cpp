@@ -81,12 +81,13 @@ QString PlaylistIOService::exportM3U8(const QList<AudioTrack>& tracks, const std
     return text;
 }
 
-void PlaylistIOService::writeM3U8(const QList<AudioTrack>& tracks, const QString& path)
+void PlaylistIOService::writeM3U8(const QList<AudioTrack>& tracks, const QString& path,
+                                  const std::optional<QString>& baseDirectory)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ZorvFileError::cannotWrite(path, file.errorString());
-    file.write(exportM3U8(tracks).toUtf8());
+    file.write(exportM3U8(tracks, baseDirectory).toUtf8());
     if (!file.commit())
         throw ZorvFileError::cannotWrite(path, file.errorString());
 }

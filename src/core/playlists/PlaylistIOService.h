@@ -28,6 +28,7 @@ public:
     // "#EXTM3U", then "#EXTINF:<seconds>,<artist - title>" and the path of each track. Paths inside
     // `baseDirectory` are written relative to it; the others whole.
     static QString exportM3U8(const QList<AudioTrack>& tracks, const std::optional<QString>& baseDirectory = std::nullopt);
-    // Writes the playlist with absolute paths, atomically. Throws ZorvFileError.
-    static void writeM3U8(const QList<AudioTrack>& tracks, const QString& path);
+    // Writes the playlist atomically, with absolute paths unless a base folder is given. Throws ZorvFileError.
+    static void writeM3U8(const QList<AudioTrack>& tracks, const QString& path,
+                          const std::optional<QString>& baseDirectory = std::nullopt);
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+// An audio file opened for reading through FFmpeg: what it holds and how it will be decoded.
+// Opening checks that a decoder for its audio stream exists and starts. Decoded audio is 32-bit float,
+// one buffer per channel, at the file's own rate and channel count (the processing format).
+// One instance per thread at a time.
+class AudioFile {
+public:
+    class OpenError : public std::runtime_error {
+    public:
+        explicit OpenError(const QString& description) : std::runtime_error(description.toStdString()) {}
+        QString description() const { return QString::fromUtf8(what()); }
+    };
+
+    struct ProcessingFormat {
+        double sampleRate = 0; // Hz
+        int channelCount = 0;
+    };
+
+    struct FileFormat {
+        QString codecName;       // FFmpeg's short codec name: "flac", "alac", "pcm_s24le", "mp3", …
+        double sampleRate = 0;   // Hz
+        int channelCount = 0;
+        // Bits of each stored sample: the PCM sample size, or the raw depth a lossless codec decodes to.
+        // 0 for lossy codecs, which have none.
+        int bitsPerChannel = 0;
+        bool isAppleLossless = false;
+    };
+
+    // Throws OpenError, with a description naming the file and the cause, for files without a decodable
+    // audio stream.
+    explicit AudioFile(const QString& path);
+
+    const QString& path() const { return m_path; }
+    const ProcessingFormat& processingFormat() const { return m_processingFormat; }
+    const FileFormat& fileFormat() const { return m_fileFormat; }
+    // Frames per channel; 0 when the container does not say.
+    std::int64_t length() const { return m_length; }
+    double duration() const { return m_processingFormat.sampleRate > 0 ? m_length / m_processingFormat.sampleRate : 0; }
+
+private:
+    QString m_path;
+    ProcessingFormat m_processingFormat;
+    FileFormat m_fileFormat;
+    std::int64_t m_length = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/model/AudioTrack.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class ArtworkDiskCache;
+
+// Turns watched folders and single files into tracks: technical properties from the file, tags through
+// the tag engine, pictures into the artwork cache, the lyrics sidecar. Files that did not change since
+// the last scan (same size, modified within a second) keep their records untouched and cost one
+// attribute read. Synchronous: callers run it on a worker thread. Holds no state of its own; the
+// artwork cache is thread-safe.
+class MusicLibraryScanner {
+public:
+    struct ScanResult {
+        QList<AudioTrack> tracks; // sorted by artist, album, track number and title
+        // Watched folders that do not exist or cannot be listed (an unmounted drive, say). Their known
+        // tracks are kept in `tracks` as they were instead of being dropped from the library.
+        QStringList unavailableFolders;
+    };
+    // Called with the number of files done and the name of the last one, at most about eight times a
+    // second, on the scanning thread.
+    using Progress = std::function<void(int filesDone, const QString& fileName)>;
+
+    static constexpr double progressIntervalSeconds = 0.12;
+
+    explicit MusicLibraryScanner(ArtworkDiskCache& artworkCache);
+
+    // `folders` may start with "~"; `existingByPath` maps file paths to the library's current records.
+    ScanResult scan(const QStringList& folders, const QHash<QString, AudioTrack>& existingByPath,
+                    const Progress& onProgress = {}) const;
+    // One file; nothing only when no file exists at `path`.
+    std::optional<AudioTrack> inspectTrack(const QString& path, const std::optional<AudioTrack>& preserving) const;
+
+    // Artist, album, track number (none counts as 999), title; texts case-insensitively in the user's locale.
+    static void sortForDisplay(QList<AudioTrack>& tracks);
+
+private:
+    ArtworkDiskCache& m_artworkCache;
+};

@@ -1,0 +1,273 @@
+#include "core/library/MusicLibraryScanner.h"
+
+#include "core/artwork/ArtworkDiskCache.h"
+#include "support/ExternalTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/time.h>
+
+namespace {
+
+class MusicLibraryScannerTest : public ::testing::Test {
+protected:
+    // A tone encoded by ffmpeg; `extra` adds codec options and tags.
+    QString audio(const QString& relativePath, const QStringList& extra, double seconds = 1, int rate = 44100)
+    {
+        const QString path = m_root.filePath(relativePath);
+        QDir().mkpath(QFileInfo(path).path());
+        QStringList arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=330:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+                                 QStringLiteral("-ac"), QStringLiteral("2")};
+        arguments << extra << path;
+        const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"), arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path;
+    }
+
+    static QStringList tags(std::initializer_list<std::pair<const char*, const char*>> pairs)
+    {
+        QStringList list;
+        for (const auto& [key, value] : pairs)
+            list << QStringLiteral("-metadata") << QStringLiteral("%1=%2").arg(QString::fromUtf8(key), QString::fromUtf8(value));
+        return list;
+    }
+
+    static void shiftModificationTime(const QString& path, double seconds)
+    {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        const double target = static_cast<double>(status.st_mtim.tv_sec) + status.st_mtim.tv_nsec / 1e9 + seconds;
+        timeval times[2];
+        times[0] = times[1] = {static_cast<time_t>(target), static_cast<suseconds_t>((target - std::floor(target)) * 1e6)};
+        ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+    }
+
+    static QHash<QString, AudioTrack> byPath(const QList<AudioTrack>& tracks)
+    {
+        QHash<QString, AudioTrack> map;
+        for (const AudioTrack& track : tracks)
+            map.insert(track.url.toLocalFile(), track);
+        return map;
+    }
+
+    QTemporaryDir m_root;
+    QTemporaryDir m_cacheFolder;
+    ArtworkDiskCache m_cache{m_cacheFolder.path()};
+    MusicLibraryScanner m_scanner{m_cache};
+};
+
+TEST_F(MusicLibraryScannerTest, readsTechnicalPropertiesOfEveryFormat)
+{
+    const struct {
+        const char* name;
+        QStringList encoding;
+        int rate;
+        AudioCodecKind codec;
+        int bitDepth;
+    } cases[] = {
+        {"a/cd.flac", {QStringLiteral("-c:a"), QStringLiteral("flac")}, 44100, AudioCodecKind::flac, 16},
+        {"a/hires.flac", {QStringLiteral("-c:a"), QStringLiteral("flac"), QStringLiteral("-sample_fmt"), QStringLiteral("s32")}, 192000, AudioCodecKind::flac, 24},
+        {"a/alac.m4a", {QStringLiteral("-c:a"), QStringLiteral("alac"), QStringLiteral("-sample_fmt"), QStringLiteral("s32p")}, 96000, AudioCodecKind::alac, 24},
+        {"a/aac.m4a", {QStringLiteral("-c:a"), QStringLiteral("aac")}, 44100, AudioCodecKind::m4a, 16},
+        {"a/x.mp3", {QStringLiteral("-c:a"), QStringLiteral("libmp3lame")}, 44100, AudioCodecKind::mp3, 16},
+        {"a/x.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_s24le")}, 96000, AudioCodecKind::wav, 24},
+        {"a/x.aiff", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16be")}, 44100, AudioCodecKind::aiff, 16},
+        {"a/eight.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_u8")}, 22050, AudioCodecKind::wav, 16},
+        {"a/x.caf", {QStringLiteral("-c:a"), QStringLiteral("alac")}, 48000, AudioCodecKind::caf, 16},
+    };
+    for (const auto& c : cases)
+        audio(QString::fromLatin1(c.name), c.encoding, 2, c.rate);
+
+    const MusicLibraryScanner::ScanResult result = m_scanner.scan({m_root.path()}, {});
+    ASSERT_EQ(result.tracks.size(), static_cast<qsizetype>(std::size(cases)));
+    const QHash<QString, AudioTrack> found = byPath(result.tracks);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioTrack& track = found.value(m_root.filePath(QString::fromLatin1(c.name)));
+        EXPECT_EQ(track.codec, c.codec);
+        EXPECT_EQ(track.sampleRate, c.rate);
+        EXPECT_EQ(track.bitDepth, c.bitDepth);
+        EXPECT_EQ(track.channelCount, 2);
+        EXPECT_NEAR(track.duration, 2.0, c.codec.isLossless() ? 0.1 : 0.06);
+        ASSERT_TRUE(track.bitrateKbps);
+        EXPECT_EQ(*track.bitrateKbps, std::llround(track.fileSizeBytes * 8 / track.duration / 1000));
+        EXPECT_TRUE(track.fileModifiedAt);
+    }
+}
+
+TEST_F(MusicLibraryScannerTest, collectsEachSupportedFileOnce)
+{
+    const QStringList kept = {audio(QStringLiteral("Music/one.flac"), {}), audio(QStringLiteral("Music/Sub/Deeper/two.MP3"), {QStringLiteral("-f"), QStringLiteral("mp3")})};
+    audio(QStringLiteral("Music/.hidden/three.flac"), {});
+    audio(QStringLiteral("Music/skip.ogg"), {QStringLiteral("-c:a"), QStringLiteral("libvorbis")});
+    audio(QStringLiteral("Music/skip.aifc"), {QStringLiteral("-f"), QStringLiteral("aiff")});
+    ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("Music/Sub")), m_root.filePath(QStringLiteral("Music/Linked"))));
+
+    // The inner folder is watched too, and written with "..": its files still come once.
+    const MusicLibraryScanner::ScanResult result = m_scanner.scan(
+        {m_root.filePath(QStringLiteral("Music")), m_root.filePath(QStringLiteral("Music/Sub/../Sub"))}, {});
+    QStringList paths;
+    for (const AudioTrack& track : result.tracks)
+        paths.append(track.url.toLocalFile());
+    paths.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(paths, expected);
+    EXPECT_TRUE(result.unavailableFolders.isEmpty());
+}
+
+TEST_F(MusicLibraryScannerTest, tagsFileNamesArtworkAndLyrics)
+{
+    audio(QStringLiteral("tagged.flac"), tags({{"title", "Night Songs"}, {"artist", "The Owls"}, {"album", "Dusk"},
+                                                {"genre", "Folk"}, {"date", "1999"}, {"track", "3"}, {"disc", "2"}}));
+    audio(QStringLiteral("07 - Nina - Blue Moon.mp3"), {});
+    audio(QStringLiteral("justaname.wav"), {});
+    QFile lyrics(m_root.filePath(QStringLiteral("justaname.lrc")));
+    ASSERT_TRUE(lyrics.open(QIODevice::WriteOnly));
+    lyrics.write("[00:01.00]la");
+    lyrics.close();
+
+    const QHash<QString, AudioTrack> found = byPath(m_scanner.scan({m_root.path()}, {}).tracks);
+    const AudioTrack tagged = found.value(m_root.filePath(QStringLiteral("tagged.flac")));
+    EXPECT_EQ(tagged.title, QStringLiteral("Night Songs"));
+    EXPECT_EQ(tagged.artist, QStringLiteral("The Owls"));
+    EXPECT_EQ(tagged.album, QStringLiteral("Dusk"));
+    EXPECT_EQ(tagged.genre, QStringLiteral("Folk"));
+    EXPECT_EQ(tagged.year, 1999);
+    EXPECT_EQ(tagged.trackNumber, 3);
+    EXPECT_EQ(tagged.discNumber, 2);
+
+    const AudioTrack named = found.value(m_root.filePath(QStringLiteral("07 - Nina - Blue Moon.mp3")));
+    EXPECT_EQ(named.title, QStringLiteral("Blue Moon"));
+    EXPECT_EQ(named.artist, QStringLiteral("Nina"));
+    EXPECT_EQ(named.trackNumber, 7);
+
+    const AudioTrack plain = found.value(m_root.filePath(QStringLiteral("justaname.wav")));
+    EXPECT_EQ(plain.title, QStringLiteral("justaname"));
+    EXPECT_EQ(plain.artist, QString());
+    EXPECT_EQ(plain.lyricsPath, m_root.filePath(QStringLiteral("justaname.lrc")));
+    EXPECT_FALSE(plain.hasEmbeddedArtwork);
+}
+
+TEST_F(MusicLibraryScannerTest, embeddedPicturesLandInTheArtworkCache)
+{
+    const QString cover = m_root.filePath(QStringLiteral("cover.png"));
+    ASSERT_EQ(runExternalTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                                                         QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                         QStringLiteral("color=c=red:s=64x64"), QStringLiteral("-frames:v"),
+                                                         QStringLiteral("1"), cover}).exitCode, 0);
+    const QString song = m_root.filePath(QStringLiteral("Album/with art.mp3"));
+    QDir().mkpath(QFileInfo(song).path());
+    ASSERT_EQ(runExternalTool(QStringLiteral("ffmpeg"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                               QStringLiteral("-i"), QStringLiteral("sine=duration=1"), QStringLiteral("-i"), cover,
+                               QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+                               QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"),
+                               QStringLiteral("3"), song}).exitCode, 0);
+
+    const QList<AudioTrack> first = m_scanner.scan({m_root.filePath(QStringLiteral("Album"))}, {}).tracks;
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_TRUE(first[0].hasEmbeddedArtwork);
+    ASSERT_TRUE(first[0].artworkCacheKey);
+    EXPECT_TRUE(m_cache.hasCachedFile(*first[0].artworkCacheKey));
+
+    // A rescan of the unchanged file notices the lost cache file and stores the picture again.
+    QFile::remove(m_cache.pictureFilePath(*first[0].artworkCacheKey));
+    const QList<AudioTrack> second = m_scanner.scan({m_root.filePath(QStringLiteral("Album"))}, byPath(first)).tracks;
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].id, first[0].id);
+    EXPECT_TRUE(m_cache.hasCachedFile(*first[0].artworkCacheKey));
+}
+
+TEST_F(MusicLibraryScannerTest, rescansReuseUnchangedRecords)
+{
+    const QString path = audio(QStringLiteral("keep.mp3"), tags({{"title", "Keep"}}));
+    AudioTrack known = m_scanner.scan({m_root.path()}, {}).tracks.value(0);
+    known.playCount = 12;
+    known.rating = 4;
+    known.isFavorite = true;
+    known.dateAdded = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    known.fileModifiedAt = QDateTime::fromSecsSinceEpoch(known.fileModifiedAt->toSecsSinceEpoch(), Qt::UTC); // as the file keeps it
+
+    QFile lrc(m_root.filePath(QStringLiteral("keep.lrc")));
+    ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
+    lrc.close();
+    EXPECT_EQ(m_scanner.scan({m_root.path()}, byPath({known})).tracks, QList<AudioTrack>{known})
+        << "unchanged: the record comes back as it was, new lyrics file or not";
+
+    shiftModificationTime(path, 0.4);
+    EXPECT_EQ(m_scanner.scan({m_root.path()}, byPath({known})).tracks.value(0), known) << "0.4 s later is the same file";
+
+    shiftModificationTime(path, 2);
+    const AudioTrack reinspected = m_scanner.scan({m_root.path()}, byPath({known})).tracks.value(0);
+    EXPECT_NE(reinspected, known);
+    EXPECT_EQ(reinspected.id, known.id);
+    EXPECT_EQ(reinspected.playCount, 12);
+    EXPECT_EQ(reinspected.rating, 4);
+    EXPECT_TRUE(reinspected.isFavorite);
+    EXPECT_EQ(reinspected.dateAdded, known.dateAdded);
+    EXPECT_EQ(reinspected.lyricsPath, lrc.fileName());
+}
+
+TEST_F(MusicLibraryScannerTest, unavailableFoldersKeepTheirTracks)
+{
+    const QString present = audio(QStringLiteral("here/a.mp3"), {});
+    AudioTrack onDrive = m_scanner.scan({m_root.path()}, {}).tracks.value(0);
+    onDrive.url = QUrl::fromLocalFile(QStringLiteral("/media/unplugged/Music/song.flac"));
+    onDrive.playCount = 7;
+    AudioTrack deleted = onDrive;
+    deleted.id = QUuid::createUuid();
+    deleted.url = QUrl::fromLocalFile(m_root.filePath(QStringLiteral("here/deleted.mp3")));
+
+    const MusicLibraryScanner::ScanResult result = m_scanner.scan(
+        {m_root.filePath(QStringLiteral("here")), QStringLiteral("/media/unplugged/Music")},
+        byPath({onDrive, deleted}));
+    EXPECT_EQ(result.unavailableFolders, QStringList{QStringLiteral("/media/unplugged/Music")});
+    const QHash<QString, AudioTrack> found = byPath(result.tracks);
+    EXPECT_EQ(found.size(), 2) << "the deleted file is dropped, the unplugged one kept";
+    EXPECT_EQ(found.value(onDrive.url.toLocalFile()), onDrive);
+    EXPECT_TRUE(found.contains(present));
+}
+
+TEST_F(MusicLibraryScannerTest, progressIsThrottledAndEndsWithTheLastFile)
+{
+    for (int i = 0; i < 5; ++i)
+        audio(QStringLiteral("p/%1.wav").arg(i), {}, 0.2);
+    QList<std::pair<int, QString>> reports;
+    m_scanner.scan({m_root.filePath(QStringLiteral("p"))}, {},
+                   [&](int done, const QString& name) { reports.append({done, name}); });
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.first().first, 1) << "the first file is reported at once";
+    EXPECT_EQ(reports.last().first, 5) << "the last file is always reported";
+    EXPECT_TRUE(reports.last().second.endsWith(QStringLiteral(".wav")));
+}
+
+TEST(MusicLibraryScannerSort, artistAlbumTrackNumberTitle)
+{
+    const auto make = [](const char* artist, const char* album, std::optional<int> number, const char* title) {
+        AudioTrack track;
+        track.id = QUuid::createUuid();
+        track.artist = QString::fromUtf8(artist);
+        track.album = QString::fromUtf8(album);
+        track.trackNumber = number;
+        track.title = QString::fromUtf8(title);
+        return track;
+    };
+    QList<AudioTrack> tracks = {make("beta", "A", 1, "x"),       make("Alpha", "B", std::nullopt, "a"),
+                                make("alpha", "B", 2, "z"),       make("", "", std::nullopt, "lonely"),
+                                make("Alpha", "a", 9, "first"),   make("Alpha", "B", std::nullopt, "B")};
+    MusicLibraryScanner::sortForDisplay(tracks);
+    QStringList titles;
+    for (const AudioTrack& track : tracks)
+        titles.append(track.title);
+    EXPECT_EQ(titles.join(u','), QStringLiteral("first,z,a,B,x,lonely"));
+}
+
+} // namespace
