@@ -2,15 +2,32 @@
 
 #include "cli/DemoCommand.h"
 #include "cli/LibraryStatsCommand.h"
+#include "cli/LogCommand.h"
 #include "cli/LyricsCommand.h"
 #include "cli/PlaylistCommand.h"
-#include "cli/LogCommand.h"
-#include "cli/TextCommand.h"
-#include "cli/TagsCommand.h"
 #include "cli/RenameCommand.h"
+#include "cli/ScanCommand.h"
+#include "cli/TagsCommand.h"
+#include "cli/TextCommand.h"
 
 CommandLineTool::CommandLineTool()
-    : m_commands{libraryStatsCommand(), lyricsShowCommand(), lyricsAtCommand(), playlistImportCommand(), playlistExportCommand(), demoCommand(), textCommand(), logTailCommand(), tagsShowCommand(), tagsStreamInfoCommand(), tagsSetCommand(), tagsFromFilenameCommand(), renameCommand()}
+    : m_commands{
+        libraryStatsCommand(),
+        scanCommand(),
+        duplicatesCommand(),
+        tagsShowCommand(),
+        tagsStreamInfoCommand(),
+        tagsSetCommand(),
+        tagsFromFilenameCommand(),
+        renameCommand(),
+        lyricsShowCommand(),
+        lyricsAtCommand(),
+        playlistImportCommand(),
+        playlistExportCommand(),
+        demoCommand(),
+        textCommand(),
+        logTailCommand(),
+    }
 {
 }
 

@@ -1,0 +1,166 @@
+#include "cli/ScanCommand.h"
+
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/duplicates/MusicDuplicateFinder.h"
+#include "core/library/LibraryFileCodec.h"
+#include "core/library/MusicLibraryScanner.h"
+#include "core/library/MusicLibraryStore.h"
+#include "kit/json/ZorvJsonWriter.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+const QCommandLineOption libraryDirOption(QStringLiteral("library-dir"),
+                                          QStringLiteral("Folder holding library.json (default: the user's)."),
+                                          QStringLiteral("DIR"));
+const QCommandLineOption saveOption(QStringLiteral("save"), QStringLiteral("Store the result as the library's tracks."));
+const QCommandLineOption noHashOption(QStringLiteral("no-hash"), QStringLiteral("Skip the byte-identical pass."));
+const QCommandLineOption toleranceOption(QStringLiteral("tolerance"),
+                                         QStringLiteral("Largest length difference of fuzzy duplicates (default 3)."),
+                                         QStringLiteral("SECONDS"), QStringLiteral("3"));
+
+QStringList folders(const QCommandLineParser& parser)
+{
+    if (parser.positionalArguments().isEmpty())
+        throw CliUsageError{QStringLiteral("No folder given.")};
+    return parser.positionalArguments();
+}
+
+// A progress line that rewrites itself, only when a person is watching stderr.
+MusicLibraryScanner::Progress terminalProgress(CliStreams streams)
+{
+    if (!isatty(STDERR_FILENO))
+        return {};
+    return [streams](int done, const QString& name) {
+        streams.err << "\r\x1b[2KScanning: " << done << " files, " << name << Qt::flush;
+    };
+}
+
+void endProgress(CliStreams streams)
+{
+    if (isatty(STDERR_FILENO))
+        streams.err << "\r\x1b[2K" << Qt::flush;
+}
+
+void scan(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QStringList watched = folders(parser);
+    std::optional<QString> directory;
+    if (parser.isSet(libraryDirOption))
+        directory = parser.value(libraryDirOption);
+    MusicLibraryStore store(directory);
+    QString failure;
+    MusicLibrarySnapshot library = store.loadLibrary(&failure);
+    if (!failure.isEmpty() && parser.isSet(saveOption))
+        throw CliFailure{failure};
+
+    QHash<QString, AudioTrack> known;
+    for (const AudioTrack& track : library.tracks)
+        known.insert(track.url.toLocalFile(), track);
+    const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
+    const MusicLibraryScanner::ScanResult result = scanner.scan(watched, known, terminalProgress(streams));
+    endProgress(streams);
+
+    for (const AudioTrack& track : result.tracks)
+        streams.out << QString::fromUtf8(LibraryFileCodec::encodeTrack(track)) << '\n';
+    streams.out.flush();
+    for (const QString& folder : result.unavailableFolders)
+        streams.err << "The folder “" << folder << "” is not available; its known tracks are kept." << Qt::endl;
+    if (parser.isSet(saveOption)) {
+        library.tracks = result.tracks;
+        library.lastScannedAt = QDateTime::currentDateTimeUtc();
+        store.saveLibrary(library);
+    }
+}
+
+void writeGroup(ZorvJsonWriter& json, const DuplicateTrackGroup& group)
+{
+    json.beginObject();
+    json.key("kind");
+    json.value(QStringView(group.kind.rawValue()));
+    json.key("matchReason");
+    json.value(QStringView(group.matchReason));
+    json.key("recommended");
+    json.value(QStringView(group.tracks.first().url.toLocalFile()));
+    json.key("tracks");
+    json.beginArray();
+    for (const AudioTrack& track : group.tracks) {
+        json.beginObject();
+        json.key("path");
+        json.value(QStringView(track.url.toLocalFile()));
+        json.key("fileSizeBytes");
+        json.value(track.fileSizeBytes);
+        json.key("qualityScore");
+        json.value(track.qualityScore());
+        json.endObject();
+    }
+    json.endArray();
+    json.key("reclaimableBytes");
+    json.value(group.reclaimableBytes());
+    json.endObject();
+}
+
+void findDuplicates(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QStringList watched = folders(parser);
+    bool isNumber = false;
+    const double tolerance = parser.value(toleranceOption).toDouble(&isNumber);
+    if (!isNumber || tolerance < 0)
+        throw CliUsageError{QStringLiteral("Not a tolerance in seconds: %1").arg(parser.value(toleranceOption))};
+
+    const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
+    const MusicLibraryScanner::ScanResult result = scanner.scan(watched, {}, terminalProgress(streams));
+    endProgress(streams);
+    const DuplicateScanSummary summary{MusicDuplicateFinder::scan(result.tracks, tolerance, !parser.isSet(noHashOption))};
+
+    for (const DuplicateTrackGroup& group : summary.groups) {
+        ZorvJsonWriter json;
+        writeGroup(json, group);
+        streams.out << QString::fromUtf8(json.bytes()) << '\n';
+    }
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("summary");
+    json.beginObject();
+    json.key("tracks");
+    json.value(static_cast<std::int64_t>(result.tracks.size()));
+    json.key("exactGroups");
+    json.value(static_cast<std::int64_t>(summary.exactGroupCount()));
+    json.key("fuzzyGroups");
+    json.value(static_cast<std::int64_t>(summary.fuzzyGroupCount()));
+    json.key("redundantTracks");
+    json.value(static_cast<std::int64_t>(summary.totalRedundantTrackCount()));
+    json.key("reclaimableBytes");
+    json.value(summary.totalReclaimableBytes());
+    json.endObject();
+    json.endObject();
+    streams.out << QString::fromUtf8(json.bytes()) << Qt::endl;
+}
+
+} // namespace
+
+CliCommand scanCommand()
+{
+    return {
+        {QStringLiteral("scan")},
+        QStringLiteral("[--library-dir DIR] [--save] FOLDER..."),
+        QStringLiteral("Scan folders and print each track as one JSON line; --save stores them as the library's "
+                       "tracks, keeping what it knew of unchanged files."),
+        [](QCommandLineParser& parser) { parser.addOptions({libraryDirOption, saveOption}); },
+        scan,
+    };
+}
+
+CliCommand duplicatesCommand()
+{
+    return {
+        {QStringLiteral("duplicates")},
+        QStringLiteral("[--no-hash] [--tolerance SECONDS] FOLDER..."),
+        QStringLiteral("Scan folders and print duplicate groups as JSON lines, then a summary line."),
+        [](QCommandLineParser& parser) { parser.addOptions({noHashOption, toleranceOption}); },
+        findDuplicates,
+    };
+}
