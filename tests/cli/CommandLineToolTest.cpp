@@ -1,3 +1,4 @@
+#include "cli/CliRunner.h"
 #include "core/library/LibraryFileCodec.h"
 #include "core/library/MusicLibraryStore.h"
 #include "support/TemporaryHome.h"
@@ -10,22 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the real command-line tool with the test's temporary home as its environment.
-CliRun runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZORV_CLI_PATH), arguments);
-    process.waitForFinished(60'000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 class CommandLineToolTest : public ::testing::Test {
 protected:
@@ -47,13 +32,13 @@ protected:
 
 TEST_F(CommandLineToolTest, versionAndHelpSucceed)
 {
-    const CliRun version = runCli({QStringLiteral("--version")});
+    const ExternalToolRun version = runCli({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("zorvmusic-cli %1\n").arg(QStringLiteral(ZORV_VERSION)));
 
     for (const QStringList& help : {QStringList{QStringLiteral("--help")},
                                     QStringList{QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("--help")}}) {
-        const CliRun run = runCli(help);
+        const ExternalToolRun run = runCli(help);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.out.contains(QStringLiteral("library stats [--library-dir DIR]"))) << run.out.toStdString();
         EXPECT_TRUE(run.err.isEmpty());
@@ -74,7 +59,7 @@ TEST_F(CommandLineToolTest, usageMistakesExitWithTwoAndShowUsage)
         {{QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("extra")}, "Unexpected argument: extra"},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli(c.arguments);
+        const ExternalToolRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.message))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: zorvmusic-cli"))) << run.err.toStdString();
@@ -85,21 +70,21 @@ TEST_F(CommandLineToolTest, usageMistakesExitWithTwoAndShowUsage)
 TEST_F(CommandLineToolTest, libraryStatsCountsTheStoredLibrary)
 {
     const QString folder = prepareLibrary(m_home.filePath(QStringLiteral("library")));
-    const CliRun run = runCli({QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("--library-dir"), folder});
+    const ExternalToolRun run = runCli({QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("--library-dir"), folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("{\"tracks\":5,\"playlists\":3,\"lossless\":3,\"hiRes\":2}\n"));
 }
 
 TEST_F(CommandLineToolTest, libraryStatsReadsTheUsersLibraryByDefault)
 {
-    const CliRun empty = runCli({QStringLiteral("library"), QStringLiteral("stats")});
+    const ExternalToolRun empty = runCli({QStringLiteral("library"), QStringLiteral("stats")});
     ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(empty.out.toUtf8()).object(),
               (QJsonObject{{QStringLiteral("tracks"), 0}, {QStringLiteral("playlists"), 0},
                            {QStringLiteral("lossless"), 0}, {QStringLiteral("hiRes"), 0}}));
 
     prepareLibrary(MusicLibraryStore::defaultBaseDirectory());
-    const CliRun stored = runCli({QStringLiteral("library"), QStringLiteral("stats")});
+    const ExternalToolRun stored = runCli({QStringLiteral("library"), QStringLiteral("stats")});
     EXPECT_EQ(QJsonDocument::fromJson(stored.out.toUtf8()).object().value(QStringLiteral("tracks")), 5);
 }
 
@@ -122,7 +107,7 @@ TEST_F(CommandLineToolTest, libraryStatsFailuresExitWithOneAndTheirDescription)
                       .arg(damaged)},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli({QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("--library-dir"), c.folder});
+        const ExternalToolRun run = runCli({QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("--library-dir"), c.folder});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.description);
         EXPECT_TRUE(run.out.isEmpty());

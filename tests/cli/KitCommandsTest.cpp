@@ -1,3 +1,4 @@
+#include "cli/CliRunner.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "support/TemporaryHome.h"
 
@@ -6,22 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct KitCliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the real command-line tool; it inherits the test's temporary home.
-KitCliRun runKitCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZORV_CLI_PATH), arguments);
-    process.waitForFinished(60'000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 class KitCommandsTest : public ::testing::Test {
 protected:
@@ -47,7 +32,7 @@ TEST_F(KitCommandsTest, textPrintsTheTranslationOfALanguage)
         {{QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("Bass Boost")}, "Bass Boost\n"},
     };
     for (const auto& c : cases) {
-        const KitCliRun run = runKitCli(QStringList{QStringLiteral("text")} + c.arguments);
+        const ExternalToolRun run = runCli(QStringList{QStringLiteral("text")} + c.arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, QString::fromUtf8(c.expected));
     }
@@ -69,7 +54,7 @@ TEST_F(KitCommandsTest, textAndLogUsageMistakesExitWithTwo)
          "The limit must be a whole number of at least 1: ten"},
     };
     for (const auto& c : cases) {
-        const KitCliRun run = runKitCli(c.arguments);
+        const ExternalToolRun run = runCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
@@ -78,7 +63,7 @@ TEST_F(KitCommandsTest, textAndLogUsageMistakesExitWithTwo)
 
 TEST_F(KitCommandsTest, logTailPrintsTheNewestRecordsAsPlainText)
 {
-    EXPECT_EQ(runKitCli({QStringLiteral("log"), QStringLiteral("tail")}).out, QString());
+    EXPECT_EQ(runCli({QStringLiteral("log"), QStringLiteral("tail")}).out, QString());
 
     ZorvAppLogger log = appLog();
     log.info(QStringLiteral("first"), QStringLiteral("library"));
@@ -86,12 +71,12 @@ TEST_F(KitCommandsTest, logTailPrintsTheNewestRecordsAsPlainText)
     log.debug(QStringLiteral("third"), QStringLiteral("ipc"));
     log.error(QStringLiteral("fourth password=hunter2"), QStringLiteral("tags"));
 
-    const KitCliRun all = runKitCli({QStringLiteral("log"), QStringLiteral("tail")});
+    const ExternalToolRun all = runCli({QStringLiteral("log"), QStringLiteral("tail")});
     EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
     EXPECT_EQ(all.out, log.exportPlainText(20, ZorvLogLevel::debug) + u'\n');
     EXPECT_EQ(all.out.count(u'\n'), 4);
 
-    const KitCliRun warnings = runKitCli({QStringLiteral("log"), QStringLiteral("tail"), QStringLiteral("--level"),
+    const ExternalToolRun warnings = runCli({QStringLiteral("log"), QStringLiteral("tail"), QStringLiteral("--level"),
                                          QStringLiteral("warn"), QStringLiteral("--limit"), QStringLiteral("1")});
     EXPECT_EQ(warnings.exitCode, 0);
     const ZorvAppVersion version = ZorvAppVersion::current();
@@ -103,9 +88,9 @@ TEST_F(KitCommandsTest, logTailPrintsTheNewestRecordsAsPlainText)
 
 TEST_F(KitCommandsTest, everyRunIsLoggedWithItsOutcome)
 {
-    runKitCli({QStringLiteral("text"), QStringLiteral("--lang"), QStringLiteral("de"), QStringLiteral("Flat")});
-    runKitCli({QStringLiteral("text"), QStringLiteral("--lang"), QStringLiteral("xx"), QStringLiteral("Flat")});
-    runKitCli({QStringLiteral("log"), QStringLiteral("tail")});
+    runCli({QStringLiteral("text"), QStringLiteral("--lang"), QStringLiteral("de"), QStringLiteral("Flat")});
+    runCli({QStringLiteral("text"), QStringLiteral("--lang"), QStringLiteral("xx"), QStringLiteral("Flat")});
+    runCli({QStringLiteral("log"), QStringLiteral("tail")});
 
     const QList<ZorvLogEntry> entries = appLog().recentEntries(10, ZorvLogLevel::debug);
     ASSERT_EQ(entries.size(), 2);

@@ -1,4 +1,5 @@
 #include "core/demo/DemoTrackSynthesizer.h"
+#include "cli/CliRunner.h"
 #include "support/ExternalTool.h"
 #include "support/TemporaryHome.h"
 
@@ -12,11 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ExternalToolRun runCli(const QStringList& arguments)
-{
-    return runExternalTool(QStringLiteral(ZORV_CLI_PATH), arguments);
-}
 
 class LyricsPlaylistDemoCommandTest : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "cli/CliRunner.h"
 #include "support/ExternalTool.h"
 #include "support/TemporaryHome.h"
 
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ExternalToolRun runCli(const QStringList& arguments)
-{
-    return runExternalTool(QStringLiteral(ZORV_CLI_PATH), arguments);
-}
 
 QList<QJsonObject> jsonLines(const QString& text)
 {

@@ -1,3 +1,4 @@
+#include "cli/CliRunner.h"
 #include "support/TemporaryHome.h"
 
 #include <QCryptographicHash>
@@ -10,21 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZORV_CLI_PATH), arguments);
-    process.waitForFinished(60'000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 void runTool(const QString& program, const QStringList& arguments)
 {
@@ -86,7 +72,7 @@ TEST_F(TagsCommandTest, showPrintsOneObjectPerFileWithoutAbsentKeys)
                                                               QStringLiteral("-T"), QStringLiteral("TRACKNUMBER=3/9"),
                                                               QStringLiteral("--picture"), makeImage()});
     const QString bare = makeAudio(QStringLiteral("b.mp3"));
-    const CliRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), flac, bare});
+    const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), flac, bare});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray image = readFile(m_home.filePath(QStringLiteral("cover.png")));
     EXPECT_EQ(jsonLines(run.out),
@@ -105,7 +91,7 @@ TEST_F(TagsCommandTest, showKeepsGoingPastUnreadableFilesAndFails)
     const QString good = makeAudio(QStringLiteral("good.mp3"), {QStringLiteral("--tt"), QStringLiteral("Good"),
                                                                 QStringLiteral("--add-id3v2")});
     const QString missing = m_home.filePath(QStringLiteral("missing.mp3"));
-    const CliRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), missing, good});
+    const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), missing, good});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(jsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("file"), good}, {QStringLiteral("title"), QStringLiteral("Good")}}}));
     EXPECT_EQ(run.err, QStringLiteral("The file “missing.mp3” couldn’t be opened: No such file or directory.\n"));
@@ -114,11 +100,11 @@ TEST_F(TagsCommandTest, showKeepsGoingPastUnreadableFilesAndFails)
 TEST_F(TagsCommandTest, streamInfoOfFlacFilesOnly)
 {
     const QString flac = makeAudio(QStringLiteral("s.flac"));
-    const CliRun run = runCli({QStringLiteral("tags"), QStringLiteral("streaminfo"), flac});
+    const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("streaminfo"), flac});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("{\"sampleRate\":48000,\"channels\":1,\"bitDepth\":16,\"totalSamples\":24000,\"duration\":0.5}\n"));
 
-    const CliRun mp3 = runCli({QStringLiteral("tags"), QStringLiteral("streaminfo"), makeAudio(QStringLiteral("s.mp3"))});
+    const ExternalToolRun mp3 = runCli({QStringLiteral("tags"), QStringLiteral("streaminfo"), makeAudio(QStringLiteral("s.mp3"))});
     EXPECT_EQ(mp3.exitCode, 1);
     EXPECT_EQ(mp3.err, QStringLiteral("The file “s.mp3” has no FLAC stream information.\n"));
     EXPECT_TRUE(mp3.out.isEmpty());
@@ -130,7 +116,7 @@ TEST_F(TagsCommandTest, setChangesOnlyTheGivenFields)
                                                             QStringLiteral("Band"), QStringLiteral("--tc"), QStringLiteral("Note"),
                                                             QStringLiteral("--add-id3v2")});
     const QString cover = makeImage();
-    const CliRun set = runCli({QStringLiteral("tags"), QStringLiteral("set"), mp3, QStringLiteral("--title"), QStringLiteral("Yeni"),
+    const ExternalToolRun set = runCli({QStringLiteral("tags"), QStringLiteral("set"), mp3, QStringLiteral("--title"), QStringLiteral("Yeni"),
                                QStringLiteral("--comment"), QString(), QStringLiteral("--year"), QStringLiteral("2024"),
                                QStringLiteral("--disc"), QStringLiteral("2"), QStringLiteral("--artwork"), cover});
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
@@ -142,7 +128,7 @@ TEST_F(TagsCommandTest, setChangesOnlyTheGivenFields)
     EXPECT_EQ(jsonLines(set.out), QList<QJsonObject>{expected});
     EXPECT_EQ(jsonLines(runCli({QStringLiteral("tags"), QStringLiteral("show"), mp3}).out), QList<QJsonObject>{expected});
 
-    const CliRun removed = runCli({QStringLiteral("tags"), QStringLiteral("set"), mp3, QStringLiteral("--remove-artwork"),
+    const ExternalToolRun removed = runCli({QStringLiteral("tags"), QStringLiteral("set"), mp3, QStringLiteral("--remove-artwork"),
                                    QStringLiteral("--year"), QString()});
     ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
     EXPECT_EQ(jsonLines(removed.out),
@@ -169,7 +155,7 @@ TEST_F(TagsCommandTest, setFailuresLeaveTheFileAlone)
         {{}, 2, QStringLiteral("Missing argument.\n")},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli(QStringList{QStringLiteral("tags"), QStringLiteral("set")} + c.arguments);
+        const ExternalToolRun run = runCli(QStringList{QStringLiteral("tags"), QStringLiteral("set")} + c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.err.toStdString();
         EXPECT_TRUE(run.err.startsWith(c.err)) << run.err.toStdString();
         EXPECT_EQ(readFile(wav), before);
@@ -186,7 +172,7 @@ TEST_F(TagsCommandTest, fromFilenamePrintsTheSuggestion)
         {QStringLiteral("/x/Intro.mp3"), QStringLiteral("{\"title\":\"Intro\"}\n")},
     };
     for (const auto& c : cases) {
-        const CliRun run = runCli({QStringLiteral("tags"), QStringLiteral("from-filename"), c.name});
+        const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("from-filename"), c.name});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, c.json);
     }
@@ -197,7 +183,7 @@ TEST_F(TagsCommandTest, renameNamesFilesAfterTheirTags)
     const QString mp3 = makeAudio(QStringLiteral("x.mp3"), {QStringLiteral("--tt"), QStringLiteral("Song"), QStringLiteral("--ta"),
                                                             QStringLiteral("AC/DC"), QStringLiteral("--tn"), QStringLiteral("4"),
                                                             QStringLiteral("--add-id3v2")});
-    const CliRun run = runCli({QStringLiteral("rename"), QStringLiteral("--template"), QStringLiteral("trackArtistTitle"), mp3});
+    const ExternalToolRun run = runCli({QStringLiteral("rename"), QStringLiteral("--template"), QStringLiteral("trackArtistTitle"), mp3});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString renamed = m_home.filePath(QStringLiteral("04 - AC DC - Song.mp3"));
     EXPECT_EQ(jsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("old"), mp3}, {QStringLiteral("new"), renamed}}}));
@@ -207,7 +193,7 @@ TEST_F(TagsCommandTest, renameNamesFilesAfterTheirTags)
     const QString other = makeAudio(QStringLiteral("y.mp3"), {QStringLiteral("--tt"), QStringLiteral("Song"), QStringLiteral("--ta"),
                                                               QStringLiteral("AC DC"), QStringLiteral("--tn"), QStringLiteral("4"),
                                                               QStringLiteral("--add-id3v2")});
-    const CliRun clash = runCli({QStringLiteral("rename"), QStringLiteral("--template"), QStringLiteral("trackArtistTitle"), other});
+    const ExternalToolRun clash = runCli({QStringLiteral("rename"), QStringLiteral("--template"), QStringLiteral("trackArtistTitle"), other});
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_EQ(clash.err, QStringLiteral("A file named '04 - AC DC - Song.mp3' already exists in this folder.\n"));
     EXPECT_TRUE(QFile::exists(other));
@@ -217,7 +203,7 @@ TEST_F(TagsCommandTest, renameNeedsAKnownTemplate)
 {
     for (const QStringList& arguments : {QStringList{QStringLiteral("a.mp3")},
                                          QStringList{QStringLiteral("--template"), QStringLiteral("titleOnly"), QStringLiteral("a.mp3")}}) {
-        const CliRun run = runCli(QStringList{QStringLiteral("rename")} + arguments);
+        const ExternalToolRun run = runCli(QStringList{QStringLiteral("rename")} + arguments);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: zorvmusic-cli rename --template"))) << run.err.toStdString();
     }
