@@ -52,7 +52,7 @@ void writeLine(ZorvJsonWriter& json, const LyricLine& line)
 {
     json.beginObject();
     json.key("id");
-    json.value(std::string_view(line.id.toByteArray(QUuid::WithoutBraces).toUpper()));
+    json.value(line.id);
     json.key("timestamp");
     json.value(line.timestamp);
     json.key("text");

@@ -18,11 +18,6 @@ namespace {
 
 // ---- writing ----
 
-void writeUuid(ZorvJsonWriter& writer, const QUuid& id)
-{
-    writer.value(std::string_view(id.toByteArray(QUuid::WithoutBraces).toUpper()));
-}
-
 void writeDate(ZorvJsonWriter& writer, const QDateTime& date)
 {
     writer.value(std::string_view(ZorvInternetDate::formatUtf8(date)));
@@ -51,7 +46,7 @@ void writePlaylist(ZorvJsonWriter& writer, const UserPlaylist& playlist)
 {
     writer.beginObject();
     writer.key("id");
-    writeUuid(writer, playlist.id);
+    writer.value(playlist.id);
     writer.key("name");
     writer.value(QStringView(playlist.name));
     writer.key("trackPaths");
@@ -314,7 +309,7 @@ void LibraryFileCodec::writeTrack(ZorvJsonWriter& writer, const AudioTrack& trac
 {
     writer.beginObject();
     writer.key("id");
-    writeUuid(writer, track.id);
+    writer.value(track.id);
     writer.key("url");
     writer.value(std::string_view(track.url.toEncoded()));
     writer.key("title");

@@ -62,6 +62,11 @@ void ZorvJsonWriter::value(QStringView text)
     value(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
+void ZorvJsonWriter::value(const QUuid& id)
+{
+    value(std::string_view(id.toByteArray(QUuid::WithoutBraces).toUpper()));
+}
+
 void ZorvJsonWriter::value(std::string_view utf8)
 {
     separate();

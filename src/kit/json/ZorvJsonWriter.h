@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 #include <string_view>
@@ -20,6 +21,8 @@ public:
     void key(std::string_view name);
 
     void value(QStringView text);
+    // A UUID in its canonical upper-case form, as every file of ours stores them.
+    void value(const QUuid& id);
     void value(std::string_view utf8);
     void value(bool flag);
     void value(std::int64_t number);
