@@ -2,19 +2,12 @@
 
 #include "kit/enum/ZorvEnumCases.h"
 
-#include "kit/text/ZorvText.h"
+#include "kit/text/ZorvNamedCase.h"
 
 
 namespace {
 
-struct StyleFacts {
-    const char* rawValue;
-    const char* symbolName;
-    const char* english;
-    const char* turkish;
-};
-
-constexpr std::array<StyleFacts, SpectrumVisualizerStyle::caseCount> facts = {{
+constexpr std::array<ZorvNamedCase, SpectrumVisualizerStyle::caseCount> facts = {{
     {"neonBars", "chart.bar.fill", "Neon Equalizer", "Neon Ekolayzer"},
     {"mirroredWave", "waveform", "Mirrored Pulse", "Aynalı Dalga"},
     {"retroLED", "square.grid.3x3.fill", "Retro LED VU", "Retro LED VU"},
@@ -27,7 +20,7 @@ constexpr std::array<StyleFacts, SpectrumVisualizerStyle::caseCount> facts = {{
 
 QString SpectrumVisualizerStyle::rawValue() const
 {
-    return QString::fromLatin1(facts[m_value].rawValue);
+    return facts[m_value].raw();
 }
 
 std::optional<SpectrumVisualizerStyle> SpectrumVisualizerStyle::fromRawValue(QStringView raw)
@@ -47,10 +40,10 @@ SpectrumVisualizerStyle SpectrumVisualizerStyle::next() const
 
 QString SpectrumVisualizerStyle::symbolName() const
 {
-    return QString::fromLatin1(facts[m_value].symbolName);
+    return facts[m_value].symbol();
 }
 
 QString SpectrumVisualizerStyle::localizedName(ZorvLanguage language) const
 {
-    return zorvText(QString::fromUtf8(facts[m_value].english), QString::fromUtf8(facts[m_value].turkish), {}, language);
+    return facts[m_value].localizedName(language);
 }

@@ -1,18 +1,11 @@
 #include "core/playlists/SmartPlaylistKind.h"
 
 #include "kit/enum/ZorvEnumCases.h"
-#include "kit/text/ZorvText.h"
+#include "kit/text/ZorvNamedCase.h"
 
 namespace {
 
-struct KindFacts {
-    const char* rawValue;
-    const char* symbolName;
-    const char* english;
-    const char* turkish;
-};
-
-constexpr std::array<KindFacts, SmartPlaylistKind::caseCount> facts = {{
+constexpr std::array<ZorvNamedCase, SmartPlaylistKind::caseCount> facts = {{
     {"hiResLossless", "waveform.badge.magnifyingglass", "Hi-Res Lossless", "Hi-Res Kayıpsız"},
     {"flacAlacVault", "opticaldisc.fill", "FLAC / ALAC Vault", "FLAC / ALAC Kasası"},
     {"recentlyAdded", "clock.arrow.circlepath", "Recently Added", "Son Eklenenler"},
@@ -25,7 +18,7 @@ constexpr std::array<KindFacts, SmartPlaylistKind::caseCount> facts = {{
 
 QString SmartPlaylistKind::rawValue() const
 {
-    return QString::fromLatin1(facts[m_value].rawValue);
+    return facts[m_value].raw();
 }
 
 std::optional<SmartPlaylistKind> SmartPlaylistKind::fromRawValue(QStringView raw)
@@ -40,10 +33,10 @@ const std::array<SmartPlaylistKind, SmartPlaylistKind::caseCount>& SmartPlaylist
 
 QString SmartPlaylistKind::symbolName() const
 {
-    return QString::fromLatin1(facts[m_value].symbolName);
+    return facts[m_value].symbol();
 }
 
 QString SmartPlaylistKind::localizedTitle(ZorvLanguage language) const
 {
-    return zorvText(QString::fromUtf8(facts[m_value].english), QString::fromUtf8(facts[m_value].turkish), {}, language);
+    return facts[m_value].localizedName(language);
 }
