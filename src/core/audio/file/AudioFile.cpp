@@ -44,9 +44,19 @@ AudioFile::AudioFile(const QString& path)
     if (!input.isOpen())
         throw fail(QStringLiteral("it is not an audio file FFmpeg recognises"));
     AVFormatContext* format = input.get();
-    if (const int result = avformat_find_stream_info(format, nullptr); result < 0)
-        throw fail(ffmpegError(result));
-    const int streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // Most containers describe their streams in the header; probing by decoding the first packets is
+    // far slower and only needed when they do not.
+    int streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const auto described = [&] {
+        const AVCodecParameters* header = format->streams[streamIndex]->codecpar;
+        return header->sample_rate > 0 && header->ch_layout.nb_channels > 0 && header->codec_id != AV_CODEC_ID_NONE
+            && (format->streams[streamIndex]->duration > 0 || format->duration > 0);
+    };
+    if (streamIndex < 0 || !described()) {
+        if (const int result = avformat_find_stream_info(format, nullptr); result < 0)
+            throw fail(ffmpegError(result));
+        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
     if (streamIndex < 0)
         throw fail(QStringLiteral("it holds no audio stream"));
     const AVStream* stream = format->streams[streamIndex];
@@ -71,9 +81,10 @@ AudioFile::AudioFile(const QString& path)
     // bits_per_raw_sample (FLAC, ALAC); lossy codecs neither.
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id);
     const bool lossy = descriptor && (descriptor->props & AV_CODEC_PROP_LOSSY);
+    // The opened decoder knows the depth even when only the codec's own header says it (ALAC in CAF).
+    const int rawBits = codec->bits_per_raw_sample > 0 ? codec->bits_per_raw_sample : parameters->bits_per_raw_sample;
     if (!lossy)
-        m_fileFormat.bitsPerChannel = parameters->bits_per_raw_sample > 0 ? parameters->bits_per_raw_sample
-                                                                            : parameters->bits_per_coded_sample;
+        m_fileFormat.bitsPerChannel = rawBits > 0 ? rawBits : parameters->bits_per_coded_sample;
     m_processingFormat = {m_fileFormat.sampleRate, m_fileFormat.channelCount};
 
     if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
