@@ -1,5 +1,7 @@
 #include "core/artwork/ArtworkDiskCache.h"
 
+#include "kit/files/ZorvSaveFile.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -75,7 +77,7 @@ std::optional<QString> ArtworkDiskCache::store(const QByteArray& imageData)
     if (!QFile::exists(path)) {
         QDir().mkpath(m_directory);
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
+        if (zorvOpenForReplacement(file)) {
             file.write(imageData);
             file.commit(); // a failed write only costs a later re-extraction
         }

@@ -2,6 +2,7 @@
 
 #include "core/audio/file/WavFileWriter.h"
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvSaveFile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -169,7 +170,7 @@ QString DemoTrackSynthesizer::generateSampleHiResWAV(const QString& folder)
     writer.finish();
 
     QSaveFile lyrics(path.left(path.lastIndexOf(u'.')) + QStringLiteral(".lrc"));
-    if (lyrics.open(QIODevice::WriteOnly)) {
+    if (zorvOpenForReplacement(lyrics)) {
         lyrics.write(lyricsText().toUtf8());
         lyrics.commit();
     }

@@ -2,6 +2,7 @@
 
 #include "core/library/ConfigFileCodec.h"
 #include "core/library/LibraryFileCodec.h"
+#include "kit/files/ZorvSaveFile.h"
 #include "kit/log/ZorvAppLogger.h"
 
 #include <QDateTime>
@@ -145,7 +146,7 @@ void MusicLibraryStore::writeFileAtomically(const QString& path, const QByteArra
 {
     QDir().mkpath(m_baseDirectory); // a failure shows up when the file is opened
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!zorvOpenForReplacement(file))
         return;
     file.write(bytes);
     file.commit(); // commit() discards the temporary file when a write failed

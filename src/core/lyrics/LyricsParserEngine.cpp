@@ -1,6 +1,7 @@
 #include "core/lyrics/LyricsParserEngine.h"
 
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,7 +194,7 @@ QString LyricsParserEngine::saveSidecar(const QString& text, const QString& audi
 {
     const QString path = withoutExtension(audioPath) + QStringLiteral(".lrc");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!zorvOpenForReplacement(file))
         throw ZorvFileError::cannotWrite(path, file.errorString());
     file.write(text.toUtf8());
     if (!file.commit())

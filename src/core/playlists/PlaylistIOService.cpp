@@ -1,6 +1,7 @@
 #include "core/playlists/PlaylistIOService.h"
 
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvSaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,7 @@ void PlaylistIOService::writeM3U8(const QList<AudioTrack>& tracks, const QString
                                   const std::optional<QString>& baseDirectory)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!zorvOpenForReplacement(file))
         throw ZorvFileError::cannotWrite(path, file.errorString());
     file.write(exportM3U8(tracks, baseDirectory).toUtf8());
     if (!file.commit())

@@ -1,5 +1,6 @@
 #include "kit/log/ZorvAppLogger.h"
 
+#include "kit/files/ZorvSaveFile.h"
 #include "kit/log/ZorvFileRevealer.h"
 
 #include <QDateTime>
@@ -168,7 +169,7 @@ void ZorvAppLogger::append(const QByteArray& line) const
         return;
     }
     QSaveFile file(m_currentLogFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit())
+    if (!zorvOpenForReplacement(file) || file.write(line) != line.size() || !file.commit())
         reportWriteFailure(m_appName, file.errorString());
 }
 

@@ -1,6 +1,7 @@
 #include "core/audio/file/WavFileWriter.h"
 
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvSaveFile.h"
 
 
 #include <algorithm>
@@ -28,7 +29,7 @@ WavFileWriter::WavFileWriter(const QString& path, int sampleRate, int channelCou
 {
     if (sampleRate <= 0 || channelCount <= 0 || (bitsPerSample != 16 && bitsPerSample != 24 && bitsPerSample != 32))
         throw std::invalid_argument("unsupported WAV format");
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (!zorvOpenForReplacement(m_file))
         throw ZorvFileError::cannotOpen(path, m_file.errorString());
     writeHeader(0); // sizes are filled in by finish()
 }

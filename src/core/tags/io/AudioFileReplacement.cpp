@@ -2,6 +2,7 @@
 
 #include "core/tags/AudioTagError.h"
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvSaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +26,7 @@ void AudioFileReplacement::replace(const QString& path, std::initializer_list<QB
             QStringLiteral("The file “%1” couldn’t be saved: %2.").arg(QFileInfo(path).fileName(), reason));
     };
     QSaveFile file(path);
-    // Unbuffered: a buffered flush that writes short (file size limit, full disk) is not reported, and
-    // commit() would then put a truncated file in place of the original. Unbuffered writes report the
-    // short count, and the original stays.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!zorvOpenForReplacement(file))
         throw failure(file.errorString());
     const QFileDevice::Permissions permissions = QFile::permissions(path);
     if (permissions != QFileDevice::Permissions() && !file.setPermissions(permissions))
