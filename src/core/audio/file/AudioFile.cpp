@@ -7,12 +7,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 }
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -32,9 +30,6 @@ struct CodecContextFree {
 AudioFile::AudioFile(const QString& path)
     : m_path(path)
 {
-    // FFmpeg would print its own complaints about damaged files on stderr; ours say it once, clearly.
-    static std::once_flag quietLog;
-    std::call_once(quietLog, [] { av_log_set_level(AV_LOG_QUIET); });
     const auto fail = [&path](const QString& cause) {
         return OpenError(QStringLiteral("The file “%1” cannot be played: %2.").arg(QFileInfo(path).fileName(), cause));
     };

@@ -2,13 +2,20 @@
 
 #include <QFile>
 
+#include <mutex>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 }
 
 AVFormatInput::AVFormatInput(const QString& path)
 {
+    // FFmpeg would print its own complaints about damaged files on stderr; our callers report a
+    // failure once, in their own words.
+    static std::once_flag quietLog;
+    std::call_once(quietLog, [] { av_log_set_level(AV_LOG_QUIET); });
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The "file:" prefix keeps a colon in the file name from being read as a protocol.
