@@ -92,11 +92,13 @@ export MPD_HOST=$work/mpd/socket
 for _ in $(seq 100); do mpc status >/dev/null 2>&1 && break; sleep 0.1; done
 mpc status >/dev/null
 
-# Times one MPD database update; `mpc update --wait` returns once the update job is finished.
-mpd_update() {
+# Times one MPD database job; `mpc update|rescan --wait` returns once the job is finished. MPD already
+# builds its database when it starts on an empty one, so the cold figure comes from `rescan`, which reads
+# every file again, and the warm one from `update`, which skips unchanged files.
+mpd_job() {
     local start
     start=$(date +%s.%N)
-    mpc -q update --wait
+    mpc -q "$1" --wait
     elapsed "$start"
 }
 seconds() { # command... → wall seconds
@@ -112,16 +114,16 @@ mkdir -p "$library"
 cold=$(seconds "$cli" scan --library-dir "$library" --save "$tree")
 found=$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["tracks"]))' "$library/library.json")
 warm=$(seconds "$cli" scan --library-dir "$library" --save "$tree")
-mpd_cold=$(mpd_update)
+mpd_cold=$(mpd_job rescan)
 mpd_songs=$(mpc stats | awk '/^Songs:/ {print $2}')
-mpd_warm=$(mpd_update)
+mpd_warm=$(mpd_job update)
 
 echo
 echo "| $files files | seconds | files/s |"
 echo "| --- | ---: | ---: |"
 printf '| zorvmusic-cli scan --save, cold (%s tracks stored) | %.2f | %s |\n' "$found" "$cold" "$(rate "$files" "$cold")"
 printf '| zorvmusic-cli scan --save, warm rescan | %.2f | %s |\n' "$warm" "$(rate "$files" "$warm")"
-printf '| mpd update, cold (%s songs) | %.2f | %s |\n' "$mpd_songs" "$mpd_cold" "$(rate "$files" "$mpd_cold")"
+printf '| mpd rescan, cold (%s songs) | %.2f | %s |\n' "$mpd_songs" "$mpd_cold" "$(rate "$files" "$mpd_cold")"
 printf '| mpd update, warm | %.2f | %s |\n' "$mpd_warm" "$(rate "$files" "$mpd_warm")"
 
 # Repeated warm runs: hyperfine gives the spread. The MPD update goes through mpc, so it is included too.
