@@ -5,9 +5,13 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -43,16 +47,39 @@ private:
     QList<Bucket> m_buckets;
 };
 
-// Groups `tracks` by a digest of each file; tracks whose file cannot be read drop out.
+// Digests of the tracks' files, computed on every core (hashing is the long part of a scan); nothing for a
+// file that cannot be read.
+std::vector<std::optional<QString>> digestsInParallel(const QList<AudioTrack>& tracks, auto digestOf)
+{
+    std::vector<std::optional<QString>> digests(static_cast<std::size_t>(tracks.size()));
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&] {
+        for (qsizetype i = next++; i < tracks.size(); i = next++) {
+            try {
+                digests[static_cast<std::size_t>(i)] = digestOf(tracks[i].url.toLocalFile());
+            } catch (const ZorvFileError&) {
+                // A missing or unreadable file takes no part in the exact pass.
+            }
+        }
+    };
+    const int helpers = std::min<int>(std::max(QThread::idealThreadCount(), 1), static_cast<int>(tracks.size())) - 1;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return digests;
+}
+
+// Groups `tracks` by a digest of each file, in track order; unreadable files drop out.
 QList<OrderedBuckets<QString>::Bucket> regroupByFile(const QList<AudioTrack>& tracks, auto digestOf)
 {
+    const std::vector<std::optional<QString>> digests = digestsInParallel(tracks, digestOf);
     OrderedBuckets<QString> buckets;
-    for (const AudioTrack& track : tracks) {
-        try {
-            buckets.add(digestOf(track.url.toLocalFile()), track);
-        } catch (const ZorvFileError&) {
-            // A missing or unreadable file takes no part in the exact pass.
-        }
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (const std::optional<QString>& digest = digests[static_cast<std::size_t>(i)])
+            buckets.add(*digest, tracks[i]);
     }
     return buckets.withAtLeastTwo();
 }
