@@ -189,12 +189,15 @@ TEST_F(MusicLibraryScannerTest, embeddedPicturesLandInTheArtworkCache)
 TEST_F(MusicLibraryScannerTest, rescansReuseUnchangedRecords)
 {
     const QString path = audio(QStringLiteral("keep.mp3"), tags({{"title", "Keep"}}));
+    // On a whole second, as the library file stores it, so that the shifts below are measured from there.
+    const timeval wholeSecond[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), wholeSecond), 0);
     AudioTrack known = m_scanner.scan({m_root.path()}, {}).tracks.value(0);
     known.playCount = 12;
     known.rating = 4;
     known.isFavorite = true;
     known.dateAdded = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-    known.fileModifiedAt = QDateTime::fromSecsSinceEpoch(known.fileModifiedAt->toSecsSinceEpoch(), Qt::UTC); // as the file keeps it
+    ASSERT_EQ(known.fileModifiedAt, QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC));
 
     QFile lrc(m_root.filePath(QStringLiteral("keep.lrc")));
     ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
