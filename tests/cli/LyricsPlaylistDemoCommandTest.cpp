@@ -2,6 +2,7 @@
 #include "cli/CliRunner.h"
 #include "support/ExternalTool.h"
 #include "support/TemporaryHome.h"
+#include "support/FileFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,7 @@ class LyricsPlaylistDemoCommandTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_home.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeFixtureFile(m_home.filePath(name), bytes);
     }
 
     TemporaryHome m_home;

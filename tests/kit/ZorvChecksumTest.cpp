@@ -1,5 +1,6 @@
 #include "kit/checksum/ZorvChecksum.h"
 #include "kit/files/ZorvFileError.h"
+#include "support/FileFixtures.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -16,11 +17,7 @@ class ZorvChecksumTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& content)
     {
-        const QString path = m_directory.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        return path;
+        return writeFixtureFile(m_directory.filePath(name), content);
     }
 
     static QByteArray randomBytes(qsizetype size, quint32 seed)

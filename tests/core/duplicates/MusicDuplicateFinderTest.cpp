@@ -2,6 +2,7 @@
 
 #include "support/ExternalTool.h"
 #include "support/TrackFixtures.h"
+#include "support/FileFixtures.h"
 
 #include <QDir>
 #include <QCryptographicHash>
@@ -125,12 +126,7 @@ class DuplicateFilesTest : public ::testing::Test {
 protected:
     AudioTrack file(const QString& name, const QByteArray& content, const QString& title)
     {
-        const QString path = m_directory.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(content);
-        out.close();
+        const QString path = writeFixtureFile(m_directory.filePath(name), content);
         AudioTrack track = song(QStringLiteral("Artist"), title, 200, AudioCodecKind::flac);
         track.url = QUrl::fromLocalFile(path);
         track.fileSizeBytes = content.size();

@@ -3,6 +3,7 @@
 #include "core/library/LibraryFileCodec.h"
 #include "support/TemporaryHome.h"
 #include "support/TrackFixtures.h"
+#include "support/FileFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +27,7 @@ protected:
 
     static void write(const QString& path, const QByteArray& bytes)
     {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        writeFixtureFile(path, bytes);
     }
 
     static MusicLibrarySnapshot library(int tracks, int playlists = 1)

@@ -1,6 +1,7 @@
 #include "core/lyrics/LyricsParserEngine.h"
 
 #include "kit/files/ZorvFileError.h"
+#include "support/FileFixtures.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -201,9 +202,7 @@ protected:
 
     void write(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        writeFixtureFile(path(name), bytes);
     }
 
     QTemporaryDir m_directory;

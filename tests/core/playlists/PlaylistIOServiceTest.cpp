@@ -2,6 +2,7 @@
 
 #include "kit/files/ZorvFileError.h"
 #include "support/TrackFixtures.h"
+#include "support/FileFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,11 +99,7 @@ class PlaylistFileTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_directory.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeFixtureFile(m_directory.filePath(name), bytes);
     }
 
     QTemporaryDir m_directory;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes `bytes` to `path`, creating its folders, and returns the path; a failure fails the test.
+QString writeFixtureFile(const QString& path, const QByteArray& bytes);
