@@ -53,6 +53,18 @@ void writeList(ZorvJsonWriter& json, const QStringList& list)
     json.endArray();
 }
 
+// The first non-empty translation along the language's lookup codes, else the untranslated value.
+template <typename Value>
+Value firstTranslation(const QMap<QString, Value>& translations, ZorvLanguage language, const Value& fallback)
+{
+    for (const QString& code : lookupCodes(language)) {
+        const Value translated = translations.value(code);
+        if (!translated.isEmpty())
+            return translated;
+    }
+    return fallback;
+}
+
 } // namespace
 
 QString ZorvReleaseLogRecord::id() const
@@ -62,22 +74,12 @@ QString ZorvReleaseLogRecord::id() const
 
 QString ZorvReleaseLogRecord::localizedSummary(ZorvLanguage language) const
 {
-    for (const QString& code : lookupCodes(language)) {
-        const QString translated = summaryI18n.value(code);
-        if (!translated.isEmpty())
-            return translated;
-    }
-    return summary;
+    return firstTranslation(summaryI18n, language, summary);
 }
 
 QStringList ZorvReleaseLogRecord::localizedDetails(ZorvLanguage language) const
 {
-    for (const QString& code : lookupCodes(language)) {
-        const QStringList translated = detailsI18n.value(code);
-        if (!translated.isEmpty())
-            return translated;
-    }
-    return details;
+    return firstTranslation(detailsI18n, language, details);
 }
 
 std::optional<ZorvReleaseLogRecord> ZorvReleaseLogRecord::fromJson(const QJsonObject& object)
