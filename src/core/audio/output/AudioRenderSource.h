@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+
+// What an output pulls its audio from (the graph).
+class AudioRenderSource {
+public:
+    virtual ~AudioRenderSource() = default;
+
+    // Called on the output's real-time thread: fills `frameCount` interleaved float frames of the
+    // opened format's channel count, in −1…1. Never blocks, allocates or touches Qt objects.
+    virtual void render(float* interleaved, std::size_t frameCount) noexcept = 0;
+
+    // Called only by outputs that render faster than real time (offline), from a thread that may block,
+    // before each render: returns once `frameCount` frames are ready or nothing more will come.
+    virtual void waitForAudio(std::size_t frameCount) { (void)frameCount; }
+};
