@@ -1,0 +1,193 @@
+#include "core/audio/file/AudioFileDecoder.h"
+
+#include "core/tags/system/AVFormatInput.h"
+
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+// Sample i of channel c of a decoded frame as float; integer formats are scaled by 2^(bits−1).
+float sampleAt(const AVFrame& frame, int channel, int index)
+{
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int channels = frame.ch_layout.nb_channels;
+    const int position = planar ? index : index * channels + channel;
+    const std::uint8_t* data = frame.extended_data[planar ? channel : 0];
+    switch (av_get_packed_sample_fmt(format)) {
+    case AV_SAMPLE_FMT_U8: return (data[position] - 128) / 128.0f;
+    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const std::int16_t*>(data)[position] / 32768.0f;
+    case AV_SAMPLE_FMT_S32: return static_cast<float>(reinterpret_cast<const std::int32_t*>(data)[position] / 2147483648.0);
+    case AV_SAMPLE_FMT_S64: return static_cast<float>(reinterpret_cast<const std::int64_t*>(data)[position] / 9223372036854775808.0);
+    case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(data)[position];
+    case AV_SAMPLE_FMT_DBL: return static_cast<float>(reinterpret_cast<const double*>(data)[position]);
+    default: return 0;
+    }
+}
+
+} // namespace
+
+struct AudioFileDecoder::State {
+    AVFormatInput input;
+    AVStream* stream = nullptr;
+    std::unique_ptr<AVCodecContext, CodecContextFree> codec;
+    std::unique_ptr<AVPacket, PacketFree> packet {av_packet_alloc()};
+    std::unique_ptr<AVFrame, FrameFree> frame {av_frame_alloc()};
+    int sampleRate = 0;
+    int channels = 0;
+    int frameOffset = 0;            // samples of `frame` already handed out
+    bool frameHolds = false;
+    bool endOfInput = false;
+    std::int64_t skipUntil = -1;    // after a seek: drop decoded samples before this frame
+    std::int64_t nextPosition = 0;  // frame number of the next decoded sample when pts is unknown
+
+    explicit State(const QString& path) : input(path) {}
+
+    bool receiveFrame()
+    {
+        while (true) {
+            const int received = avcodec_receive_frame(codec.get(), frame.get());
+            if (received == 0)
+                return true;
+            if (received == AVERROR_EOF)
+                return false;
+            if (received != AVERROR(EAGAIN))
+                continue; // a damaged frame: try the next
+            if (endOfInput)
+                return false;
+            const int readResult = av_read_frame(input.get(), packet.get());
+            if (readResult < 0) {
+                endOfInput = true;
+                avcodec_send_packet(codec.get(), nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream->index)
+                avcodec_send_packet(codec.get(), packet.get()); // a damaged packet is skipped
+            av_packet_unref(packet.get());
+        }
+    }
+
+    // Loads the next decoded frame into `frame`, dropping what lies before a pending seek target.
+    bool nextFrame()
+    {
+        while (receiveFrame()) {
+            const std::int64_t timestamp = frame->best_effort_timestamp;
+            std::int64_t first = nextPosition;
+            if (timestamp != AV_NOPTS_VALUE)
+                first = av_rescale_q(timestamp, stream->time_base, AVRational {1, sampleRate});
+            nextPosition = first + frame->nb_samples;
+            frameOffset = 0;
+            if (skipUntil >= 0) {
+                if (nextPosition <= skipUntil)
+                    continue;
+                frameOffset = static_cast<int>(std::max<std::int64_t>(skipUntil - first, 0));
+                skipUntil = -1;
+            }
+            if (frameOffset < frame->nb_samples)
+                return true;
+        }
+        return false;
+    }
+};
+
+AudioFileDecoder::AudioFileDecoder(const QString& path)
+{
+    const AudioFile file(path); // checks the file and gives the failure its description
+    m_state = std::make_unique<State>(path);
+    State& s = *m_state;
+    AVFormatContext* format = s.input.get();
+    const auto fail = [&path](const char* cause) {
+        return AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: %2.").arg(QFileInfo(path).fileName(), QString::fromUtf8(cause)));
+    };
+    if (!format)
+        throw fail("it is not an audio file FFmpeg recognises");
+    int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0 || format->streams[index]->codecpar->sample_rate <= 0) {
+        avformat_find_stream_info(format, nullptr);
+        index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+    if (index < 0)
+        throw fail("it holds no audio stream");
+    s.stream = format->streams[index];
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVCodec* decoder = avcodec_find_decoder(s.stream->codecpar->codec_id);
+    if (!decoder)
+        throw fail("no decoder exists for its audio");
+    s.codec.reset(avcodec_alloc_context3(decoder));
+    if (!s.codec || avcodec_parameters_to_context(s.codec.get(), s.stream->codecpar) < 0
+        || avcodec_open2(s.codec.get(), decoder, nullptr) < 0)
+        throw fail("its decoder cannot start");
+    s.sampleRate = s.stream->codecpar->sample_rate;
+    s.channels = s.stream->codecpar->ch_layout.nb_channels;
+    if (s.sampleRate <= 0 || s.channels <= 0 || !s.packet || !s.frame)
+        throw fail("its audio format is unknown");
+}
+
+AudioFileDecoder::~AudioFileDecoder() = default;
+
+double AudioFileDecoder::sampleRate() const { return m_state->sampleRate; }
+int AudioFileDecoder::channelCount() const { return m_state->channels; }
+
+bool AudioFileDecoder::seek(std::int64_t frame)
+{
+    State& s = *m_state;
+    frame = std::max<std::int64_t>(frame, 0);
+    const std::int64_t timestamp = av_rescale_q(frame, AVRational {1, s.sampleRate}, s.stream->time_base);
+    if (av_seek_frame(s.input.get(), s.stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0
+        && avformat_seek_file(s.input.get(), s.stream->index, INT64_MIN, timestamp, timestamp, 0) < 0)
+        return false;
+    avcodec_flush_buffers(s.codec.get());
+    s.frameHolds = false;
+    s.endOfInput = false;
+    s.skipUntil = frame;
+    s.nextPosition = 0;
+    return true;
+}
+
+std::size_t AudioFileDecoder::read(float* interleaved, std::size_t maxFrames)
+{
+    State& s = *m_state;
+    std::size_t written = 0;
+    while (written < maxFrames) {
+        if (!s.frameHolds) {
+            s.frameHolds = s.nextFrame();
+            if (!s.frameHolds)
+                break;
+        }
+        const AVFrame& frame = *s.frame;
+        // A decoder may change its layout mid-stream; channels beyond ours are dropped, missing ones
+        // stay silent.
+        const int frameChannels = std::min(frame.ch_layout.nb_channels, s.channels);
+        const std::size_t take = std::min<std::size_t>(maxFrames - written, frame.nb_samples - s.frameOffset);
+        float* out = interleaved + written * s.channels;
+        std::memset(out, 0, take * s.channels * sizeof(float));
+        for (std::size_t i = 0; i < take; ++i)
+            for (int c = 0; c < frameChannels; ++c)
+                out[i * s.channels + c] = sampleAt(frame, c, s.frameOffset + static_cast<int>(i));
+        s.frameOffset += static_cast<int>(take);
+        written += take;
+        if (s.frameOffset >= frame.nb_samples)
+            s.frameHolds = false;
+    }
+    return written;
+}

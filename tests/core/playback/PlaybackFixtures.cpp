@@ -1,0 +1,102 @@
+#include "PlaybackFixtures.h"
+
+#include "core/audio/file/WavFileWriter.h"
+#include "support/ExternalTool.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QThread>
+#include <QUuid>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+constexpr double leftHz = 441.0;
+constexpr double rightHz = 1234.5;
+constexpr double amplitude = 0.5;
+
+} // namespace
+
+ToneFile writeToneFile(const QString& folder, const QString& name, int sampleRate, int bitsPerSample,
+    std::int64_t firstFrame, std::int64_t frameCount, const QString& container)
+{
+    ToneFile tone;
+    tone.sampleRate = sampleRate;
+    tone.channelCount = 2;
+    tone.frameCount = frameCount;
+    const double scale = std::ldexp(1.0, bitsPerSample - 1);
+    std::vector<float> left(frameCount), right(frameCount);
+    tone.samples.resize(frameCount * 2);
+    for (std::int64_t i = 0; i < frameCount; ++i) {
+        const double t = static_cast<double>(firstFrame + i) / sampleRate;
+        left[i] = static_cast<float>(std::round(amplitude * std::sin(2 * std::numbers::pi * leftHz * t) * scale) / scale);
+        right[i] = static_cast<float>(std::round(amplitude * std::sin(2 * std::numbers::pi * rightHz * t) * scale) / scale);
+        tone.samples[2 * i] = left[i];
+        tone.samples[2 * i + 1] = right[i];
+    }
+    const QString wavPath = QDir(folder).filePath(name + QStringLiteral(".wav"));
+    WavFileWriter writer(wavPath, sampleRate, 2, bitsPerSample);
+    const float* channels[] = {left.data(), right.data()};
+    writer.write(channels, frameCount);
+    writer.finish();
+    tone.path = wavPath;
+    if (container == QStringLiteral("flac")) {
+        tone.path = QDir(folder).filePath(name + QStringLiteral(".flac"));
+        const ExternalToolRun run = runExternalTool(QStringLiteral("flac"),
+            {QStringLiteral("--silent"), QStringLiteral("--force"), QStringLiteral("-o"), tone.path, wavPath});
+        if (run.exitCode != 0)
+            throw std::runtime_error("flac failed: " + run.err.toStdString());
+        QFile::remove(wavPath);
+    }
+    return tone;
+}
+
+AudioTrack trackFor(const QString& path, double duration)
+{
+    AudioTrack track;
+    track.id = QUuid::createUuid();
+    track.url = QUrl::fromLocalFile(path);
+    track.title = QFileInfo(path).completeBaseName();
+    track.duration = duration;
+    return track;
+}
+
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+void ensureCoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "playback_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+std::int64_t findExactly(const std::vector<float>& recorded, const std::vector<float>& expected, int channelCount)
+{
+    if (expected.empty() || recorded.size() < expected.size())
+        return -1;
+    const std::size_t frames = recorded.size() / channelCount;
+    const std::size_t expectedFrames = expected.size() / channelCount;
+    for (std::size_t start = 0; start + expectedFrames <= frames; ++start) {
+        if (!std::equal(expected.begin(), expected.begin() + channelCount * 8, recorded.begin() + start * channelCount))
+            continue;
+        if (std::equal(expected.begin(), expected.end(), recorded.begin() + start * channelCount))
+            return static_cast<std::int64_t>(start);
+    }
+    return -1;
+}
