@@ -4,6 +4,7 @@
 #include "cli/LibraryStatsCommand.h"
 #include "cli/LogCommand.h"
 #include "cli/LyricsCommand.h"
+#include "cli/PlayCommand.h"
 #include "cli/PlaylistCommand.h"
 #include "cli/RenameCommand.h"
 #include "cli/ScanCommand.h"
@@ -25,6 +26,7 @@ CommandLineTool::CommandLineTool()
         playlistImportCommand(),
         playlistExportCommand(),
         demoCommand(),
+        playCommand(),
         textCommand(),
         logTailCommand(),
     }

@@ -1,0 +1,249 @@
+#include "cli/PlayCommand.h"
+
+#include "core/audio/output/AudioOutputError.h"
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/json/ZorvJsonWriter.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QUuid>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QCommandLineOption outputOption(QStringLiteral("output"),
+    QStringLiteral("Where the sound goes: pulse, null or auto (default: the sound server if it can be reached)."),
+    QStringLiteral("KIND"), QStringLiteral("auto"));
+const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Turn the equaliser on with this preset."), QStringLiteral("PRESET"));
+const QCommandLineOption preampOption(QStringLiteral("preamp"),
+    QStringLiteral("Equaliser pre-amplification in dB, −12…12 (turns the equaliser on)."), QStringLiteral("DB"));
+const QCommandLineOption noGaplessOption(QStringLiteral("no-gapless"), QStringLiteral("Start every file on its own."));
+const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("Start the first file at this second."),
+    QStringLiteral("SECONDS"), QStringLiteral("0"));
+const QCommandLineOption volumeOption(QStringLiteral("volume"),
+    QStringLiteral("Volume 0…1 (default 1: the samples reach the server unchanged)."), QStringLiteral("V"), QStringLiteral("1"));
+
+double numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, double low, double high)
+{
+    bool ok = false;
+    const double value = parser.value(option).toDouble(&ok);
+    if (!ok || value < low || value > high)
+        throw CliUsageError {QStringLiteral("--%1 needs a number from %2 to %3.").arg(option.names().first()).arg(low).arg(high)};
+    return value;
+}
+
+std::optional<EQConfiguration> equaliserFrom(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(eqOption) && !parser.isSet(preampOption))
+        return std::nullopt;
+    EQConfiguration configuration;
+    if (parser.isSet(eqOption)) {
+        const std::optional<EQPreset> preset = EQPreset::fromRawValue(parser.value(eqOption));
+        if (!preset)
+            throw CliUsageError {QStringLiteral("Unknown equaliser preset “%1”.").arg(parser.value(eqOption))};
+        configuration.apply(*preset);
+    }
+    const double preamp = parser.isSet(preampOption) ? numberOption(parser, preampOption, -12, 12) : 0;
+    return EQConfiguration(true, configuration.preset, configuration.bandsDB, static_cast<float>(preamp));
+}
+
+// Ctrl-C and SIGTERM reach the event loop through a pipe, where stopping is safe.
+int signalPipe[2] = {-1, -1};
+
+void forwardSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
+}
+
+class SignalWatch {
+public:
+    SignalWatch()
+    {
+        if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        struct sigaction action {};
+        action.sa_handler = forwardSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_oldInterrupt);
+        sigaction(SIGTERM, &action, &m_oldTerminate);
+        m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    }
+    ~SignalWatch()
+    {
+        m_notifier.reset();
+        sigaction(SIGINT, &m_oldInterrupt, nullptr);
+        sigaction(SIGTERM, &m_oldTerminate, nullptr);
+        close(signalPipe[0]);
+        close(signalPipe[1]);
+    }
+    QSocketNotifier* notifier() const { return m_notifier.get(); }
+
+private:
+    struct sigaction m_oldInterrupt {};
+    struct sigaction m_oldTerminate {};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+AudioTrack trackForFile(const QString& path)
+{
+    AudioTrack track;
+    track.id = QUuid::createUuid();
+    const QFileInfo info(path);
+    track.url = QUrl::fromLocalFile(info.absoluteFilePath());
+    track.title = info.completeBaseName();
+    return track;
+}
+
+class EventPrinter {
+public:
+    explicit EventPrinter(QTextStream& out) : m_out(out) {}
+
+    void print(std::string_view event, const std::function<void(ZorvJsonWriter&)>& members)
+    {
+        ZorvJsonWriter json;
+        json.beginObject();
+        json.key("event");
+        json.value(event);
+        members(json);
+        json.endObject();
+        m_out << QString::fromUtf8(json.bytes()) << '\n' << Qt::flush;
+    }
+
+    static void track(ZorvJsonWriter& json, const AudioTrack& track)
+    {
+        json.key("file");
+        json.value(QStringView(track.url.toLocalFile()));
+    }
+
+private:
+    QTextStream& m_out;
+};
+
+void play(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        throw CliUsageError {QStringLiteral("No file given.")};
+    const double volume = numberOption(parser, volumeOption, 0, 1);
+    const double start = numberOption(parser, startOption, 0, 1e9);
+    const std::optional<EQConfiguration> equaliser = equaliserFrom(parser);
+
+    QString warning;
+    std::unique_ptr<AudioOutput> output;
+    try {
+        output = createAudioOutput(parser.value(outputOption), &warning);
+    } catch (const AudioOutputError& error) {
+        throw CliFailure {error.description()};
+    }
+    if (!warning.isEmpty())
+        streams.err << warning << '\n' << Qt::flush;
+
+    std::vector<AudioTrack> queue;
+    for (const QString& file : files)
+        queue.push_back(trackForFile(file));
+    std::size_t index = 0;
+    bool failed = false;
+    QEventLoop loop;
+    EventPrinter printer(streams.out);
+    MusicPlaybackEngine engine(std::move(output));
+    engine.setVolume(static_cast<float>(volume));
+    engine.setGaplessEnabled(!parser.isSet(noGaplessOption));
+    engine.setSpectrumEnabled(false);
+    engine.setHighFrequencyProgressEnabled(false);
+    if (equaliser)
+        engine.setEQConfiguration(*equaliser);
+
+    const auto playNextOrQuit = [&] {
+        if (++index < queue.size())
+            engine.play(queue[index], 0);
+        else
+            loop.quit();
+    };
+    engine.onStateChanged = [&](PlaybackState state) {
+        printer.print("state", [&](ZorvJsonWriter& json) {
+            json.key("state");
+            json.value(QStringView(rawValue(state)));
+            if (engine.currentTrack())
+                EventPrinter::track(json, *engine.currentTrack());
+            if (state == PlaybackState::playing && engine.connectedFormat()) {
+                json.key("sampleRate");
+                json.value(engine.connectedFormat()->sampleRate);
+                json.key("channels");
+                json.value(engine.connectedFormat()->channelCount);
+                json.key("sampleFormat");
+                json.value(QStringView(sampleFormatName(engine.connectedFormat()->sampleFormat)));
+            }
+        });
+    };
+    engine.onProgressUpdated = [&](double time, double duration) {
+        printer.print("progress", [&](ZorvJsonWriter& json) {
+            json.key("time");
+            json.value(time);
+            json.key("duration");
+            json.value(duration);
+        });
+    };
+    engine.onGaplessTransitioned = [&](const AudioTrack& track) {
+        ++index;
+        printer.print("gapless", [&](ZorvJsonWriter& json) { EventPrinter::track(json, track); });
+    };
+    engine.onTrackFinished = [&](const AudioTrack& track) {
+        printer.print("finished", [&](ZorvJsonWriter& json) { EventPrinter::track(json, track); });
+        playNextOrQuit();
+    };
+    engine.onError = [&](const QString& message) {
+        failed = true;
+        printer.print("error", [&](ZorvJsonWriter& json) {
+            json.key("message");
+            json.value(QStringView(message));
+        });
+        // A file that cannot be played is skipped, as in any player's queue.
+        QMetaObject::invokeMethod(&loop, playNextOrQuit, Qt::QueuedConnection);
+    };
+    engine.onNextTrackProvider = [&]() -> std::optional<AudioTrack> {
+        if (index + 1 < queue.size())
+            return queue[index + 1];
+        return std::nullopt;
+    };
+
+    SignalWatch signals;
+    bool interrupted = false;
+    if (signals.notifier())
+        QObject::connect(signals.notifier(), &QSocketNotifier::activated, &loop, [&] {
+            interrupted = true;
+            loop.quit();
+        });
+    engine.play(queue.front(), start);
+    loop.exec();
+    if (interrupted) {
+        printer.print("interrupted", [](ZorvJsonWriter&) {});
+    } else {
+        engine.onStateChanged = nullptr; // the queue has ended: stopping has nothing more to say
+        engine.onProgressUpdated = nullptr;
+    }
+    engine.shutdown();
+    if (failed)
+        throw CliFailure {QStringLiteral("Some files could not be played.")};
+}
+
+} // namespace
+
+CliCommand playCommand()
+{
+    return {
+        {QStringLiteral("play")},
+        QStringLiteral("[--output pulse|null|auto] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
+        QStringLiteral("Play files as a queue and print the player's events as JSON lines."),
+        [](QCommandLineParser& parser) {
+            parser.addOptions({outputOption, eqOption, preampOption, noGaplessOption, startOption, volumeOption});
+        },
+        play,
+    };
+}
