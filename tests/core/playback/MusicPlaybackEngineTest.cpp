@@ -118,6 +118,8 @@ TEST_F(MusicPlaybackEngineTest, sameFormatTracksFollowEachOtherWithoutAGap)
     EXPECT_EQ(h.engine->state(), PlaybackState::playing);
     // The clock restarts with b: 20,000 frames of it have been played.
     EXPECT_NEAR(h.engine->computeCurrentTime(), 20'000 / 44100.0, 1e-9);
+    // Offline rendering outruns real time; give the arming of c the time b's length would give it.
+    ASSERT_TRUE(processEventsUntil([&] { return h.engine->gaplessArmedTrackID() == c.id; }));
 
     const std::vector<float> rest = h.play(40'000 + 20'000 + 4096);
     rendered.insert(rendered.end(), rest.begin(), rest.end());

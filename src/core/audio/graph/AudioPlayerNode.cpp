@@ -12,7 +12,7 @@ namespace {
 constexpr double ringSeconds = 0.5;
 constexpr std::size_t decodeBlockFrames = 4096;
 // How often the decoding thread looks for heard segment ends when it has nothing else to do.
-constexpr auto idlePollInterval = std::chrono::milliseconds(4);
+constexpr auto idlePollInterval = std::chrono::milliseconds(10);
 constexpr std::size_t maxSegmentsAhead = 48;
 constexpr auto offlineWaitLimit = std::chrono::seconds(20);
 
