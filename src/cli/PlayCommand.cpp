@@ -2,6 +2,7 @@
 
 #include "core/audio/output/AudioOutputError.h"
 #include "core/audio/output/AudioOutputFactory.h"
+#include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/json/ZorvJsonWriter.h"
 
@@ -152,7 +153,13 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     bool failed = false;
     QEventLoop loop;
     EventPrinter printer(streams.out);
+    // Desktop media controls (playerctl, media keys) drive the queue; without a session bus the
+    // queue plays all the same.
+    MprisNowPlayingService mpris(QDBusConnection::sessionBus());
+    if (!mpris.isRegistered())
+        streams.err << "Desktop media controls are unavailable (" << mpris.failure() << ")." << '\n' << Qt::flush;
     MusicPlaybackEngine engine(std::move(output));
+    engine.setNowPlayingCenter(&mpris);
     engine.setVolume(static_cast<float>(volume));
     engine.setGaplessEnabled(!parser.isSet(noGaplessOption));
     engine.setSpectrumEnabled(false);
@@ -206,6 +213,14 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         });
         // A file that cannot be played is skipped, as in any player's queue.
         QMetaObject::invokeMethod(&loop, playNextOrQuit, Qt::QueuedConnection);
+    };
+    engine.onRemoteNext = [&] {
+        if (index + 1 < queue.size())
+            engine.play(queue[++index], 0);
+    };
+    engine.onRemotePrevious = [&] {
+        index = index > 0 ? index - 1 : 0;
+        engine.play(queue[index], 0);
     };
     engine.onNextTrackProvider = [&]() -> std::optional<AudioTrack> {
         if (index + 1 < queue.size())

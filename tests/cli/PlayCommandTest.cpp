@@ -1,15 +1,19 @@
 #include "cli/CliRunner.h"
 #include "support/ExternalTool.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TemporaryHome.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -135,6 +139,72 @@ TEST_F(PlayCommandTest, interruptStopsCleanly)
     EXPECT_EQ(process.exitCode(), 0);
     const QStringList printed = names(events(QString::fromUtf8(process.readAllStandardOutput())));
     EXPECT_EQ(printed.mid(printed.size() - 2), (QStringList {QStringLiteral("interrupted"), QStringLiteral("state:stopped")}));
+}
+
+// playerctl against the test's own session bus; returns its trimmed output, or "exit N" on failure.
+QString playerctl(const PrivateSessionBus& bus, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("playerctl"), QStringList {QStringLiteral("--player=zorvmusic")} + arguments);
+    if (!process.waitForFinished(10'000) || process.exitCode() != 0)
+        return QStringLiteral("exit %1: %2").arg(process.exitCode()).arg(QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool waitForPlayerctl(const PrivateSessionBus& bus, const QStringList& arguments, const std::function<bool(const QString&)>& accept)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (accept(playerctl(bus, arguments)))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+TEST_F(PlayCommandTest, desktopMediaControlsReadAndDriveThePlayer)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    const QString first = tone(QStringLiteral("First Song.flac"), 30);
+    const QString second = tone(QStringLiteral("Second Song.flac"), 30);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("null"), first, second});
+
+    ASSERT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Playing"; }));
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:title")}), QStringLiteral("First Song"));
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:artist")}), QStringLiteral("Unknown Artist"));
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:album")}), QStringLiteral("Unknown Album"));
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("30000000"));
+
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("pause")}), QString());
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Paused"; }));
+    const double pausedAt = playerctl(bus, {QStringLiteral("position")}).toDouble();
+    QThread::msleep(300);
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("position")}).toDouble(), pausedAt) << "the clock moved while paused";
+
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("play")}), QString());
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Playing"; }));
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("position"), QStringLiteral("12.5")}), QString());
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("position")}, [](const QString& out) {
+        return out.toDouble() >= 12.5 && out.toDouble() < 14;
+    }));
+
+    EXPECT_EQ(playerctl(bus, {QStringLiteral("next")}), QString());
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:title")}, [](const QString& out) {
+        return out == u"Second Song";
+    }));
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10'000));
+    const QStringList printed = names(events(QString::fromUtf8(process.readAllStandardOutput())));
+    EXPECT_EQ(printed.mid(0, 4), (QStringList {QStringLiteral("state:playing"), QStringLiteral("state:paused"),
+                                     QStringLiteral("state:playing"), QStringLiteral("state:playing")}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/log/ZorvFileRevealer.h"
-#include "kit/support/PrivateSessionBus.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

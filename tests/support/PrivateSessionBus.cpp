@@ -1,4 +1,4 @@
-#include "kit/support/PrivateSessionBus.h"
+#include "support/PrivateSessionBus.h"
 
 #include <QFile>
 #include <QProcess>

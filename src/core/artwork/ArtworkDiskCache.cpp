@@ -155,6 +155,45 @@ std::optional<QImage> ArtworkDiskCache::image(const QString& key, int maxPixelSi
     return m_memory.object(thumbnail);
 }
 
+namespace {
+
+// Our keys are hexadecimal digest text; anything else (a hand-edited library file) must not become a
+// path of its own choosing.
+bool isPictureKey(const QString& key)
+{
+    return !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
+}
+
+} // namespace
+
+std::optional<QString> ArtworkDiskCache::existingThumbnailFile(const QString& key, int maxPixelSize) const
+{
+    if (!isPictureKey(key))
+        return std::nullopt;
+    const QString path = thumbnailFilePath(key, maxPixelSize);
+    return QFile::exists(path) ? std::optional(path) : std::nullopt;
+}
+
+std::optional<QString> ArtworkDiskCache::thumbnailFile(const QString& key, int maxPixelSize)
+{
+    if (!isPictureKey(key))
+        return std::nullopt;
+    if (std::optional<QString> existing = existingThumbnailFile(key, maxPixelSize))
+        return existing;
+    const std::optional<QImage> picture = image(key, maxPixelSize);
+    if (!picture)
+        return std::nullopt;
+    QSaveFile file(thumbnailFilePath(key, maxPixelSize));
+    if (!zorvOpenForReplacement(file) || !picture->save(&file, "PNG") || !file.commit())
+        return std::nullopt;
+    return file.fileName();
+}
+
+QString ArtworkDiskCache::thumbnailFilePath(const QString& key, int maxPixelSize) const
+{
+    return QDir(m_directory).filePath(QStringLiteral("%1-%2.png").arg(key).arg(std::max(maxPixelSize, smallestPixelSize)));
+}
+
 std::optional<QByteArray> ArtworkDiskCache::rawData(const QString& key) const
 {
     QFile file(pictureFilePath(key));

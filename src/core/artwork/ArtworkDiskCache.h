@@ -60,6 +60,13 @@ public:
     QFuture<std::optional<QImage>> loadImage(const QString& key, int maxPixelSize);
     // Decodes on the calling thread when needed.
     std::optional<QImage> image(const QString& key, int maxPixelSize);
+    // A PNG file of the picture at most `maxPixelSize` pixels on its longer side, for programs that take
+    // artwork as a file (the desktop's media controls). Written once, atomically, on the calling thread;
+    // none when there is no picture or the key is not one of ours.
+    std::optional<QString> thumbnailFile(const QString& key, int maxPixelSize);
+    // The same file when it is already written; never decodes.
+    std::optional<QString> existingThumbnailFile(const QString& key, int maxPixelSize) const;
+
     // The picture file's bytes.
     std::optional<QByteArray> rawData(const QString& key) const;
 
@@ -68,6 +75,7 @@ public:
 
 private:
     static QString thumbnailKey(const QString& key, int pixelSize);
+    QString thumbnailFilePath(const QString& key, int maxPixelSize) const;
     // Reads and down-samples the picture into the memory cache; false (and the key marked missing) when
     // there is nothing to show.
     bool decode(const QString& key, int pixelSize);

@@ -1,5 +1,6 @@
 #include "core/playback/MusicPlaybackEngine.h"
 
+#include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutputError.h"
 #include "core/config/EQPreset.h"
 
@@ -21,6 +22,7 @@ constexpr double endMargin = 0.05;
 // QThreadPool runs higher priorities first: a track the user asked for before preparing the next one.
 constexpr int userInitiatedPriority = 1;
 constexpr int utilityPriority = -1;
+constexpr int nowPlayingArtworkPixels = 420;
 
 } // namespace
 
@@ -81,6 +83,7 @@ MusicPlaybackEngine::MusicPlaybackEngine(std::unique_ptr<AudioOutput> output, QO
 
 MusicPlaybackEngine::~MusicPlaybackEngine()
 {
+    setNowPlayingCenter(nullptr);
     m_link->detach();
     m_spectrumBridge->clearCallbacks();
     m_graph.reset();
@@ -274,6 +277,7 @@ void MusicPlaybackEngine::finishStartingPlayback(const AudioFile& file, const Au
     if (onProgressUpdated)
         onProgressUpdated(m_currentTime, m_duration);
     startProgressTimer();
+    updateNowPlayingInfo();
     armGaplessNextTrackIfEligible(generation, file.processingFormat());
 }
 
@@ -323,6 +327,7 @@ void MusicPlaybackEngine::handleSegmentCompletion(std::uint64_t generation, cons
             onGaplessTransitioned(track);
         if (onProgressUpdated)
             onProgressUpdated(0, m_duration);
+        updateNowPlayingInfo();
         armGaplessNextTrackIfEligible(m_scheduleGeneration, file.processingFormat());
         return;
     }
@@ -358,6 +363,7 @@ void MusicPlaybackEngine::pause()
     m_spectrumBridge->reset();
     if (onStateChanged)
         onStateChanged(PlaybackState::paused);
+    updateNowPlayingInfo();
 }
 
 void MusicPlaybackEngine::resume()
@@ -379,6 +385,7 @@ void MusicPlaybackEngine::resume()
     startProgressTimer();
     if (onStateChanged)
         onStateChanged(PlaybackState::playing);
+    updateNowPlayingInfo();
 }
 
 void MusicPlaybackEngine::togglePlayPause()
@@ -412,6 +419,8 @@ void MusicPlaybackEngine::stop()
         onStateChanged(PlaybackState::stopped);
     if (onProgressUpdated)
         onProgressUpdated(0, m_duration);
+    if (m_nowPlaying)
+        m_nowPlaying->publish(std::nullopt);
 }
 
 void MusicPlaybackEngine::seek(double seconds)
@@ -450,6 +459,9 @@ void MusicPlaybackEngine::seek(double seconds)
     }
     if (onProgressUpdated)
         onProgressUpdated(m_currentTime, m_duration);
+    updateNowPlayingInfo();
+    if (m_nowPlaying)
+        m_nowPlaying->notifySeeked(m_currentTime);
 }
 
 double MusicPlaybackEngine::computeCurrentTime() const
@@ -606,9 +618,91 @@ void MusicPlaybackEngine::refreshGaplessPreload()
 
 void MusicPlaybackEngine::shutdown()
 {
+    ++m_artworkRequest;
     m_configChangeDebounce.stop();
     m_reconfiguringFlagTimer.stop();
     m_isShutDown = true;
     stop();
     m_spectrumBridge->clearCallbacks();
+}
+
+void MusicPlaybackEngine::setNowPlayingCenter(NowPlayingCenter* center)
+{
+    if (m_nowPlaying) {
+        m_nowPlaying->setCommandHandler(nullptr);
+        m_nowPlaying->setPositionProvider(nullptr);
+    }
+    m_nowPlaying = center;
+    if (!center)
+        return;
+    center->setCommandHandler([this](RemoteCommand command, double position) { handleRemoteCommand(command, position); });
+    center->setPositionProvider([this] { return m_state == PlaybackState::playing ? std::clamp(computeCurrentTime(), 0.0, m_duration) : m_currentTime; });
+}
+
+void MusicPlaybackEngine::handleRemoteCommand(RemoteCommand command, double positionSeconds)
+{
+    // Commands arrive while the bus is being served; acting later keeps them out of its call stack.
+    QMetaObject::invokeMethod(this, [this, command, positionSeconds] { performRemoteCommand(command, positionSeconds); }, Qt::QueuedConnection);
+}
+
+void MusicPlaybackEngine::performRemoteCommand(RemoteCommand command, double positionSeconds)
+{
+    switch (command) {
+    case RemoteCommand::play:
+        if (m_state == PlaybackState::stopped && m_currentTrack)
+            play(*m_currentTrack, 0);
+        else if (m_state == PlaybackState::paused)
+            resume();
+        break;
+    case RemoteCommand::pause: pause(); break;
+    case RemoteCommand::togglePlayPause: togglePlayPause(); break;
+    case RemoteCommand::nextTrack:
+        if (onRemoteNext)
+            onRemoteNext();
+        break;
+    case RemoteCommand::previousTrack:
+        if (onRemotePrevious)
+            onRemotePrevious();
+        break;
+    case RemoteCommand::changePlaybackPosition: seek(positionSeconds); break;
+    }
+}
+
+void MusicPlaybackEngine::updateNowPlayingInfo()
+{
+    if (!m_nowPlaying)
+        return;
+    if (!m_currentTrack) {
+        m_nowPlaying->publish(std::nullopt);
+        return;
+    }
+    NowPlayingInfo info = NowPlayingInfo::describing(*m_currentTrack, m_state, m_duration, m_currentTime);
+    const std::optional<QString>& key = m_currentTrack->artworkCacheKey;
+    if (!key || !m_artworkCache) {
+        m_cachedArtworkKey.reset();
+        m_cachedArtworkFile.reset();
+    } else if (key == m_cachedArtworkKey && m_cachedArtworkFile) {
+        info.artworkFilePath = m_cachedArtworkFile;
+    } else if (std::optional<QString> file = m_artworkCache->existingThumbnailFile(*key, nowPlayingArtworkPixels)) {
+        m_cachedArtworkKey = key;
+        m_cachedArtworkFile = file;
+        info.artworkFilePath = file;
+    } else if (!m_artworkCache->isKnownMissing(*key)) {
+        // Decoding and writing the thumbnail is slow: the information goes out now, the artwork follows.
+        const std::uint64_t request = ++m_artworkRequest;
+        const QUuid trackID = m_currentTrack->id;
+        QThreadPool::globalInstance()->start([link = m_link, cache = m_artworkCache, key = *key, request, trackID] {
+            const std::optional<QString> file = cache->thumbnailFile(key, nowPlayingArtworkPixels);
+            if (!file)
+                return;
+            link->post([key, file, request, trackID](MusicPlaybackEngine& engine) {
+                if (request != engine.m_artworkRequest || !engine.m_currentTrack || engine.m_currentTrack->id != trackID)
+                    return;
+                engine.m_cachedArtworkKey = key;
+                engine.m_cachedArtworkFile = file;
+                engine.updateNowPlayingInfo();
+            });
+        }, utilityPriority);
+    }
+    m_nowPlaying->publish(info);
 }

@@ -6,6 +6,7 @@
 #include "core/audio/graph/AudioGraph.h"
 #include "core/config/EQConfiguration.h"
 #include "core/model/AudioTrack.h"
+#include "core/nowplaying/NowPlayingCenter.h"
 #include "core/playback/PlaybackState.h"
 
 #include <QObject>
@@ -64,6 +65,14 @@ public:
     void refreshGaplessPreload();
     void shutdown();
 
+    // Where the engine shows what plays and takes the desktop's commands from (none: nowhere). The
+    // center must outlive the engine or be detached with nullptr first.
+    void setNowPlayingCenter(NowPlayingCenter* center);
+    // Where now-playing artwork comes from (none: no artwork).
+    void setArtworkCache(class ArtworkDiskCache* cache) { m_artworkCache = cache; }
+    // A command from the desktop, acted on in a later turn of the event loop.
+    void handleRemoteCommand(RemoteCommand command, double positionSeconds);
+
     std::function<void(PlaybackState)> onStateChanged;
     std::function<void(double time, double duration)> onProgressUpdated;
     std::function<void(const SpectrumFrame&)> onSpectrumUpdated;
@@ -71,6 +80,8 @@ public:
     std::function<void(const AudioTrack&)> onGaplessTransitioned;
     std::function<std::optional<AudioTrack>()> onNextTrackProvider;
     std::function<void(const QString&)> onError;
+    std::function<void()> onRemoteNext;
+    std::function<void()> onRemotePrevious;
 
     // The real clock (for tests and the command line): the position computed from the player now.
     double computeCurrentTime() const;
@@ -100,6 +111,8 @@ private:
     double derivedDuration(const AudioFile& file, const AudioTrack& track) const;
     AudioStreamFormat streamFormatFor(const AudioFile& file) const;
     void changeState(PlaybackState state);
+    void updateNowPlayingInfo();
+    void performRemoteCommand(RemoteCommand command, double positionSeconds);
 
     std::shared_ptr<class EngineLink> m_link;
     std::unique_ptr<AudioGraph> m_graph;
@@ -133,6 +146,12 @@ private:
     QTimer m_reconfiguringFlagTimer;
     std::optional<AudioTrack> m_configChangeTrack;
     double m_configChangePosition = 0;
+
+    NowPlayingCenter* m_nowPlaying = nullptr;
+    class ArtworkDiskCache* m_artworkCache = nullptr;
+    std::optional<QString> m_cachedArtworkKey;
+    std::optional<QString> m_cachedArtworkFile;
+    std::uint64_t m_artworkRequest = 0; // advanced to cancel a pending artwork load
 
     std::optional<AudioTrack> m_gaplessPendingTrack;
     std::optional<AudioFile> m_gaplessPendingFile;
