@@ -1,0 +1,33 @@
+#include "core/audio/output/pulse/PulseContext.h"
+
+#include <pulse/error.h>
+#include <pulse/subscribe.h>
+
+PulseContext& PulseContext::operator=(PulseContext&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_context = std::exchange(other.m_context, nullptr);
+    }
+    return *this;
+}
+
+bool PulseContext::isReady() const noexcept
+{
+    return m_context && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+QString PulseContext::errorText() const
+{
+    return QString::fromUtf8(pa_strerror(m_context ? pa_context_errno(m_context) : PA_ERR_UNKNOWN));
+}
+
+void PulseContext::reset() noexcept
+{
+    if (!m_context)
+        return;
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+    pa_context_disconnect(m_context);
+    pa_context_unref(std::exchange(m_context, nullptr));
+}
