@@ -37,8 +37,9 @@ public:
     // and device latency), in frames of the open format; 0 when nothing is open.
     virtual std::int64_t latencyFrames() const noexcept = 0;
 
-    // Called from any thread when where the audio goes has changed under us: the default device
-    // changed, our device went away, or the server went away or came back. Set before open().
+    // Called from any thread while a stream is open when where the audio goes has changed under us: the
+    // default device changed, our device went away, or the server went away. The next open() connects
+    // again. Set before open(); the handler must only hand the news on.
     void setConfigurationChangeHandler(std::function<void()> handler) { m_configurationChanged = std::move(handler); }
 
 protected:
