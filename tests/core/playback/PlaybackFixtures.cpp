@@ -17,8 +17,11 @@
 
 namespace {
 
-constexpr double leftHz = 441.0;
-constexpr double rightHz = 1234.5;
+// The left channel glides upwards so that the signal never repeats: every stretch of it can be found
+// in a recording at exactly one place.
+constexpr double leftStartHz = 300.0;
+constexpr double leftGlideHzPerSecond = 50.0;
+constexpr double rightHz = 1234.567;
 constexpr double amplitude = 0.5;
 
 } // namespace
@@ -35,7 +38,8 @@ ToneFile writeToneFile(const QString& folder, const QString& name, int sampleRat
     tone.samples.resize(frameCount * 2);
     for (std::int64_t i = 0; i < frameCount; ++i) {
         const double t = static_cast<double>(firstFrame + i) / sampleRate;
-        left[i] = static_cast<float>(std::round(amplitude * std::sin(2 * std::numbers::pi * leftHz * t) * scale) / scale);
+        const double leftPhase = leftStartHz * t + leftGlideHzPerSecond * t * t / 2;
+        left[i] = static_cast<float>(std::round(amplitude * std::sin(2 * std::numbers::pi * leftPhase) * scale) / scale);
         right[i] = static_cast<float>(std::round(amplitude * std::sin(2 * std::numbers::pi * rightHz * t) * scale) / scale);
         tone.samples[2 * i] = left[i];
         tone.samples[2 * i + 1] = right[i];
