@@ -5,6 +5,7 @@
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/json/ZorvJsonWriter.h"
+#include "kit/log/ZorvAppLogger.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -143,8 +144,10 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     } catch (const AudioOutputError& error) {
         throw CliFailure {error.description()};
     }
-    if (!warning.isEmpty())
+    if (!warning.isEmpty()) {
         streams.err << warning << '\n' << Qt::flush;
+        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(warning, QStringLiteral("audio"));
+    }
 
     std::vector<AudioTrack> queue;
     for (const QString& file : files)
@@ -156,8 +159,11 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     // Desktop media controls (playerctl, media keys) drive the queue; without a session bus the
     // queue plays all the same.
     MprisNowPlayingService mpris(QDBusConnection::sessionBus());
-    if (!mpris.isRegistered())
-        streams.err << "Desktop media controls are unavailable (" << mpris.failure() << ")." << '\n' << Qt::flush;
+    if (!mpris.isRegistered()) {
+        const QString message = QStringLiteral("Desktop media controls are unavailable (%1).").arg(mpris.failure());
+        streams.err << message << '\n' << Qt::flush;
+        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(message, QStringLiteral("audio"));
+    }
     MusicPlaybackEngine engine(std::move(output));
     engine.setNowPlayingCenter(&mpris);
     engine.setVolume(static_cast<float>(volume));

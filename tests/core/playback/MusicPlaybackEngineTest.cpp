@@ -132,6 +132,68 @@ TEST_F(MusicPlaybackEngineTest, sameFormatTracksFollowEachOtherWithoutAGap)
     EXPECT_EQ(findExactly(rendered, expected, 2), 0) << "the three tracks are not one unbroken signal";
 }
 
+TEST_F(MusicPlaybackEngineTest, seekingAfterArmingArmsAgainAndTheOldPreparationNeverPlays)
+{
+    EngineHarness h;
+    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 60'000);
+    const AudioTrack b = tone(QStringLiteral("b"), 44100, 60'000, 20'000);
+    h.queue = {b};
+    h.engine->setVolume(1);
+    h.engine->play(a, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return h.engine->gaplessArmedTrackID() == b.id; }));
+    h.engine->seek(1.0);
+    EXPECT_FALSE(h.engine->gaplessArmedTrackID().has_value()) << "a seek must clear the preparation";
+    ASSERT_TRUE(processEventsUntil([&] { return h.engine->gaplessArmedTrackID() == b.id; }));
+    const std::vector<float> rendered = h.play(60'000 - 44'100 + 20'000 + 4096);
+    ASSERT_TRUE(h.waitFor(QStringLiteral("finished:b")));
+    EXPECT_EQ(h.events.count(QStringLiteral("gapless:b")), 1);
+    // From the seek target to the end of b, once, without a gap.
+    std::vector<float> expected(tones[QStringLiteral("a")].samples.begin() + 2 * 44'100, tones[QStringLiteral("a")].samples.end());
+    expected.insert(expected.end(), tones[QStringLiteral("b")].samples.begin(), tones[QStringLiteral("b")].samples.end());
+    EXPECT_EQ(findExactly(rendered, expected, 2), 0);
+}
+
+TEST_F(MusicPlaybackEngineTest, nothingIsArmedBehindItselfOrWhenGaplessIsOff)
+{
+    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 20'000);
+    const AudioTrack b = tone(QStringLiteral("b"), 44100, 0, 20'000);
+    struct Case {
+        const char* name;
+        bool gapless;
+        bool nextIsSelf;
+    };
+    for (const Case c : {Case {"repeat one", true, true}, Case {"gapless off", false, false}}) {
+        EngineHarness h;
+        h.queue = {c.nextIsSelf ? a : b};
+        h.engine->setGaplessEnabled(c.gapless);
+        h.engine->play(a, 0);
+        ASSERT_TRUE(h.waitFor(QStringLiteral("state:playing")));
+        processEventsUntil([] { return false; }, 150);
+        EXPECT_FALSE(h.engine->gaplessArmedTrackID().has_value()) << c.name;
+        h.play(24'000);
+        ASSERT_TRUE(h.waitFor(QStringLiteral("finished:a"))) << c.name;
+        EXPECT_FALSE(h.events.join(u' ').contains(QStringLiteral("gapless"))) << c.name;
+    }
+}
+
+TEST_F(MusicPlaybackEngineTest, anArmedTrackStaysWhenTheQueueChanges)
+{
+    EngineHarness h;
+    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 30'000);
+    const AudioTrack b = tone(QStringLiteral("b"), 44100, 0, 10'000);
+    const AudioTrack c = tone(QStringLiteral("c"), 44100, 0, 10'000);
+    h.queue = {b};
+    h.engine->play(a, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return h.engine->gaplessArmedTrackID() == b.id; }));
+    h.queue = {c};
+    h.engine->refreshGaplessPreload();
+    h.engine->setGaplessEnabled(false); // stops new arming only
+    processEventsUntil([] { return false; }, 150);
+    EXPECT_EQ(h.engine->gaplessArmedTrackID(), b.id);
+    h.play(34'000);
+    ASSERT_TRUE(h.waitFor(QStringLiteral("gapless:b")));
+}
+
 TEST_F(MusicPlaybackEngineTest, aTrackOfAnotherRateIsNotArmedAndStartsAfterTheEnd)
 {
     EngineHarness h;
@@ -292,6 +354,19 @@ TEST_F(MusicPlaybackEngineTest, configurationChangesRestartOnceAtTheLastReported
     processEventsUntil([] { return false; }, 400);
     EXPECT_EQ(h.events.count(QStringLiteral("state:playing")), 2) << "restarted more than once";
     EXPECT_NEAR(h.engine->currentTime(), reported, 1e-9);
+}
+
+TEST_F(MusicPlaybackEngineTest, aConfigurationChangeDuringTheEnginesOwnReconnectionIsIgnored)
+{
+    EngineHarness h;
+    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 88'200);
+    h.engine->play(a, 0);
+    ASSERT_TRUE(h.waitFor(QStringLiteral("state:playing")));
+    ASSERT_TRUE(h.engine->isReconfiguringGraph()) << "the first start connects the graph";
+    h.offline->simulateConfigurationChange();
+    processEventsUntil([] { return false; }, 400);
+    EXPECT_FALSE(h.engine->isReconfiguringGraph());
+    EXPECT_EQ(h.events.count(QStringLiteral("state:playing")), 1);
 }
 
 TEST_F(MusicPlaybackEngineTest, equaliserBandsTheRateCannotCarryAreBypassed)
