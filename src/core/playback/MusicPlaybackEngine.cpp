@@ -149,6 +149,14 @@ void MusicPlaybackEngine::ensureEngineRunning()
         m_graph->start();
 }
 
+void MusicPlaybackEngine::startOutput()
+{
+    if (!m_graph->isRunning())
+        m_graph->prepare();
+    installSpectrumTapIfNeeded();
+    ensureEngineRunning();
+}
+
 void MusicPlaybackEngine::setVolume(float volume)
 {
     m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
@@ -245,10 +253,7 @@ void MusicPlaybackEngine::finishStartingPlayback(const AudioFile& file, const Au
     const bool reconnected = reconnectGraphIfNeeded(file);
     applyEQConfiguration();
     try {
-        if (!m_graph->isRunning())
-            m_graph->prepare();
-        installSpectrumTapIfNeeded();
-        ensureEngineRunning();
+        startOutput();
     } catch (const AudioOutputError& error) {
         m_isReconfiguringGraph = false;
         failPlayback(QStringLiteral("Playback error: ") + error.description());
@@ -371,10 +376,7 @@ void MusicPlaybackEngine::resume()
     if (m_state != PlaybackState::paused)
         return;
     try {
-        if (!m_graph->isRunning())
-            m_graph->prepare();
-        installSpectrumTapIfNeeded();
-        ensureEngineRunning();
+        startOutput();
     } catch (const AudioOutputError& error) {
         if (onError)
             onError(QStringLiteral("Resume failed: ") + error.description());

@@ -93,6 +93,8 @@ private:
     void configureAudioGraph();
     bool reconnectGraphIfNeeded(const AudioFile& file);
     void ensureEngineRunning();
+    // Opens the output if needed, installs the spectrum tap and starts pulling; throws AudioOutputError.
+    void startOutput();
     void applyEQConfiguration();
     void finishStartingPlayback(const AudioFile& file, const AudioTrack& track, double startAt, std::uint64_t requestID);
     void failPlayback(const QString& description);

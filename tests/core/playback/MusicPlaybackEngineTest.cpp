@@ -46,6 +46,14 @@ public:
     }
     bool waitForState(PlaybackState state) { return processEventsUntil([&] { return engine->state() == state; }); }
     // Renders while running the event loop, so completions reach the engine as they would live.
+    // Starts `track` at full volume and plays its first `frames` frames.
+    void startAndPlay(const AudioTrack& track, std::size_t frames)
+    {
+        engine->setVolume(1);
+        engine->play(track, 0);
+        ASSERT_TRUE(waitFor(QStringLiteral("state:playing")));
+        play(frames);
+    }
     std::vector<float> play(std::size_t frames)
     {
         std::vector<float> all;
@@ -249,10 +257,7 @@ TEST_F(MusicPlaybackEngineTest, pauseWhileTheFileOpensCancelsTheStart)
 TEST_F(MusicPlaybackEngineTest, stoppedAndSoughtAwaySegmentsNeverFinishTheTrack)
 {
     EngineHarness h;
-    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 88'200);
-    h.engine->play(a, 0);
-    ASSERT_TRUE(h.waitFor(QStringLiteral("state:playing")));
-    h.play(4096);
+    h.startAndPlay(tone(QStringLiteral("a"), 44100, 0, 88'200), 4096);
     h.engine->seek(1.0);
     EXPECT_EQ(h.engine->currentTime(), 1.0);
     EXPECT_EQ(h.progress.back(), 1.0);
@@ -269,11 +274,7 @@ TEST_F(MusicPlaybackEngineTest, stoppedAndSoughtAwaySegmentsNeverFinishTheTrack)
 TEST_F(MusicPlaybackEngineTest, seekWhilePlayingRendersFromTheTarget)
 {
     EngineHarness h;
-    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 88'200);
-    h.engine->setVolume(1);
-    h.engine->play(a, 0);
-    ASSERT_TRUE(h.waitFor(QStringLiteral("state:playing")));
-    h.play(4096);
+    h.startAndPlay(tone(QStringLiteral("a"), 44100, 0, 88'200), 4096);
     h.engine->seek(0.5);
     const std::vector<float> rendered = h.play(4096);
     const auto& samples = tones[QStringLiteral("a")].samples;
@@ -283,11 +284,7 @@ TEST_F(MusicPlaybackEngineTest, seekWhilePlayingRendersFromTheTarget)
 TEST_F(MusicPlaybackEngineTest, seekWhilePausedStaysPausedAndResumesThere)
 {
     EngineHarness h;
-    const AudioTrack a = tone(QStringLiteral("a"), 44100, 0, 88'200);
-    h.engine->setVolume(1);
-    h.engine->play(a, 0);
-    ASSERT_TRUE(h.waitFor(QStringLiteral("state:playing")));
-    h.play(4096);
+    h.startAndPlay(tone(QStringLiteral("a"), 44100, 0, 88'200), 4096);
     h.engine->pause();
     EXPECT_NEAR(h.engine->currentTime(), 4096 / 44100.0, 1e-9);
     const int eventsBefore = h.events.size();

@@ -73,6 +73,17 @@ protected:
         return processEventsUntil([&] { return !center.published.empty() && center.published.back() && last().trackID == track.id; });
     }
     const NowPlayingInfo& last() const { return *center.published.back(); }
+    // Stores a plain picture of the given size in `cache` and returns its key.
+    static QString storePicture(ArtworkDiskCache& cache, int side, Qt::GlobalColor color)
+    {
+        QImage picture(side, side * 2 / 3, QImage::Format_RGB32);
+        picture.fill(color);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return *cache.store(png);
+    }
 
     QTemporaryDir folder;
     RecordingCenter center;
@@ -137,13 +148,7 @@ TEST_F(NowPlayingTest, artworkIsWrittenOnceAsAThumbnailFileAndReused)
     QTemporaryDir cacheFolder;
     ArtworkDiskCache cache(cacheFolder.path());
     engine->setArtworkCache(&cache);
-    QImage picture(1200, 800, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const QString key = *cache.store(png);
+    const QString key = storePicture(cache, 1200, Qt::darkCyan);
 
     AudioTrack first = tone(QStringLiteral("first"));
     first.artworkCacheKey = key;
@@ -171,14 +176,8 @@ TEST_F(NowPlayingTest, artworkArrivingAfterTheTrackChangedIsDropped)
     QTemporaryDir cacheFolder;
     ArtworkDiskCache cache(cacheFolder.path());
     engine->setArtworkCache(&cache);
-    QImage picture(3000, 3000, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
     AudioTrack withArt = tone(QStringLiteral("art"));
-    withArt.artworkCacheKey = *cache.store(png);
+    withArt.artworkCacheKey = storePicture(cache, 3000, Qt::red);
     const AudioTrack plain = tone(QStringLiteral("plain"));
 
     engine->play(withArt, 0);
