@@ -2,6 +2,7 @@
 
 #include "core/audio/output/OfflineAudioOutput.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "support/ExternalTool.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -389,6 +390,41 @@ TEST_F(MusicPlaybackEngineTest, equaliserBandsTheRateCannotCarryAreBypassed)
     h.engine->setEQConfiguration(EQConfiguration(false, EQPreset::flat, std::vector<float>(10, 3.0f), -6));
     EXPECT_TRUE(h.engine->equalizerForInspection().isBypassed());
     EXPECT_EQ(h.engine->equalizerForInspection().globalGain(), 0.0f);
+}
+
+TEST_F(MusicPlaybackEngineTest, theConfiguredEqualiserShapesWhatIsRendered)
+{
+    // A 1 kHz sine through the 1 kHz band at +6 dB and a −2 dB pre-amplification: +4 dB in all.
+    const QString path = folder.filePath(QStringLiteral("sine.wav"));
+    ASSERT_EQ(runExternalTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-b"),
+                  QStringLiteral("24"), QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QStringLiteral("2"),
+                  QStringLiteral("sine"), QStringLiteral("1000"), QStringLiteral("gain"), QStringLiteral("-12")}).exitCode, 0);
+    const auto rms = [](const std::vector<float>& samples, std::size_t from) {
+        double sum = 0;
+        for (std::size_t i = from; i < samples.size(); ++i)
+            sum += double(samples[i]) * samples[i];
+        return std::sqrt(sum / double(samples.size() - from));
+    };
+    std::vector<float> bands(10, 0.0f);
+    bands[5] = 6.0f;
+    struct Case {
+        EQConfiguration configuration;
+        double expectedDB;
+    };
+    for (const Case& c : {Case {EQConfiguration(true, EQPreset::custom, bands, -2), 4.0}, Case {EQConfiguration(false, EQPreset::custom, bands, -2), 0.0}}) {
+        EngineHarness h;
+        h.engine->setEQConfiguration(c.configuration);
+        h.startAndPlay(trackFor(path), 0);
+        const std::vector<float> rendered = h.play(48'000);
+        EngineHarness reference;
+        reference.startAndPlay(trackFor(path), 0);
+        const std::vector<float> original = reference.play(48'000);
+        // Measured after the filters have settled (a quarter of a second).
+        const double gainDB = 20 * std::log10(rms(rendered, 2 * 12'000) / rms(original, 2 * 12'000));
+        EXPECT_NEAR(gainDB, c.expectedDB, 0.2) << "equaliser " << (c.configuration.isEnabled ? "on" : "off");
+        if (!c.configuration.isEnabled)
+            EXPECT_EQ(rendered, original) << "a disabled equaliser must leave the samples untouched";
+    }
 }
 
 TEST_F(MusicPlaybackEngineTest, switchingTheSpectrumOffDeliversOneSilentFrameAtOnce)
