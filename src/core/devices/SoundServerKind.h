@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The sound server behind the libpulse connection: PulseAudio itself, or PipeWire through
+// pipewire-pulse. Names the server in texts where the other platform named its audio framework.
+class SoundServerKind {
+public:
+    enum Value { pulseAudio, pipeWire };
+
+    constexpr SoundServerKind(Value value) : m_value(value) {}
+    constexpr operator Value() const { return m_value; }
+
+    // From the server name the server reports ("pulseaudio", "PulseAudio (on PipeWire 0.3.65)").
+    static SoundServerKind fromServerName(QStringView serverName);
+
+    // "PulseAudio" or "PipeWire".
+    QString displayName() const;
+
+private:
+    Value m_value;
+};
