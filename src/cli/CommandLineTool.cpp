@@ -1,6 +1,7 @@
 #include "cli/CommandLineTool.h"
 
 #include "cli/DemoCommand.h"
+#include "cli/DevicesCommand.h"
 #include "cli/LibraryStatsCommand.h"
 #include "cli/LogCommand.h"
 #include "cli/LyricsCommand.h"
@@ -27,6 +28,11 @@ CommandLineTool::CommandLineTool()
         playlistExportCommand(),
         demoCommand(),
         playCommand(),
+        // The two-word commands first: "devices" alone would take their words as arguments.
+        devicesSetDefaultCommand(),
+        devicesSetRateCommand(),
+        devicesCommand(),
+        signalPathCommand(),
         textCommand(),
         logTailCommand(),
     }

@@ -1,0 +1,261 @@
+#include "cli/DevicesCommand.h"
+
+#include "core/audio/file/AudioFile.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/devices/AudioDeviceError.h"
+#include "kit/json/ZorvJsonWriter.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("One JSON object per device and line."));
+const QCommandLineOption deviceOption(QStringLiteral("device"),
+                                      QStringLiteral("The output to judge (default: the default output)."),
+                                      QStringLiteral("UID"));
+const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Judge with the equaliser on."));
+
+// Space between the table's columns.
+constexpr int columnGap = 2;
+
+// The positional arguments, exactly `count` of them.
+QStringList arguments(const QCommandLineParser& parser, qsizetype count)
+{
+    const QStringList given = parser.positionalArguments();
+    if (given.size() < count)
+        throw CliUsageError{QStringLiteral("Missing argument.")};
+    if (given.size() > count)
+        throw CliUsageError{QStringLiteral("Unexpected argument: %1").arg(given.at(count))};
+    return given;
+}
+
+std::vector<AudioDACDevice> outputDevices(const AudioDACInspectorService& inspector)
+{
+    try {
+        return inspector.requireOutputDevices();
+    } catch (const AudioDeviceError& error) {
+        throw CliFailure{error.description()};
+    }
+}
+
+AudioDACDevice outputNamed(const AudioDACInspectorService& inspector, const QString& uid)
+{
+    const std::vector<AudioDACDevice> devices = outputDevices(inspector);
+    const auto found = std::find_if(devices.begin(), devices.end(),
+                                    [&](const AudioDACDevice& device) { return device.uid == uid; });
+    if (found == devices.end())
+        throw CliFailure{QStringLiteral("No output device named “%1”.").arg(uid)};
+    return *found;
+}
+
+QString deviceJson(const AudioDACDevice& device)
+{
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("id");
+    json.value(static_cast<std::int64_t>(device.id));
+    json.key("uid");
+    json.value(QStringView(device.uid));
+    json.key("name");
+    json.value(QStringView(device.name));
+    json.key("manufacturer");
+    json.value(QStringView(device.manufacturer));
+    json.key("transport");
+    json.value(QStringView(device.transport.rawValue()));
+    json.key("nominalSampleRate");
+    json.value(device.nominalSampleRate);
+    json.key("supportedSampleRates");
+    json.beginArray();
+    for (double rate : device.supportedSampleRates)
+        json.value(rate);
+    json.endArray();
+    json.key("outputChannels");
+    json.value(device.outputChannels);
+    json.key("bitDepth");
+    json.value(device.bitDepth);
+    json.key("isDefaultOutput");
+    json.value(device.isDefaultOutput);
+    json.endObject();
+    return QString::fromUtf8(json.bytes());
+}
+
+QString ratesText(const std::vector<double>& rates)
+{
+    QStringList texts;
+    for (double rate : rates)
+        texts << SignalPathEvaluation::formatKHz(rate);
+    return texts.join(QStringLiteral(", "));
+}
+
+void printTable(const std::vector<AudioDACDevice>& devices, QTextStream& out)
+{
+    QList<QStringList> rows{{QString(), QStringLiteral("UID"), QStringLiteral("NAME"), QStringLiteral("TRANSPORT"),
+                             QStringLiteral("RATE"), QStringLiteral("BITS"), QStringLiteral("CHANNELS"),
+                             QStringLiteral("RATES OFFERED")}};
+    for (const AudioDACDevice& device : devices) {
+        rows.append({device.isDefaultOutput ? QStringLiteral("*") : QString(), device.uid, device.name,
+                     device.transport.label(), device.formattedNominalRate(), QString::number(device.bitDepth),
+                     QString::number(device.outputChannels), ratesText(device.supportedSampleRates)});
+    }
+    std::vector<qsizetype> widths(rows.front().size(), 0);
+    for (const QStringList& row : rows) {
+        for (qsizetype column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    for (const QStringList& row : rows) {
+        QString line;
+        for (qsizetype column = 0; column < row.size(); ++column)
+            line += row[column].leftJustified(widths[column] + columnGap);
+        while (line.endsWith(u' '))
+            line.chop(1);
+        out << line << '\n';
+    }
+    out << (devices.empty() ? "No output devices.\n" : "* the default output\n");
+}
+
+void listDevices(const QCommandLineParser& parser, CliStreams streams)
+{
+    arguments(parser, 0);
+    const std::vector<AudioDACDevice> devices = outputDevices(AudioDACInspectorService());
+    if (!parser.isSet(jsonOption)) {
+        printTable(devices, streams.out);
+        return;
+    }
+    for (const AudioDACDevice& device : devices)
+        streams.out << deviceJson(device) << '\n';
+}
+
+void setDefault(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QString uid = arguments(parser, 1).first();
+    const AudioDACInspectorService inspector;
+    const AudioDACDevice device = outputNamed(inspector, uid);
+    if (!inspector.setDefaultOutputDevice(device.id))
+        throw CliFailure{QStringLiteral("The sound server did not make “%1” the default output.").arg(uid)};
+    streams.out << QStringLiteral("Default output: %1 (%2)").arg(device.name, device.uid) << '\n';
+}
+
+void setRate(const QCommandLineParser& parser, CliStreams streams)
+{
+    const QStringList given = arguments(parser, 2);
+    bool ok = false;
+    const qlonglong rate = given.at(1).toLongLong(&ok);
+    if (!ok || rate <= 0)
+        throw CliUsageError{QStringLiteral("HZ must be a whole number of hertz, such as 96000; got “%1”.").arg(given.at(1))};
+    const AudioDACInspectorService inspector;
+    const AudioDACDevice device = outputNamed(inspector, given.at(0));
+    if (inspector.setNominalSampleRate(static_cast<double>(rate), device.id)) {
+        streams.out << QStringLiteral("%1 (%2) asked to run at %3; the server applies it when it can.")
+                           .arg(device.name, device.uid, SignalPathEvaluation::formatKHz(static_cast<double>(rate)))
+                    << '\n';
+        return;
+    }
+    if (inspector.soundServer() != SoundServerKind::pipeWire)
+        throw CliFailure{QStringLiteral("PulseAudio cannot change an output's sample rate; only PipeWire can.")};
+    if (!device.isDefaultOutput)
+        throw CliFailure{QStringLiteral("PipeWire sets the rate of the default output only; make “%1” the default first.")
+                             .arg(device.uid)};
+    throw CliFailure{QStringLiteral("PipeWire did not accept %1 Hz for “%2” (pw-metadata failed or is missing).")
+                         .arg(rate)
+                         .arg(device.uid)};
+}
+
+AudioTrack trackFromFile(const QString& path)
+{
+    try {
+        const AudioFile file(path);
+        AudioTrack track;
+        track.url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        track.codec = AudioCodecKind::from(QFileInfo(path).suffix(), file.fileFormat().isAppleLossless);
+        track.sampleRate = file.fileFormat().sampleRate;
+        track.bitDepth = file.fileFormat().bitsPerChannel;
+        track.channelCount = file.fileFormat().channelCount;
+        return track;
+    } catch (const AudioFile::OpenError& error) {
+        throw CliFailure{error.description()};
+    }
+}
+
+void signalPath(const QCommandLineParser& parser, CliStreams streams)
+{
+    const AudioTrack track = trackFromFile(arguments(parser, 1).first());
+    const AudioDACInspectorService inspector;
+    std::optional<AudioDACDevice> device;
+    if (parser.isSet(deviceOption))
+        device = outputNamed(inspector, parser.value(deviceOption));
+    const SignalPathEvaluation evaluation = inspector.evaluateSignalPath(track, parser.isSet(eqOption), device);
+
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("state");
+    json.value(QStringView(evaluation.state.rawValue()));
+    json.key("badge");
+    json.value(QStringView(evaluation.state.badgeLabel(ZorvLanguage::current(), inspector.soundServer())));
+    json.key("pill");
+    json.value(QStringView(evaluation.compactPillText()));
+    json.key("sourceRateHz");
+    json.value(evaluation.sourceRateHz);
+    json.key("sourceBitDepth");
+    json.value(evaluation.sourceBitDepth);
+    json.key("dacRateHz");
+    json.value(evaluation.dacRateHz);
+    json.key("dacBitDepth");
+    json.value(evaluation.dacBitDepth);
+    json.key("dacName");
+    json.value(QStringView(evaluation.dacName));
+    json.key("eqEnabled");
+    json.value(evaluation.eqEnabled);
+    json.endObject();
+    streams.out << QString::fromUtf8(json.bytes()) << '\n';
+}
+
+} // namespace
+
+CliCommand devicesCommand()
+{
+    return {
+        {QStringLiteral("devices")},
+        QStringLiteral("[--json]"),
+        QStringLiteral("List the sound server's output devices; * marks the default output."),
+        [](QCommandLineParser& parser) { parser.addOption(jsonOption); },
+        listDevices,
+    };
+}
+
+CliCommand devicesSetDefaultCommand()
+{
+    return {
+        {QStringLiteral("devices"), QStringLiteral("set-default")},
+        QStringLiteral("UID"),
+        QStringLiteral("Make the output device UID (as `devices` lists it) the default output."),
+        {},
+        setDefault,
+    };
+}
+
+CliCommand devicesSetRateCommand()
+{
+    return {
+        {QStringLiteral("devices"), QStringLiteral("set-rate")},
+        QStringLiteral("UID HZ"),
+        QStringLiteral("Lock the sample rate of output UID to HZ (PipeWire, and UID must be the default output)."),
+        {},
+        setRate,
+    };
+}
+
+CliCommand signalPathCommand()
+{
+    return {
+        {QStringLiteral("signal-path")},
+        QStringLiteral("FILE [--device UID] [--eq]"),
+        QStringLiteral("Judge the signal path of FILE to an output (bit-perfect, resampled, equalised, lossy) as JSON."),
+        [](QCommandLineParser& parser) {
+            parser.addOption(deviceOption);
+            parser.addOption(eqOption);
+        },
+        signalPath,
+    };
+}

@@ -1,0 +1,232 @@
+#include "cli/CliRunner.h"
+#include "support/EnvironmentOverride.h"
+#include "support/SoundServerTest.h"
+#include "support/SoundServerTools.h"
+#include "support/TemporaryHome.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DevicesCommandTest : public SoundServerTest {
+protected:
+    // A short tone made by sox (FLAC, WAV) or by sox and lame (MP3).
+    QString tone(const QString& name, int rate, int bits)
+    {
+        const QString path = m_home.filePath(name);
+        const bool mp3 = name.endsWith(QStringLiteral(".mp3"));
+        const QString made = mp3 ? path + QStringLiteral(".wav") : path;
+        ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QString::number(bits),
+             QStringLiteral("-c"), QStringLiteral("2"), made, QStringLiteral("synth"), QStringLiteral("0.2"),
+             QStringLiteral("sine"), QStringLiteral("440")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        if (mp3) {
+            run = runExternalTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), made, path});
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        }
+        return path;
+    }
+
+    static std::vector<QJsonObject> jsonLines(const QString& out)
+    {
+        std::vector<QJsonObject> objects;
+        for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+            objects.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+        return objects;
+    }
+
+    static QJsonObject signalPath(const QStringList& arguments)
+    {
+        const ExternalToolRun run = runCli(QStringList {QStringLiteral("signal-path")} + arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::vector<QJsonObject> printed = jsonLines(run.out);
+        EXPECT_EQ(printed.size(), 1u) << run.out.toStdString();
+        return printed.empty() ? QJsonObject() : printed.front();
+    }
+
+    TemporaryHome m_home;
+    EnvironmentOverride m_language {"LANGUAGE", "en"};
+};
+
+TEST_F(DevicesCommandTest, listsEveryDeviceAsOneJsonObjectPerLine)
+{
+    const ExternalToolRun run = runCli({QStringLiteral("devices"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<QJsonObject> devices = jsonLines(run.out);
+    ASSERT_EQ(devices.size(), 3u) << run.out.toStdString();
+    const QJsonObject cd {
+        {QStringLiteral("id"), pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                                   .section(u'\t', 0, 0).toInt()},
+        {QStringLiteral("uid"), QStringLiteral("test_cd44")},
+        {QStringLiteral("name"), QStringLiteral("Test CD 44.1 kHz")},
+        {QStringLiteral("manufacturer"), QStringLiteral("Test Vendor")},
+        {QStringLiteral("transport"), QStringLiteral("usb")},
+        {QStringLiteral("nominalSampleRate"), 44100},
+        {QStringLiteral("supportedSampleRates"), QJsonArray {44100}},
+        {QStringLiteral("outputChannels"), 2},
+        {QStringLiteral("bitDepth"), 16},
+        {QStringLiteral("isDefaultOutput"), true},
+    };
+    EXPECT_EQ(devices[0], cd);
+    const struct {
+        const char* uid;
+        const char* transport;
+        double rate;
+        int bits;
+    } others[] = {{"test_hires96", "builtIn", 96000, 24}, {"test_dvd48", "bluetooth", 48000, 32}};
+    for (std::size_t i = 0; i < std::size(others); ++i) {
+        const QJsonObject& device = devices[i + 1];
+        EXPECT_EQ(device.value(QStringLiteral("uid")).toString(), QString::fromLatin1(others[i].uid));
+        EXPECT_EQ(device.value(QStringLiteral("transport")).toString(), QString::fromLatin1(others[i].transport));
+        EXPECT_EQ(device.value(QStringLiteral("nominalSampleRate")).toDouble(), others[i].rate);
+        EXPECT_EQ(device.value(QStringLiteral("bitDepth")).toInt(), others[i].bits);
+        EXPECT_EQ(device.value(QStringLiteral("isDefaultOutput")).toBool(), false);
+        EXPECT_EQ(device.value(QStringLiteral("manufacturer")).toString(), QString());
+    }
+}
+
+TEST_F(DevicesCommandTest, tableLinesUpItsColumnsAndMarksTheDefault)
+{
+    const ExternalToolRun run = runCli({QStringLiteral("devices")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << run.out.toStdString();
+    const QString& header = lines[0];
+    const struct {
+        int line;
+        const char* uid;
+        const char* transport;
+        const char* rate;
+    } rows[] = {
+        {1, "*  test_cd44", "USB DAC", "44.1 kHz"},
+        {2, "   test_hires96", "Built-in", "96 kHz"},
+        {3, "   test_dvd48", "Bluetooth", "48 kHz"},
+    };
+    for (const auto& row : rows) {
+        const QString& line = lines[row.line];
+        EXPECT_TRUE(line.startsWith(QString::fromLatin1(row.uid))) << line.toStdString();
+        const qsizetype transportColumn = header.indexOf(QStringLiteral("TRANSPORT"));
+        EXPECT_EQ(line.indexOf(QString::fromLatin1(row.transport)), transportColumn) << line.toStdString();
+        // The name may hold the rate too: look from the transport on.
+        EXPECT_EQ(line.indexOf(QString::fromLatin1(row.rate), transportColumn), header.indexOf(QStringLiteral("RATE ")))
+            << line.toStdString();
+    }
+    EXPECT_EQ(lines[4], QStringLiteral("* the default output"));
+}
+
+TEST_F(DevicesCommandTest, setDefaultSwitchesTheServersDefaultOutput)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
+    const ExternalToolRun run = runCli({QStringLiteral("devices"), QStringLiteral("set-default"), QStringLiteral("test_dvd48")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), QStringLiteral("Default output: Test 48 kHz (test_dvd48)"));
+    EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("test_dvd48"));
+    const std::vector<QJsonObject> devices = jsonLines(runCli({QStringLiteral("devices"), QStringLiteral("--json")}).out);
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_TRUE(devices[2].value(QStringLiteral("isDefaultOutput")).toBool());
+    EXPECT_FALSE(devices[0].value(QStringLiteral("isDefaultOutput")).toBool());
+}
+
+TEST_F(DevicesCommandTest, refusalsSayWhyAndChangeNothing)
+{
+    const QString flac = tone(QStringLiteral("tone.flac"), 44100, 16);
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("devices"), QStringLiteral("set-default"), QStringLiteral("nope")}, 1,
+         "No output device named “nope”."},
+        {{QStringLiteral("devices"), QStringLiteral("set-rate"), QStringLiteral("test_cd44"), QStringLiteral("96000")}, 1,
+         "PulseAudio cannot change an output's sample rate; only PipeWire can."},
+        {{QStringLiteral("devices"), QStringLiteral("set-rate"), QStringLiteral("nope"), QStringLiteral("96000")}, 1,
+         "No output device named “nope”."},
+        {{QStringLiteral("devices"), QStringLiteral("set-rate"), QStringLiteral("test_cd44"), QStringLiteral("fast")}, 2,
+         "HZ must be a whole number of hertz, such as 96000; got “fast”."},
+        {{QStringLiteral("devices"), QStringLiteral("set-rate"), QStringLiteral("test_cd44"), QStringLiteral("0")}, 2,
+         "HZ must be a whole number of hertz, such as 96000; got “0”."},
+        {{QStringLiteral("devices"), QStringLiteral("set-rate"), QStringLiteral("test_cd44")}, 2, "Missing argument."},
+        {{QStringLiteral("devices"), QStringLiteral("set-default")}, 2, "Missing argument."},
+        {{QStringLiteral("devices"), QStringLiteral("everything")}, 2, "Unexpected argument: everything"},
+        {{QStringLiteral("signal-path"), m_home.filePath(QStringLiteral("missing.flac"))}, 1, "does not exist"},
+        {{QStringLiteral("signal-path"), flac, QStringLiteral("--device"), QStringLiteral("nope")}, 1,
+         "No output device named “nope”."},
+    };
+    for (const auto& c : cases) {
+        const ExternalToolRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("test_cd44"));
+    EXPECT_TRUE(pactl({QStringLiteral("list"), QStringLiteral("sinks")}).contains(QStringLiteral("s16le 2ch 44100Hz")));
+}
+
+TEST_F(DevicesCommandTest, signalPathJudgesTheFileOnTheChosenOutput)
+{
+    const QString flac96 = tone(QStringLiteral("hires.flac"), 96000, 24);
+    const QString wav44 = tone(QStringLiteral("cd.wav"), 44100, 16);
+    const QString mp3 = tone(QStringLiteral("lossy.mp3"), 44100, 16);
+    const struct {
+        QStringList arguments;
+        const char* state;
+        const char* badge;
+        const char* pill;
+    } cases[] = {
+        {{wav44}, "bitPerfectMatch", "Bit-Perfect Rate Match", "44.1 kHz / 16-bit → Test CD 44.1 kHz"},
+        {{flac96}, "downsampling", "DAC Downsampling", "96 kHz / 24-bit → Test CD 44.1 kHz"},
+        {{flac96, QStringLiteral("--device"), QStringLiteral("test_hires96"), QStringLiteral("--eq")}, "dspActiveMatch",
+         "Rate Matched + 10-Band EQ", "96 kHz / 24-bit → Test HiRes 96 kHz"},
+        {{wav44, QStringLiteral("--device"), QStringLiteral("test_dvd48")}, "upsampling", "PulseAudio Upsampling",
+         "44.1 kHz / 16-bit → Test 48 kHz"},
+        {{mp3, QStringLiteral("--device"), QStringLiteral("test_cd44")}, "lossySource", "Lossy Stream",
+         "44.1 kHz / 16-bit → Test CD 44.1 kHz"},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject verdict = signalPath(c.arguments);
+        EXPECT_EQ(verdict.value(QStringLiteral("state")).toString(), QString::fromUtf8(c.state));
+        EXPECT_EQ(verdict.value(QStringLiteral("badge")).toString(), QString::fromUtf8(c.badge));
+        EXPECT_EQ(verdict.value(QStringLiteral("pill")).toString(), QString::fromUtf8(c.pill));
+    }
+    const QJsonObject full = signalPath({flac96, QStringLiteral("--device"), QStringLiteral("test_dvd48")});
+    EXPECT_EQ(full, (QJsonObject {{QStringLiteral("state"), QStringLiteral("downsampling")},
+                                  {QStringLiteral("badge"), QStringLiteral("DAC Downsampling")},
+                                  {QStringLiteral("pill"), QStringLiteral("96 kHz / 24-bit → Test 48 kHz")},
+                                  {QStringLiteral("sourceRateHz"), 96000},
+                                  {QStringLiteral("sourceBitDepth"), 24},
+                                  {QStringLiteral("dacRateHz"), 48000},
+                                  {QStringLiteral("dacBitDepth"), 32},
+                                  {QStringLiteral("dacName"), QStringLiteral("Test 48 kHz")},
+                                  {QStringLiteral("eqEnabled"), false}}));
+}
+
+TEST_F(DevicesCommandTest, signalPathBadgeFollowsTheInterfaceLanguage)
+{
+    const QString wav44 = tone(QStringLiteral("cd.wav"), 44100, 16);
+    const EnvironmentOverride turkish("LANGUAGE", "tr");
+    const QJsonObject verdict = signalPath({wav44, QStringLiteral("--device"), QStringLiteral("test_hires96")});
+    EXPECT_EQ(verdict.value(QStringLiteral("badge")).toString(), QStringLiteral("PulseAudio Yukarı Örnekleme"));
+    EXPECT_EQ(verdict.value(QStringLiteral("pill")).toString(), QStringLiteral("44.1 kHz / 16-bit → Test HiRes 96 kHz"));
+}
+
+TEST_F(DevicesCommandTest, withoutASoundServer)
+{
+    const QString wav44 = tone(QStringLiteral("cd.wav"), 44100, 16);
+    const EnvironmentOverride gone("PULSE_SERVER", "unix:/nonexistent/zorvmusic-test/native");
+    const ExternalToolRun run = runCli({QStringLiteral("devices")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("The sound server cannot be reached: "))) << run.err.toStdString();
+    // The verdict is still given, against the fallback output.
+    const QJsonObject verdict = signalPath({wav44});
+    EXPECT_EQ(verdict.value(QStringLiteral("state")).toString(), QStringLiteral("upsampling"));
+    EXPECT_EQ(verdict.value(QStringLiteral("pill")).toString(), QStringLiteral("44.1 kHz / 16-bit → System Output"));
+    EXPECT_EQ(verdict.value(QStringLiteral("dacRateHz")).toDouble(), 48000);
+    EXPECT_EQ(verdict.value(QStringLiteral("dacBitDepth")).toInt(), 24);
+}
+
+} // namespace
