@@ -18,9 +18,10 @@
 //
 // Threads: every member may be called from any thread, several at once. Each operation opens its own
 // connection to the server and closes it before returning: the service keeps nothing between calls,
-// so there is no lock to share and no connection to go stale when the server restarts; a connection
-// costs about a millisecond, and these operations run on demand only. Every operation blocks until
-// the server has answered (libpulse's timeouts bound the wait): call them off the GUI thread.
+// so there is no lock to share and no connection to go stale when the server restarts. Connecting and
+// listing take about 20 ms against a local server, and these operations run on demand only. Every
+// operation blocks until the server has answered (libpulse's timeouts bound the wait): call them off
+// the GUI thread.
 //
 // Failures are absorbed as the operations below say (an empty list, false, none), except in the
 // require… members, which throw AudioDeviceError naming the cause for callers that report it.

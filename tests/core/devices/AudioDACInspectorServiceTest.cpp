@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <thread>
 
 namespace {
 
@@ -71,8 +73,30 @@ TEST_F(AudioDACInspectorServiceTest, listsEverySinkWithItsFacts)
     EXPECT_EQ(devices, (std::vector<AudioDACDevice> {cd, hiRes, dvd}));
     EXPECT_EQ(inspector.requireOutputDevices(), devices);
     EXPECT_EQ(inspector.activeDefaultOutputDevice(), cd);
-    EXPECT_EQ(inspector.defaultOutputDeviceID(), cd.id);
+    // The first sink of the server is index 0, a real device: the default's index is an optional, since
+    // 0 cannot stand for a failed query.
+    EXPECT_EQ(cd.id, 0u);
+    EXPECT_EQ(inspector.defaultOutputDeviceID(), std::optional<std::uint32_t>(0));
     EXPECT_EQ(inspector.soundServer(), SoundServerKind::pulseAudio);
+}
+
+TEST_F(AudioDACInspectorServiceTest, answersSeveralThreadsAtOnce)
+{
+    constexpr int listingsPerThread = 5;
+    const std::vector<AudioDACDevice> expected = inspector.listOutputDevices();
+    ASSERT_EQ(expected.size(), 3u);
+    std::array<int, 4> matching {};
+    std::vector<std::thread> threads;
+    for (int& count : matching) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < listingsPerThread; ++i)
+                count += inspector.listOutputDevices() == expected && inspector.soundServer() == SoundServerKind::pulseAudio;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : matching)
+        EXPECT_EQ(count, listingsPerThread);
 }
 
 TEST_F(AudioDACInspectorServiceTest, alsaSinksOfferTheRatesTheirCardLists)
