@@ -3,7 +3,7 @@
 #include <QString>
 
 // The sound server behind the libpulse connection: PulseAudio itself, or PipeWire through
-// pipewire-pulse. Names the server in texts where the other platform named its audio framework.
+// pipewire-pulse. Texts about resampling name it, since the server is what resamples.
 class SoundServerKind {
 public:
     enum Value { pulseAudio, pipeWire };
