@@ -70,8 +70,13 @@ wait_for() {
     return 1
 }
 
-sinks_listed() {
-    PULSE_SERVER="unix:$1/xdg/pulse/native" pactl list short sinks 2>/dev/null | grep -q test_hires96
+# Both sinks are there and WirePlumber has chosen a default: until then pipewire-pulse has no default
+# metadata and refuses to set a default sink.
+sinks_ready() {
+    local info
+    info=$(PULSE_SERVER="unix:$1/xdg/pulse/native" pactl info 2>/dev/null) || return 1
+    grep -q '^Default Sink: test_' <<<"$info" &&
+        PULSE_SERVER="unix:$1/xdg/pulse/native" pactl list short sinks 2>/dev/null | grep -q test_hires96
 }
 
 start_server() {
@@ -101,7 +106,7 @@ CONF
     wait_for "$dir" "PipeWire socket" test -S "$dir/xdg/pipewire-0" || { stop_server "$dir"; return 1; }
     spawn "$dir" wireplumber wireplumber
     spawn "$dir" pipewire-pulse pipewire-pulse
-    if ! wait_for "$dir" "sinks through pipewire-pulse" sinks_listed "$dir"; then
+    if ! wait_for "$dir" "sinks and a default sink through pipewire-pulse" sinks_ready "$dir"; then
         tail -n 5 "$dir"/*.log >&2
         stop_server "$dir"
         return 1
