@@ -9,6 +9,7 @@
 #include "cli/PlaylistCommand.h"
 #include "cli/RenameCommand.h"
 #include "cli/ScanCommand.h"
+#include "cli/SuiteCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/TextCommand.h"
 
@@ -33,6 +34,8 @@ CommandLineTool::CommandLineTool()
         devicesSetRateCommand(),
         devicesCommand(),
         signalPathCommand(),
+        suiteSendCommand(),
+        suiteStatusCommand(),
         textCommand(),
         logTailCommand(),
     }
