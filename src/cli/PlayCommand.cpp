@@ -6,6 +6,10 @@
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/json/ZorvJsonWriter.h"
 #include "kit/log/ZorvAppLogger.h"
+#include "kit/suite/ZorvMusicLiveStatus.h"
+#include "kit/suite/ZorvSuiteCommandBus.h"
+#include "kit/suite/ZorvSuiteCommandListener.h"
+#include "kit/suite/ZorvSuiteTelemetryBus.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,6 +17,9 @@
 #include <QSocketNotifier>
 #include <QUuid>
 
+#include <QDateTime>
+
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -128,6 +135,26 @@ private:
     QTextStream& m_out;
 };
 
+// What the suite's other applications see of this player.
+void publishLiveStatus(const MusicPlaybackEngine& engine)
+{
+    const std::optional<AudioTrack>& track = engine.currentTrack();
+    if (!track)
+        return;
+    ZorvSuiteTelemetryBus::shared().publishMusicStatus(ZorvMusicLiveStatus({
+        .timestamp = QDateTime::currentDateTimeUtc(),
+        .senderPID = static_cast<qint32>(getpid()),
+        .title = track->title,
+        .artist = track->artist,
+        .album = track->album,
+        .qualityBadge = track->shortQualityPill(),
+        .isPlaying = engine.state() == PlaybackState::playing,
+        .elapsedSeconds = engine.currentTime(),
+        .durationSeconds = engine.duration(),
+        .volume = std::round(engine.volume() * 1e6) / 1e6, // the float's own digits, not its binary tail
+    }), true);
+}
+
 void play(const QCommandLineParser& parser, CliStreams streams)
 {
     const QStringList files = parser.positionalArguments();
@@ -180,6 +207,7 @@ void play(const QCommandLineParser& parser, CliStreams streams)
             loop.quit();
     };
     engine.onStateChanged = [&](PlaybackState state) {
+        publishLiveStatus(engine);
         printer.print("state", [&](ZorvJsonWriter& json) {
             json.key("state");
             json.value(QStringView(rawValue(state)));
@@ -196,6 +224,7 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         });
     };
     engine.onProgressUpdated = [&](double time, double duration) {
+        publishLiveStatus(engine);
         printer.print("progress", [&](ZorvJsonWriter& json) {
             json.key("time");
             json.value(time);
@@ -234,6 +263,29 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         return std::nullopt;
     };
 
+    // The suite's other applications (and `zorvmusic-cli suite send`) drive the queue too.
+    const std::unique_ptr<ZorvSuiteCommandListener> suiteListener = ZorvSuiteCommandBus::shared().startListening(
+        ZorvSuiteApp::zorvMusic, [&](const ZorvSuiteCommandEnvelope& envelope) {
+            ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).info(
+                QStringLiteral("Received suite command %1 from %2").arg(envelope.kind.rawValue(), envelope.sourceApp.rawValue()),
+                QStringLiteral("ipc"));
+            printer.print("suiteCommand", [&](ZorvJsonWriter& json) {
+                json.key("kind");
+                json.value(QStringView(envelope.kind.rawValue()));
+            });
+            switch (envelope.kind) {
+            case ZorvSuiteCommandKind::musicTogglePlayPause: engine.togglePlayPause(); break;
+            case ZorvSuiteCommandKind::musicNextTrack: engine.onRemoteNext(); break;
+            case ZorvSuiteCommandKind::musicPreviousTrack: engine.onRemotePrevious(); break;
+            case ZorvSuiteCommandKind::musicSetVolume:
+                if (const std::optional<double> volume = envelope.decimalPayload()) {
+                    engine.setVolume(static_cast<float>(*volume));
+                    publishLiveStatus(engine);
+                }
+                break;
+            }
+        });
+
     SignalWatch signals;
     bool interrupted = false;
     if (signals.notifier())
@@ -250,6 +302,7 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         engine.onProgressUpdated = nullptr;
     }
     engine.shutdown();
+    ZorvSuiteTelemetryBus::shared().clearStatus(ZorvSuiteApp::zorvMusic);
     if (failed)
         throw CliFailure {QStringLiteral("Some files could not be played.")};
 }

@@ -1,14 +1,18 @@
 #include "cli/CliRunner.h"
 #include "support/ExternalTool.h"
+#include "support/FileFixtures.h"
 #include "support/PrivateSessionBus.h"
 #include "support/TemporaryHome.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,48 @@ TEST_F(PlayCommandTest, interruptStopsCleanly)
     EXPECT_EQ(printed.mid(printed.size() - 2), (QStringList {QStringLiteral("interrupted"), QStringLiteral("state:stopped")}));
 }
 
+// A player on the test's own session bus, the suite's other applications' way in.
+class RunningPlayer {
+public:
+    RunningPlayer(const PrivateSessionBus& bus, const QStringList& files)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZORV_CLI_PATH), QStringList {QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("null")} + files);
+    }
+    ~RunningPlayer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+            process.waitForFinished(10'000);
+        }
+    }
+    // Everything printed so far.
+    QString output()
+    {
+        printed += QString::fromUtf8(process.readAllStandardOutput());
+        return printed;
+    }
+    bool waitForOutput(const QString& text)
+    {
+        for (int attempt = 0; attempt < 200 && !output().contains(text); ++attempt)
+            process.waitForReadyRead(50);
+        return output().contains(text);
+    }
+
+    QProcess process;
+    QString printed;
+};
+
+ExternalToolRun runCliOnBus(const PrivateSessionBus& bus, const QStringList& arguments)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const ExternalToolRun run = runCli(arguments);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return run;
+}
+
 // playerctl against the test's own session bus; returns its trimmed output, or "exit N" on failure.
 QString playerctl(const PrivateSessionBus& bus, const QStringList& arguments)
 {
@@ -168,13 +214,7 @@ TEST_F(PlayCommandTest, desktopMediaControlsReadAndDriveThePlayer)
 {
     PrivateSessionBus bus;
     ASSERT_TRUE(bus.isRunning());
-    const QString first = tone(QStringLiteral("First Song.flac"), 30);
-    const QString second = tone(QStringLiteral("Second Song.flac"), 30);
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("null"), first, second});
+    RunningPlayer player(bus, {tone(QStringLiteral("First Song.flac"), 30), tone(QStringLiteral("Second Song.flac"), 30)});
 
     ASSERT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Playing"; }));
     EXPECT_EQ(playerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:title")}), QStringLiteral("First Song"));
@@ -200,11 +240,77 @@ TEST_F(PlayCommandTest, desktopMediaControlsReadAndDriveThePlayer)
         return out == u"Second Song";
     }));
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(10'000));
-    const QStringList printed = names(events(QString::fromUtf8(process.readAllStandardOutput())));
+    ::kill(static_cast<pid_t>(player.process.processId()), SIGINT);
+    ASSERT_TRUE(player.process.waitForFinished(10'000));
+    const QStringList printed = names(events(player.output()));
     EXPECT_EQ(printed.mid(0, 4), (QStringList {QStringLiteral("state:playing"), QStringLiteral("state:paused"),
                                      QStringLiteral("state:playing"), QStringLiteral("state:playing")}));
+}
+
+TEST_F(PlayCommandTest, suiteCommandsDriveARunningPlayerAndItPublishesItsStatus)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    RunningPlayer player(bus, {tone(QStringLiteral("Song One.flac"), 30), tone(QStringLiteral("Song Two.flac"), 30)});
+    ASSERT_TRUE(player.waitForOutput(QStringLiteral("\"state\":\"playing\"")));
+    ASSERT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Playing"; }));
+
+    const ExternalToolRun status = runCliOnBus(bus, {QStringLiteral("suite"), QStringLiteral("status")});
+    ASSERT_EQ(status.exitCode, 0) << status.err.toStdString();
+    const QJsonObject record = QJsonDocument::fromJson(status.out.split(u'\n').first().toUtf8()).object().value(QStringLiteral("musicStatus")).toObject();
+    EXPECT_EQ(record.value(QStringLiteral("title")).toString(), QStringLiteral("Song One"));
+    EXPECT_TRUE(record.value(QStringLiteral("isPlaying")).toBool());
+
+    struct Step {
+        QStringList arguments;
+        QString expectedStatus;
+    };
+    const std::vector<Step> steps = {
+        {{QStringLiteral("musicTogglePlayPause")}, QStringLiteral("Paused")},
+        {{QStringLiteral("musicTogglePlayPause")}, QStringLiteral("Playing")},
+        {{QStringLiteral("musicSetVolume"), QStringLiteral("--payload"), QStringLiteral("0.25")}, QStringLiteral("Playing")},
+    };
+    for (const Step& step : steps) {
+        const ExternalToolRun sent = runCliOnBus(bus, QStringList {QStringLiteral("suite"), QStringLiteral("send")} + step.arguments);
+        ASSERT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+        EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [&](const QString& out) { return out == step.expectedStatus; }))
+            << step.arguments.join(u' ').toStdString();
+    }
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [&](const QString&) {
+        const ExternalToolRun now = runCliOnBus(bus, {QStringLiteral("suite"), QStringLiteral("status")});
+        return now.out.contains(QStringLiteral("\"volume\":0.25"));
+    }));
+    ASSERT_EQ(runCliOnBus(bus, {QStringLiteral("suite"), QStringLiteral("send"), QStringLiteral("musicNextTrack")}).exitCode, 0);
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("metadata"), QStringLiteral("xesam:title")}, [](const QString& out) { return out == u"Song Two"; }));
+}
+
+TEST_F(PlayCommandTest, aSuiteNotificationWithACommandFileTogglesTheRunningPlayer)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    RunningPlayer player(bus, {tone(QStringLiteral("long.flac"), 30)});
+    ASSERT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Playing"; }));
+
+    // What another suite application does: the command file, then the notification.
+    const QString folder = m_home.dataHome() + QStringLiteral("/Zorvantis/SuiteTelemetry/Commands");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QByteArray command = QStringLiteral(R"({"id":"%1","timestamp":"%2","sourceApp":"ZorvMusic","targetApp":"ZorvMusic","kind":"musicTogglePlayPause"})")
+                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), now)
+                                   .toUtf8();
+    writeFixtureFile(folder + QStringLiteral("/zorvmusic-cmd.json"), command);
+    QProcess dbusSend;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    dbusSend.setProcessEnvironment(environment);
+    dbusSend.start(QStringLiteral("dbus-send"), {QStringLiteral("--session"), QStringLiteral("--type=signal"), QStringLiteral("/com/zorvantis/suite"),
+                                                    QStringLiteral("com.zorvantis.suite.Notification"), QStringLiteral("string:com.zorvantis.suite.command.zorvmusic")});
+    ASSERT_TRUE(dbusSend.waitForFinished(10'000));
+    ASSERT_EQ(dbusSend.exitCode(), 0) << dbusSend.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(waitForPlayerctl(bus, {QStringLiteral("status")}, [](const QString& out) { return out == u"Paused"; }));
+    EXPECT_TRUE(player.waitForOutput(QStringLiteral("{\"event\":\"suiteCommand\",\"kind\":\"musicTogglePlayPause\"}")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/zorvmusic-cmd.json"))) << "the command file must be consumed";
 }
 
 } // namespace
