@@ -5,6 +5,9 @@
 # too, so the hashing can be told apart from the scanning.
 # Usage: bench/duplicates/compare-duplicates.sh [GIGABYTES]   (default 2; fractions such as 0.5 work)
 # ZORVMUSIC_CLI=path/to/zorvmusic-cli skips the build; otherwise scripts/build builds build/src/cli/zorvmusic-cli.
+# The same build folder's bench/duplicate_finder_bench (ZORVMUSIC_DUPLICATES_BENCH overrides it) times the
+# finder alone on records scanned beforehand, with and without the exact pass, as the application runs it
+# on its library and as the peers work (they read no tags); skipped when it is not built.
 # Needs ffmpeg, flac, lame, id3v2, rdfind, jdupes, hyperfine, python3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,6 +34,7 @@ if [[ -z ${ZORVMUSIC_CLI:-} ]]; then
     ZORVMUSIC_CLI=$root/build/src/cli/zorvmusic-cli
 fi
 cli=$(realpath "$ZORVMUSIC_CLI")
+finder_bench=${ZORVMUSIC_DUPLICATES_BENCH:-$(dirname "$cli")/../../bench/duplicate_finder_bench}
 
 work=$(mktemp -d -p "$temp_parent")
 trap 'rm -rf "$work"' EXIT
@@ -104,6 +108,15 @@ hyperfine --warmup 1 --runs 3 --export-markdown "$work/result.md" \
     --command-name "rdfind -dryrun true" "rdfind -dryrun true -outputname '$work/rdfind.txt' '$tree'" \
     --command-name "jdupes -r" "jdupes -r -q '$tree'" >/dev/null
 cat "$work/result.md"
+
+if [[ -x $finder_bench ]]; then
+    echo
+    echo "Finder alone, in process, on records scanned beforehand ($(realpath "$finder_bench")):"
+    "$finder_bench" --benchmark_min_time=3 "$tree" 2>/dev/null | grep -E '^(Benchmark|-|findDuplicates)' || true
+else
+    echo
+    echo "No $finder_bench: build the duplicate_finder_bench target for the in-process figures."
+fi
 
 # Agreement: each tool's groups of byte-identical files, as sets of paths.
 "$cli" duplicates "$tree" >"$work/zorv.jsonl"

@@ -3,6 +3,8 @@
 # audio files, in one run. Reports files per second and shows that the warm rescan opens no audio file.
 # Usage: bench/scan/compare-scan.sh [FILES]   (default 5000)
 # ZORVMUSIC_CLI=path/to/zorvmusic-cli skips the build; otherwise scripts/build builds build/src/cli/zorvmusic-cli.
+# The same build folder's bench/library_scan_bench (ZORVMUSIC_SCAN_BENCH overrides it) times the scan inside
+# one running process as well, the way the application rescans its library; skipped when it is not built.
 # Needs ffmpeg, flac, lame, id3v2, mpd, mpc, strace, hyperfine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -16,6 +18,7 @@ if [[ -z ${ZORVMUSIC_CLI:-} ]]; then
     ZORVMUSIC_CLI=$root/build/src/cli/zorvmusic-cli
 fi
 cli=$(realpath "$ZORVMUSIC_CLI")
+scan_bench=${ZORVMUSIC_SCAN_BENCH:-$(dirname "$cli")/../../bench/library_scan_bench}
 
 work=$(mktemp -d)
 mpd_pid=
@@ -144,3 +147,15 @@ echo "Warm rescan, strace -f -e trace=openat,read:"
 grep -E "^ *[0-9.]+ +[0-9.]+ +[0-9]+ +[0-9]+ .*(openat|read)$|calls" "$work/strace-count.log" || cat "$work/strace-count.log"
 echo "  audio files opened: $audio_opens of $files"
 echo "  bytes returned by read(): $read_bytes (library.json alone is $library_bytes bytes; the rest is libraries, locale and Qt start-up)"
+
+# Inside one running process, as the application and MPD's daemon work: no process start, the library
+# already in memory. MPD's warm figure above is the comparable one.
+if [[ -x $scan_bench ]]; then
+    echo
+    echo "In process ($(realpath "$scan_bench")):"
+    "$scan_bench" --benchmark_min_time=2 "$tree" 2>/dev/null |
+        grep -E '^(Benchmark|-|coldScan|warmRescan)' || true
+else
+    echo
+    echo "No $scan_bench: build the library_scan_bench target for the in-process figures."
+fi
