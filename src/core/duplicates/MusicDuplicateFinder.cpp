@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -47,41 +48,69 @@ private:
     QList<Bucket> m_buckets;
 };
 
+using TrackGroup = QList<AudioTrack>;
+
 // Digests of the tracks' files, computed on every core (hashing is the long part of a scan); nothing for a
-// file that cannot be read.
-std::vector<std::optional<QString>> digestsInParallel(const QList<AudioTrack>& tracks, auto digestOf)
+// file that cannot be read. The largest files are handed out first so that both cores finish together.
+std::vector<std::optional<QString>> digestsInParallel(const std::vector<const AudioTrack*>& tracks, auto digestOf)
 {
-    std::vector<std::optional<QString>> digests(static_cast<std::size_t>(tracks.size()));
-    std::atomic<qsizetype> next = 0;
+    std::vector<std::size_t> order(tracks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&tracks](std::size_t a, std::size_t b) {
+        return tracks[a]->fileSizeBytes > tracks[b]->fileSizeBytes;
+    });
+    std::vector<std::optional<QString>> digests(tracks.size());
+    std::atomic<std::size_t> next = 0;
     const auto work = [&] {
-        for (qsizetype i = next++; i < tracks.size(); i = next++) {
+        for (std::size_t i = next++; i < order.size(); i = next++) {
+            const std::size_t track = order[i];
             try {
-                digests[static_cast<std::size_t>(i)] = digestOf(tracks[i].url.toLocalFile());
+                digests[track] = digestOf(tracks[track]->url.toLocalFile());
             } catch (const ZorvFileError&) {
                 // A missing or unreadable file takes no part in the exact pass.
             }
         }
     };
-    const int helpers = std::min<int>(std::max(QThread::idealThreadCount(), 1), static_cast<int>(tracks.size())) - 1;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < helpers; ++i)
+    const std::size_t cores = static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1));
+    const std::size_t helpers = std::min(cores, tracks.size()) - std::min<std::size_t>(tracks.size(), 1);
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < helpers; ++i)
         threads.emplace_back(work);
     work();
-    for (std::thread& thread : threads)
-        thread.join();
     return digests;
 }
 
-// Groups `tracks` by a digest of each file, in track order; unreadable files drop out.
-QList<OrderedBuckets<QString>::Bucket> regroupByFile(const QList<AudioTrack>& tracks, auto digestOf)
+// Splits every group by a digest of each file, keeping the parts with at least two tracks, in group order
+// and then in track order; unreadable files drop out. The files of all groups are digested in one batch,
+// so that many small groups still keep every core busy.
+QList<OrderedBuckets<QString>::Bucket> regroupByFile(const QList<TrackGroup>& groups, auto digestOf)
 {
-    const std::vector<std::optional<QString>> digests = digestsInParallel(tracks, digestOf);
-    OrderedBuckets<QString> buckets;
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        if (const std::optional<QString>& digest = digests[static_cast<std::size_t>(i)])
-            buckets.add(*digest, tracks[i]);
+    std::vector<const AudioTrack*> all;
+    for (const TrackGroup& group : groups) {
+        for (const AudioTrack& track : group)
+            all.push_back(&track);
     }
-    return buckets.withAtLeastTwo();
+    const std::vector<std::optional<QString>> digests = digestsInParallel(all, digestOf);
+    QList<OrderedBuckets<QString>::Bucket> result;
+    std::size_t next = 0;
+    for (const TrackGroup& group : groups) {
+        OrderedBuckets<QString> buckets;
+        for (const AudioTrack& track : group) {
+            if (const std::optional<QString>& digest = digests[next++])
+                buckets.add(*digest, track);
+        }
+        result += buckets.withAtLeastTwo();
+    }
+    return result;
+}
+
+template <typename Key>
+QList<TrackGroup> tracksOf(const QList<typename OrderedBuckets<Key>::Bucket>& buckets)
+{
+    QList<TrackGroup> groups;
+    for (const auto& bucket : buckets)
+        groups.append(bucket.tracks);
+    return groups;
 }
 
 DuplicateTrackGroup makeGroup(DuplicateMatchKind kind, QList<AudioTrack> tracks, auto reasonFor)
@@ -171,16 +200,14 @@ QList<DuplicateTrackGroup> MusicDuplicateFinder::scan(const QList<AudioTrack>& t
             return ZorvChecksum::partialFingerprint(path, fingerprintSampleBytes);
         };
         const auto fullDigest = [](const QString& path) { return ZorvChecksum::sha256(path, hashChunkBytes); };
-        for (const auto& sameSize : bySize.withAtLeastTwo()) {
-            for (const auto& sameEnds : regroupByFile(sameSize.tracks, fingerprint)) {
-                for (const auto& identical : regroupByFile(sameEnds.tracks, fullDigest)) {
-                    exactGroups.append(makeGroup(DuplicateMatchKind::exactSHA256, identical.tracks, [&](const AudioTrack&) {
-                        return QStringLiteral("SHA-256 ") + identical.key.left(10) + QChar(0x2026);
-                    }));
-                    for (const AudioTrack& track : identical.tracks)
-                        inExactGroup.insert(track.id);
-                }
-            }
+        const QList<TrackGroup> sameEnds =
+            tracksOf<QString>(regroupByFile(tracksOf<std::int64_t>(bySize.withAtLeastTwo()), fingerprint));
+        for (const auto& identical : regroupByFile(sameEnds, fullDigest)) {
+            exactGroups.append(makeGroup(DuplicateMatchKind::exactSHA256, identical.tracks, [&](const AudioTrack&) {
+                return QStringLiteral("SHA-256 ") + identical.key.left(10) + QChar(0x2026);
+            }));
+            for (const AudioTrack& track : identical.tracks)
+                inExactGroup.insert(track.id);
         }
     }
 
