@@ -9,11 +9,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,38 @@ TechnicalProperties technicalProperties(const QString& path, const QString& exte
         // Still a track, with the default technical values and whatever the tags and name say.
     }
     return found;
+}
+
+struct FileAttributes {
+    std::int64_t size = 0;
+    std::optional<QDateTime> modified;
+};
+
+constexpr std::int64_t millisecondsPerSecond = 1000;
+constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
+
+// Size and modification time from one stat() call, nothing when no file is there. QFileInfo would
+// need two system calls and convert the time to local time and back, which costs more than the rest of
+// a warm rescan together. An entry that exists but cannot be stat'ed is left to QFileInfo, which decides
+// as before whether it exists.
+std::optional<FileAttributes> fileAttributes(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+        return FileAttributes{
+            static_cast<std::int64_t>(status.st_size),
+            QDateTime::fromMSecsSinceEpoch(static_cast<std::int64_t>(status.st_mtim.tv_sec) * millisecondsPerSecond
+                                               + status.st_mtim.tv_nsec / nanosecondsPerMillisecond,
+                                           Qt::UTC),
+        };
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return std::nullopt;
+    const QFileInfo file(path);
+    if (!file.exists())
+        return std::nullopt;
+    const QDateTime modified = file.lastModified();
+    return FileAttributes{file.size(), modified.isValid() ? std::optional(modified.toUTC()) : std::nullopt};
 }
 
 } // namespace
@@ -133,12 +170,11 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
 std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
                                                             const std::optional<AudioTrack>& existing) const
 {
-    const QFileInfo file(path);
-    if (!file.exists())
+    const std::optional<FileAttributes> attributes = fileAttributes(path);
+    if (!attributes)
         return std::nullopt;
-    const std::int64_t size = file.size();
-    const std::optional<QDateTime> modified =
-        file.lastModified().isValid() ? std::optional(file.lastModified().toUTC()) : std::nullopt;
+    const std::int64_t size = attributes->size;
+    const std::optional<QDateTime>& modified = attributes->modified;
 
     if (existing && existing->fileSizeBytes == size && existing->fileModifiedAt && modified
         && std::abs(existing->fileModifiedAt->msecsTo(*modified)) < 1000) {
@@ -148,6 +184,7 @@ std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
             return existing;
     }
 
+    const QFileInfo file(path);
     const QString extension = file.suffix().toLower();
     const TechnicalProperties technical = technicalProperties(path, extension);
     const AudioCodecKind codec = AudioCodecKind::from(extension, technical.isAppleLossless);
@@ -181,16 +218,32 @@ std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
 
 void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
 {
+    // The display texts are worked out once per track rather than once per comparison.
+    struct SortKey {
+        QString artist, album;
+        int trackNumber;
+        qsizetype index;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<std::size_t>(tracks.size()));
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const AudioTrack& track = tracks[i];
+        keys.push_back({track.displayArtist(), track.displayAlbum(), track.trackNumber.value_or(missingTrackNumber), i});
+    }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(tracks.begin(), tracks.end(), [&collator](const AudioTrack& a, const AudioTrack& b) {
-        if (const int artist = collator.compare(a.displayArtist(), b.displayArtist()); artist != 0)
+    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        if (const int artist = collator.compare(a.artist, b.artist); artist != 0)
             return artist < 0;
-        if (const int album = collator.compare(a.displayAlbum(), b.displayAlbum()); album != 0)
+        if (const int album = collator.compare(a.album, b.album); album != 0)
             return album < 0;
-        const int trackA = a.trackNumber.value_or(999), trackB = b.trackNumber.value_or(999);
-        if (trackA != trackB)
-            return trackA < trackB;
-        return collator.compare(a.title, b.title) < 0;
+        if (a.trackNumber != b.trackNumber)
+            return a.trackNumber < b.trackNumber;
+        return collator.compare(tracks[a.index].title, tracks[b.index].title) < 0;
     });
+    QList<AudioTrack> sorted;
+    sorted.reserve(tracks.size());
+    for (const SortKey& key : keys)
+        sorted.append(std::move(tracks[key.index]));
+    tracks = std::move(sorted);
 }

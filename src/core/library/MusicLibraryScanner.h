@@ -29,6 +29,8 @@ public:
     using Progress = std::function<void(int filesDone, const QString& fileName)>;
 
     static constexpr double progressIntervalSeconds = 0.12;
+    // Where tracks without a number sort among numbered ones.
+    static constexpr int missingTrackNumber = 999;
 
     explicit MusicLibraryScanner(ArtworkDiskCache& artworkCache);
 
