@@ -58,6 +58,7 @@ void scan(const QCommandLineParser& parser, CliStreams streams)
         throw CliFailure{failure};
 
     QHash<QString, AudioTrack> known;
+    known.reserve(library.tracks.size());
     for (const AudioTrack& track : library.tracks)
         known.insert(track.url.toLocalFile(), track);
     const MusicLibraryScanner scanner(ArtworkDiskCache::shared());

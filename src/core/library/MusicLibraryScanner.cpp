@@ -150,6 +150,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         }
     }
 
+    result.tracks.reserve(result.tracks.size() + candidates.size());
     QElapsedTimer sinceReport;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const QString& path = candidates[i];
