@@ -225,10 +225,11 @@ void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
         int trackNumber;
         qsizetype index;
     };
+    const QList<AudioTrack>& unsorted = tracks;
     std::vector<SortKey> keys;
-    keys.reserve(static_cast<std::size_t>(tracks.size()));
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        const AudioTrack& track = tracks[i];
+    keys.reserve(static_cast<std::size_t>(unsorted.size()));
+    for (qsizetype i = 0; i < unsorted.size(); ++i) {
+        const AudioTrack& track = unsorted[i];
         keys.push_back({track.displayArtist(), track.displayAlbum(), track.trackNumber.value_or(missingTrackNumber), i});
     }
     QCollator collator;
@@ -240,7 +241,7 @@ void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
             return album < 0;
         if (a.trackNumber != b.trackNumber)
             return a.trackNumber < b.trackNumber;
-        return collator.compare(tracks[a.index].title, tracks[b.index].title) < 0;
+        return collator.compare(unsorted[a.index].title, unsorted[b.index].title) < 0;
     });
     QList<AudioTrack> sorted;
     sorted.reserve(tracks.size());
