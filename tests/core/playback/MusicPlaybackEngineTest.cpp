@@ -346,7 +346,8 @@ TEST_F(MusicPlaybackEngineTest, configurationChangesRestartOnceAtTheLastReported
     ASSERT_TRUE(processEventsUntil([&] { return h.progress.back() > 0.4; }, 2000));
     const double reported = h.engine->currentTime();
     h.offline->simulateConfigurationChange();
-    processEventsUntil([] { return false; }, 100);
+    // Well inside the 0.16 s wait, with room for a loaded machine.
+    processEventsUntil([] { return false; }, 30);
     h.offline->simulateConfigurationChange();
     ASSERT_TRUE(processEventsUntil([&] { return h.events.count(QStringLiteral("state:playing")) == 2; }, 2000));
     processEventsUntil([] { return false; }, 400);
