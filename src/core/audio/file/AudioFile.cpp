@@ -1,8 +1,6 @@
 #include "core/audio/file/AudioFile.h"
 
-#include "core/tags/system/AVFormatInput.h"
-
-#include <QFileInfo>
+#include "core/audio/file/OpenedAudioStream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,63 +8,15 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
-#include <memory>
-
-namespace {
-
-QString ffmpegError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-
-} // namespace
 
 AudioFile::AudioFile(const QString& path)
     : m_path(path)
 {
-    const auto fail = [&path](const QString& cause) {
-        return OpenError(QStringLiteral("The file “%1” cannot be played: %2.").arg(QFileInfo(path).fileName(), cause));
-    };
-    if (!QFileInfo(path).isFile())
-        throw fail(QStringLiteral("it does not exist"));
-    AVFormatInput input(path);
-    if (!input.isOpen())
-        throw fail(QStringLiteral("it is not an audio file FFmpeg recognises"));
-    AVFormatContext* format = input.get();
-    // Most containers describe their streams in the header; probing by decoding the first packets is
-    // far slower and only needed when they do not.
-    int streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const auto described = [&] {
-        const AVCodecParameters* header = format->streams[streamIndex]->codecpar;
-        return header->sample_rate > 0 && header->ch_layout.nb_channels > 0 && header->codec_id != AV_CODEC_ID_NONE
-            && (format->streams[streamIndex]->duration > 0 || format->duration > 0);
-    };
-    if (streamIndex < 0 || !described()) {
-        if (const int result = avformat_find_stream_info(format, nullptr); result < 0)
-            throw fail(ffmpegError(result));
-        streamIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    }
-    if (streamIndex < 0)
-        throw fail(QStringLiteral("it holds no audio stream"));
-    const AVStream* stream = format->streams[streamIndex];
+    const OpenedAudioStream opened(path);
+    const AVFormatContext* format = opened.format();
+    const AVStream* stream = opened.stream();
     const AVCodecParameters* parameters = stream->codecpar;
-
-    const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
-    if (!decoder)
-        throw fail(QStringLiteral("no decoder for %1").arg(QString::fromUtf8(avcodec_get_name(parameters->codec_id))));
-    std::unique_ptr<AVCodecContext, CodecContextFree> codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0)
-        throw fail(QStringLiteral("the decoder cannot be prepared"));
-    if (const int result = avcodec_open2(codec.get(), decoder, nullptr); result < 0)
-        throw fail(ffmpegError(result));
-    if (parameters->sample_rate <= 0 || parameters->ch_layout.nb_channels <= 0)
-        throw fail(QStringLiteral("its audio format is unknown"));
+    const AVCodecContext* codec = opened.codec();
 
     m_fileFormat.codecName = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
     m_fileFormat.sampleRate = parameters->sample_rate;

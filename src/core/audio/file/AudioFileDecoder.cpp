@@ -1,6 +1,6 @@
 #include "core/audio/file/AudioFileDecoder.h"
 
-#include "core/tags/system/AVFormatInput.h"
+#include "core/audio/file/OpenedAudioStream.h"
 
 #include <QFileInfo>
 
@@ -15,9 +15,6 @@ extern "C" {
 
 namespace {
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
@@ -47,9 +44,10 @@ float sampleAt(const AVFrame& frame, int channel, int index)
 } // namespace
 
 struct AudioFileDecoder::State {
-    AVFormatInput input;
-    AVStream* stream = nullptr;
-    std::unique_ptr<AVCodecContext, CodecContextFree> codec;
+    OpenedAudioStream opened;
+    AVFormatContext* format = opened.format();
+    AVStream* stream = opened.stream();
+    AVCodecContext* codec = opened.codec();
     std::unique_ptr<AVPacket, PacketFree> packet {av_packet_alloc()};
     std::unique_ptr<AVFrame, FrameFree> frame {av_frame_alloc()};
     int sampleRate = 0;
@@ -60,12 +58,12 @@ struct AudioFileDecoder::State {
     std::int64_t skipUntil = -1;    // after a seek: drop decoded samples before this frame
     std::int64_t nextPosition = 0;  // frame number of the next decoded sample when pts is unknown
 
-    explicit State(const QString& path) : input(path) {}
+    explicit State(const QString& path) : opened(path) {}
 
     bool receiveFrame()
     {
         while (true) {
-            const int received = avcodec_receive_frame(codec.get(), frame.get());
+            const int received = avcodec_receive_frame(codec, frame.get());
             if (received == 0)
                 return true;
             if (received == AVERROR_EOF)
@@ -74,14 +72,14 @@ struct AudioFileDecoder::State {
                 continue; // a damaged frame: try the next
             if (endOfInput)
                 return false;
-            const int readResult = av_read_frame(input.get(), packet.get());
+            const int readResult = av_read_frame(format, packet.get());
             if (readResult < 0) {
                 endOfInput = true;
-                avcodec_send_packet(codec.get(), nullptr);
+                avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (packet->stream_index == stream->index)
-                avcodec_send_packet(codec.get(), packet.get()); // a damaged packet is skipped
+                avcodec_send_packet(codec, packet.get()); // a damaged packet is skipped
             av_packet_unref(packet.get());
         }
     }
@@ -110,37 +108,16 @@ struct AudioFileDecoder::State {
 };
 
 AudioFileDecoder::AudioFileDecoder(const QString& path)
+    : m_state(std::make_unique<State>(path))
 {
-    const AudioFile file(path); // checks the file and gives the failure its description
-    m_state = std::make_unique<State>(path);
     State& s = *m_state;
-    AVFormatContext* format = s.input.get();
-    const auto fail = [&path](const char* cause) {
-        return AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: %2.").arg(QFileInfo(path).fileName(), QString::fromUtf8(cause)));
-    };
-    if (!format)
-        throw fail("it is not an audio file FFmpeg recognises");
-    int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0 || format->streams[index]->codecpar->sample_rate <= 0) {
-        avformat_find_stream_info(format, nullptr);
-        index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    }
-    if (index < 0)
-        throw fail("it holds no audio stream");
-    s.stream = format->streams[index];
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    const AVCodec* decoder = avcodec_find_decoder(s.stream->codecpar->codec_id);
-    if (!decoder)
-        throw fail("no decoder exists for its audio");
-    s.codec.reset(avcodec_alloc_context3(decoder));
-    if (!s.codec || avcodec_parameters_to_context(s.codec.get(), s.stream->codecpar) < 0
-        || avcodec_open2(s.codec.get(), decoder, nullptr) < 0)
-        throw fail("its decoder cannot start");
+    // Only the chosen stream is demuxed: no time spent on pictures or other tracks.
+    for (unsigned i = 0; i < s.format->nb_streams; ++i)
+        s.format->streams[i]->discard = s.format->streams[i] == s.stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     s.sampleRate = s.stream->codecpar->sample_rate;
     s.channels = s.stream->codecpar->ch_layout.nb_channels;
-    if (s.sampleRate <= 0 || s.channels <= 0 || !s.packet || !s.frame)
-        throw fail("its audio format is unknown");
+    if (!s.packet || !s.frame)
+        throw AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: out of memory.").arg(QFileInfo(path).fileName()));
 }
 
 AudioFileDecoder::~AudioFileDecoder() = default;
@@ -153,10 +130,10 @@ bool AudioFileDecoder::seek(std::int64_t frame)
     State& s = *m_state;
     frame = std::max<std::int64_t>(frame, 0);
     const std::int64_t timestamp = av_rescale_q(frame, AVRational {1, s.sampleRate}, s.stream->time_base);
-    if (av_seek_frame(s.input.get(), s.stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0
-        && avformat_seek_file(s.input.get(), s.stream->index, INT64_MIN, timestamp, timestamp, 0) < 0)
+    if (av_seek_frame(s.format, s.stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0
+        && avformat_seek_file(s.format, s.stream->index, INT64_MIN, timestamp, timestamp, 0) < 0)
         return false;
-    avcodec_flush_buffers(s.codec.get());
+    avcodec_flush_buffers(s.codec);
     s.frameHolds = false;
     s.endOfInput = false;
     s.skipUntil = frame;
