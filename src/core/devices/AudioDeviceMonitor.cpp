@@ -42,14 +42,8 @@ void AudioDeviceMonitor::tryConnect()
         PulseMainLoopLock lock(*m_mainLoop);
         m_context = PulseContext(pa_context_new(m_mainLoop->api(), clientName));
         if (m_context) {
-            pa_context_set_state_callback(m_context.get(), onConnectingState, m_mainLoop.get());
-            if (pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-                pa_context_set_state_callback(m_context.get(), nullptr, nullptr);
-        }
-        if (m_context && pa_context_get_state(m_context.get()) != PA_CONTEXT_UNCONNECTED) {
-            while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get())) && !m_context.isReady())
-                m_mainLoop->wait();
-            ready = m_context.isReady();
+            pa_context_set_state_callback(m_context.get(), PulseContext::signalLoopOnStateChange, m_mainLoop.get());
+            ready = m_context.connectAndWait(*m_mainLoop);
         }
         if (ready) {
             // From now on state changes report to us, not to the connecting wait.
@@ -91,11 +85,6 @@ void AudioDeviceMonitor::handleContextFailed()
     Q_EMIT serverAvailabilityChanged(false);
     Q_EMIT devicesChanged();
     m_reconnectTimer.start();
-}
-
-void AudioDeviceMonitor::onConnectingState(pa_context*, void* mainLoop)
-{
-    static_cast<PulseMainLoop*>(mainLoop)->signal();
 }
 
 void AudioDeviceMonitor::onContextState(pa_context* context, void* monitor)

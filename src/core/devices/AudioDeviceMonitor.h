@@ -36,7 +36,6 @@ private:
     void tryConnect();
     void disconnectFromServer();
     void handleContextFailed();
-    static void onConnectingState(pa_context* context, void* mainLoop);
     static void onContextState(pa_context* context, void* monitor);
     static void onSubscriptionEvent(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index, void* monitor);
 

@@ -40,13 +40,8 @@ void PulseDeviceSession::connect()
     m_context = PulseContext(pa_context_new(m_mainLoop.api(), clientName));
     if (!m_context)
         throw AudioDeviceError(QStringLiteral("The sound server client could not be set up (out of memory)."));
-    pa_context_set_state_callback(m_context.get(), onContextState, &m_mainLoop);
-    // No autospawn: looking at devices must not start a sound server behind the user's back.
-    if (pa_context_connect(m_context.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
-        // libpulse's own timeouts bound this wait when a server accepts the connection and then hangs.
-        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context.get())) && !m_context.isReady())
-            m_mainLoop.wait();
-    }
+    pa_context_set_state_callback(m_context.get(), PulseContext::signalLoopOnStateChange, &m_mainLoop);
+    m_context.connectAndWait(m_mainLoop);
     throwUnlessConnected();
 }
 
@@ -86,12 +81,6 @@ bool PulseDeviceSession::setDefaultSink(const QString& sinkName)
     return accepted;
 }
 
-void PulseDeviceSession::onContextState(pa_context* context, void* loop)
-{
-    const pa_context_state_t state = pa_context_get_state(context);
-    if (state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state))
-        static_cast<PulseMainLoop*>(loop)->signal();
-}
 
 void PulseDeviceSession::onServerInfo(pa_context*, const pa_server_info* info, void* reply)
 {

@@ -41,7 +41,6 @@ private:
     void connect();
     void throwUnlessConnected() const;
 
-    static void onContextState(pa_context* context, void* loop);
     static void onServerInfo(pa_context* context, const pa_server_info* info, void* reply);
     static void onSinkInfo(pa_context* context, const pa_sink_info* info, int endOfList, void* reply);
     static void onSuccess(pa_context* context, int success, void* reply);

@@ -95,18 +95,8 @@ void PulseAudioOutput::connect()
     pa_context* context = m_context.get();
     pa_context_set_state_callback(context, onContextState, this);
     pa_context_set_subscribe_callback(context, onSubscriptionEvent, this);
-    // No autospawn: a player must not start a sound server behind the user's back.
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (!m_context.connectAndWait(m_mainLoop))
         throw unreachable(m_context.errorText());
-    // libpulse's own timeouts bound this wait when a server accepts the connection and then hangs.
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(context);
-        if (state == PA_CONTEXT_READY)
-            break;
-        if (!PA_CONTEXT_IS_GOOD(state))
-            throw unreachable(m_context.errorText());
-        m_mainLoop.wait();
-    }
     PulseOperation subscription(pa_context_subscribe(
         context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK), nullptr,
         nullptr));
