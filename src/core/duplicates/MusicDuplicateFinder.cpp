@@ -1,6 +1,7 @@
 #include "core/duplicates/MusicDuplicateFinder.h"
 
 #include "kit/checksum/ZorvChecksum.h"
+#include "kit/checksum/ZorvIdenticalFileDigests.h"
 #include "kit/files/ZorvFileError.h"
 
 #include <QHash>
@@ -50,58 +51,75 @@ private:
 
 using TrackGroup = QList<AudioTrack>;
 
-// Digests of the tracks' files, computed on every core (hashing is the long part of a scan); nothing for a
-// file that cannot be read. The largest files are handed out first so that both cores finish together.
-std::vector<std::optional<QString>> digestsInParallel(const std::vector<const AudioTrack*>& tracks, auto digestOf)
-{
-    std::vector<std::size_t> order(tracks.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&tracks](std::size_t a, std::size_t b) {
-        return tracks[a]->fileSizeBytes > tracks[b]->fileSizeBytes;
-    });
-    std::vector<std::optional<QString>> digests(tracks.size());
-    std::atomic<std::size_t> next = 0;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < order.size(); i = next++) {
-            const std::size_t track = order[i];
-            try {
-                digests[track] = digestOf(tracks[track]->url.toLocalFile());
-            } catch (const ZorvFileError&) {
-                // A missing or unreadable file takes no part in the exact pass.
-            }
-        }
-    };
-    const std::size_t cores = static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1));
-    const std::size_t helpers = std::min(cores, tracks.size()) - std::min<std::size_t>(tracks.size(), 1);
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    return digests;
-}
-
-// Splits every group by a digest of each file, keeping the parts with at least two tracks, in group order
-// and then in track order; unreadable files drop out. The files of all groups are digested in one batch,
-// so that many small groups still keep every core busy.
-QList<OrderedBuckets<QString>::Bucket> regroupByFile(const QList<TrackGroup>& groups, auto digestOf)
+// A digest of each track's file per group, computed on every core (hashing is the long part of a scan);
+// nothing for a file that cannot be read. The files of all groups are digested in one batch, largest
+// first, so that many small groups still keep every core busy and both cores finish together.
+std::vector<ZorvIdenticalFileDigests::Digests> digestsOfEach(const QList<TrackGroup>& groups, auto digestOf)
 {
     std::vector<const AudioTrack*> all;
     for (const TrackGroup& group : groups) {
         for (const AudioTrack& track : group)
             all.push_back(&track);
     }
-    const std::vector<std::optional<QString>> digests = digestsInParallel(all, digestOf);
-    QList<OrderedBuckets<QString>::Bucket> result;
-    std::size_t next = 0;
+    std::vector<std::size_t> order(all.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&all](std::size_t a, std::size_t b) { return all[a]->fileSizeBytes > all[b]->fileSizeBytes; });
+    std::vector<std::optional<QString>> flat(all.size());
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+        for (std::size_t i = next++; i < order.size(); i = next++) {
+            const std::size_t track = order[i];
+            try {
+                flat[track] = digestOf(all[track]->url.toLocalFile());
+            } catch (const ZorvFileError&) {
+                // A missing or unreadable file takes no part in the exact pass.
+            }
+        }
+    };
+    const std::size_t cores = static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1));
+    const std::size_t helpers = std::min(cores, all.size()) - std::min<std::size_t>(all.size(), 1);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
+    }
+    std::vector<ZorvIdenticalFileDigests::Digests> digests;
+    auto from = flat.begin();
     for (const TrackGroup& group : groups) {
+        digests.emplace_back(std::make_move_iterator(from), std::make_move_iterator(from + group.size()));
+        from += group.size();
+    }
+    return digests;
+}
+
+// Splits every group by the digests of its tracks' files, keeping the parts with at least two tracks, in
+// group order and then in track order; tracks without a digest drop out.
+QList<OrderedBuckets<QString>::Bucket> regroupByDigest(const QList<TrackGroup>& groups,
+                                                       const std::vector<ZorvIdenticalFileDigests::Digests>& digests)
+{
+    QList<OrderedBuckets<QString>::Bucket> result;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
         OrderedBuckets<QString> buckets;
-        for (const AudioTrack& track : group) {
-            if (const std::optional<QString>& digest = digests[next++])
-                buckets.add(*digest, track);
+        for (qsizetype t = 0; t < groups[g].size(); ++t) {
+            if (const std::optional<QString>& digest = digests[static_cast<std::size_t>(g)][static_cast<std::size_t>(t)])
+                buckets.add(*digest, groups[g][t]);
         }
         result += buckets.withAtLeastTwo();
     }
     return result;
+}
+
+std::vector<QStringList> pathsOf(const QList<TrackGroup>& groups)
+{
+    std::vector<QStringList> paths;
+    for (const TrackGroup& group : groups) {
+        QStringList& files = paths.emplace_back();
+        for (const AudioTrack& track : group)
+            files.append(track.url.toLocalFile());
+    }
+    return paths;
 }
 
 template <typename Key>
@@ -199,10 +217,11 @@ QList<DuplicateTrackGroup> MusicDuplicateFinder::scan(const QList<AudioTrack>& t
         const auto fingerprint = [](const QString& path) {
             return ZorvChecksum::partialFingerprint(path, fingerprintSampleBytes);
         };
-        const auto fullDigest = [](const QString& path) { return ZorvChecksum::sha256(path, hashChunkBytes); };
-        const QList<TrackGroup> sameEnds =
-            tracksOf<QString>(regroupByFile(tracksOf<std::int64_t>(bySize.withAtLeastTwo()), fingerprint));
-        for (const auto& identical : regroupByFile(sameEnds, fullDigest)) {
+        const QList<TrackGroup> sameSize = tracksOf<std::int64_t>(bySize.withAtLeastTwo());
+        const QList<TrackGroup> sameEnds = tracksOf<QString>(regroupByDigest(sameSize, digestsOfEach(sameSize, fingerprint)));
+        // Files proven equal byte for byte share one full SHA-256, which is each one's own digest.
+        const auto fullDigests = ZorvIdenticalFileDigests::of(pathsOf(sameEnds), hashChunkBytes);
+        for (const auto& identical : regroupByDigest(sameEnds, fullDigests)) {
             exactGroups.append(makeGroup(DuplicateMatchKind::exactSHA256, identical.tracks, [&](const AudioTrack&) {
                 return QStringLiteral("SHA-256 ") + identical.key.left(10) + QChar(0x2026);
             }));

@@ -1,7 +1,7 @@
 #include "kit/suite/ZorvSuiteFiles.h"
 
 #include "kit/files/ZorvSaveFile.h"
-#include "kit/suite/ZorvFileDescriptor.h"
+#include "kit/files/ZorvFileDescriptor.h"
 
 #include <QDir>
 #include <QFile>
