@@ -29,6 +29,23 @@ QStringList folders(const QCommandLineParser& parser)
     return parser.positionalArguments();
 }
 
+std::optional<QString> libraryDirectory(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(libraryDirOption))
+        return std::nullopt;
+    return parser.value(libraryDirOption);
+}
+
+// The records a scan may reuse, by path.
+QHash<QString, AudioTrack> byPath(const QList<AudioTrack>& tracks)
+{
+    QHash<QString, AudioTrack> known;
+    known.reserve(tracks.size());
+    for (const AudioTrack& track : tracks)
+        known.insert(track.url.toLocalFile(), track);
+    return known;
+}
+
 // A progress line that rewrites itself, only when a person is watching stderr.
 MusicLibraryScanner::Progress terminalProgress(CliStreams streams)
 {
@@ -48,21 +65,14 @@ void endProgress(CliStreams streams)
 void scan(const QCommandLineParser& parser, CliStreams streams)
 {
     const QStringList watched = folders(parser);
-    std::optional<QString> directory;
-    if (parser.isSet(libraryDirOption))
-        directory = parser.value(libraryDirOption);
-    MusicLibraryStore store(directory);
+    MusicLibraryStore store(libraryDirectory(parser));
     QString failure;
     MusicLibrarySnapshot library = store.loadLibrary(&failure);
     if (!failure.isEmpty() && parser.isSet(saveOption))
         throw CliFailure{failure};
 
-    QHash<QString, AudioTrack> known;
-    known.reserve(library.tracks.size());
-    for (const AudioTrack& track : library.tracks)
-        known.insert(track.url.toLocalFile(), track);
     const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
-    const MusicLibraryScanner::ScanResult result = scanner.scan(watched, known, terminalProgress(streams));
+    const MusicLibraryScanner::ScanResult result = scanner.scan(watched, byPath(library.tracks), terminalProgress(streams));
     endProgress(streams);
 
     for (const AudioTrack& track : result.tracks)
@@ -106,16 +116,27 @@ void writeGroup(ZorvJsonWriter& json, const DuplicateTrackGroup& group)
 
 void findDuplicates(const QCommandLineParser& parser, CliStreams streams)
 {
-    const QStringList watched = folders(parser);
+    // Without folders the stored library is searched as it is, the way the application does.
+    const bool storedLibraryOnly = parser.positionalArguments().isEmpty() && parser.isSet(libraryDirOption);
+    const QStringList watched = storedLibraryOnly ? QStringList() : folders(parser);
     bool isNumber = false;
     const double tolerance = parser.value(toleranceOption).toDouble(&isNumber);
     if (!isNumber || tolerance < 0)
         throw CliUsageError{QStringLiteral("Not a tolerance in seconds: %1").arg(parser.value(toleranceOption))};
 
-    const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
-    const MusicLibraryScanner::ScanResult result = scanner.scan(watched, {}, terminalProgress(streams));
-    endProgress(streams);
-    const DuplicateScanSummary summary{MusicDuplicateFinder::scan(result.tracks, tolerance, !parser.isSet(noHashOption))};
+    QList<AudioTrack> tracks;
+    if (parser.isSet(libraryDirOption)) {
+        QString failure;
+        tracks = MusicLibraryStore(libraryDirectory(parser)).loadLibrary(&failure).tracks;
+        if (!failure.isEmpty())
+            throw CliFailure{failure};
+    }
+    if (!storedLibraryOnly) {
+        const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
+        tracks = scanner.scan(watched, byPath(tracks), terminalProgress(streams)).tracks;
+        endProgress(streams);
+    }
+    const DuplicateScanSummary summary{MusicDuplicateFinder::scan(tracks, tolerance, !parser.isSet(noHashOption))};
 
     for (const DuplicateTrackGroup& group : summary.groups) {
         ZorvJsonWriter json;
@@ -127,7 +148,7 @@ void findDuplicates(const QCommandLineParser& parser, CliStreams streams)
     json.key("summary");
     json.beginObject();
     json.key("tracks");
-    json.value(static_cast<std::int64_t>(result.tracks.size()));
+    json.value(static_cast<std::int64_t>(tracks.size()));
     json.key("exactGroups");
     json.value(static_cast<std::int64_t>(summary.exactGroupCount()));
     json.key("fuzzyGroups");
@@ -159,9 +180,11 @@ CliCommand duplicatesCommand()
 {
     return {
         {QStringLiteral("duplicates")},
-        QStringLiteral("[--no-hash] [--tolerance SECONDS] FOLDER..."),
-        QStringLiteral("Scan folders and print duplicate groups as JSON lines, then a summary line."),
-        [](QCommandLineParser& parser) { parser.addOptions({noHashOption, toleranceOption}); },
+        QStringLiteral("[--library-dir DIR] [--no-hash] [--tolerance SECONDS] [FOLDER...]"),
+        QStringLiteral("Scan folders and print duplicate groups as JSON lines, then a summary line. With --library-dir "
+                       "the scan keeps what the library knew of unchanged files; without folders the library's stored "
+                       "tracks are searched."),
+        [](QCommandLineParser& parser) { parser.addOptions({libraryDirOption, noHashOption, toleranceOption}); },
         findDuplicates,
     };
 }

@@ -32,6 +32,20 @@ protected:
         return path;
     }
 
+    // A byte-identical copy in a subfolder, and a remastered song with a featured guest next to the original.
+    QString duplicatesFolder()
+    {
+        const QString original = tone(QStringLiteral("Dups/one.flac"), 1, {QStringLiteral("-metadata"), QStringLiteral("title=Copy")});
+        QDir().mkpath(m_home.filePath(QStringLiteral("Dups/sub")));
+        EXPECT_TRUE(QFile::copy(original, m_home.filePath(QStringLiteral("Dups/sub/one again.flac"))));
+        const QStringList song = {QStringLiteral("-metadata"), QStringLiteral("title=Song (Remastered 2011)"),
+                                  QStringLiteral("-metadata"), QStringLiteral("artist=Artist feat. Guest")};
+        tone(QStringLiteral("Dups/song.mp3"), 2, song);
+        tone(QStringLiteral("Dups/song.flac"), 3, {QStringLiteral("-metadata"), QStringLiteral("title=Song"),
+                                                  QStringLiteral("-metadata"), QStringLiteral("artist=Artist")});
+        return m_home.filePath(QStringLiteral("Dups"));
+    }
+
     TemporaryHome m_home;
 };
 
@@ -74,15 +88,7 @@ TEST_F(ScanCommandTest, unavailableFoldersAreReported)
 
 TEST_F(ScanCommandTest, duplicatesPrintsGroupsAndASummary)
 {
-    const QString original = tone(QStringLiteral("Dups/one.flac"), 1, {QStringLiteral("-metadata"), QStringLiteral("title=Copy")});
-    QDir().mkpath(m_home.filePath(QStringLiteral("Dups/sub")));
-    ASSERT_TRUE(QFile::copy(original, m_home.filePath(QStringLiteral("Dups/sub/one again.flac"))));
-    const QStringList song = {QStringLiteral("-metadata"), QStringLiteral("title=Song (Remastered 2011)"),
-                              QStringLiteral("-metadata"), QStringLiteral("artist=Artist feat. Guest")};
-    tone(QStringLiteral("Dups/song.mp3"), 2, song);
-    tone(QStringLiteral("Dups/song.flac"), 3, {QStringLiteral("-metadata"), QStringLiteral("title=Song"),
-                                              QStringLiteral("-metadata"), QStringLiteral("artist=Artist")});
-    const QString folder = m_home.filePath(QStringLiteral("Dups"));
+    const QString folder = duplicatesFolder();
 
     const ExternalToolRun run = runCli({QStringLiteral("duplicates"), folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -105,6 +111,39 @@ TEST_F(ScanCommandTest, duplicatesPrintsGroupsAndASummary)
     EXPECT_EQ(strictLines[0].value(QStringLiteral("kind")), QStringLiteral("metadataFuzzy"));
 
     EXPECT_EQ(runCli({QStringLiteral("duplicates"), QStringLiteral("--tolerance"), QStringLiteral("soon"), folder}).exitCode, 2);
+}
+
+TEST_F(ScanCommandTest, duplicatesSearchesTheStoredLibraryWithoutFolders)
+{
+    const QString folder = duplicatesFolder();
+    const QString library = m_home.filePath(QStringLiteral("lib"));
+    QDir().mkpath(library);
+    ASSERT_EQ(runCli({QStringLiteral("scan"), QStringLiteral("--library-dir"), library, QStringLiteral("--save"), folder}).exitCode, 0);
+    const ExternalToolRun scanned = runCli({QStringLiteral("duplicates"), folder});
+    ASSERT_EQ(scanned.exitCode, 0) << scanned.err.toStdString();
+
+    // The stored records alone give the same groups; with folders as well, the scan reuses them.
+    const ExternalToolRun stored = runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_EQ(jsonLines(stored.out), jsonLines(scanned.out));
+    const ExternalToolRun both = runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library, folder});
+    EXPECT_EQ(jsonLines(both.out), jsonLines(scanned.out));
+
+    // A file gone since the library was stored takes no part in the exact pass.
+    ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("Dups/sub/one again.flac"))));
+    const QList<QJsonObject> afterRemoval =
+        jsonLines(runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library}).out);
+    ASSERT_FALSE(afterRemoval.isEmpty());
+    EXPECT_EQ(afterRemoval.last().value(QStringLiteral("summary")).toObject().value(QStringLiteral("exactGroups")).toInt(), 0);
+
+    const ExternalToolRun neither = runCli({QStringLiteral("duplicates")});
+    EXPECT_EQ(neither.exitCode, 2);
+    EXPECT_TRUE(neither.err.contains(QStringLiteral("No folder given."))) << neither.err.toStdString();
+    QFile broken(library + QStringLiteral("/library.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("{ not json");
+    broken.close();
+    EXPECT_EQ(runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library}).exitCode, 1);
 }
 
 } // namespace
