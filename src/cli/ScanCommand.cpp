@@ -22,11 +22,15 @@ const QCommandLineOption toleranceOption(QStringLiteral("tolerance"),
                                          QStringLiteral("Largest length difference of fuzzy duplicates (default 3)."),
                                          QStringLiteral("SECONDS"), QStringLiteral("3"));
 
+// Absolute, so that the tracks' locations do not depend on where the command was run.
 QStringList folders(const QCommandLineParser& parser)
 {
     if (parser.positionalArguments().isEmpty())
         throw CliUsageError{QStringLiteral("No folder given.")};
-    return parser.positionalArguments();
+    QStringList absolute;
+    for (const QString& folder : parser.positionalArguments())
+        absolute.append(folder.startsWith(u'~') ? folder : QFileInfo(folder).absoluteFilePath());
+    return absolute;
 }
 
 std::optional<QString> libraryDirectory(const QCommandLineParser& parser)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,20 @@ TEST_F(ScanCommandTest, printsTracksAndSavesThemLikeARescan)
     const ExternalToolRun second = runCli({QStringLiteral("scan"), QStringLiteral("--library-dir"), library, folder});
     ASSERT_EQ(second.exitCode, 0);
     EXPECT_EQ(jsonLines(second.out), tracks);
+}
+
+TEST_F(ScanCommandTest, relativeFoldersGiveAbsoluteLocations)
+{
+    tone(QStringLiteral("Music/a.flac"), 1);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_home.path()));
+    const ExternalToolRun run = runCli({QStringLiteral("scan"), QStringLiteral("Music")});
+    QDir::setCurrent(previous);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> tracks = jsonLines(run.out);
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(tracks[0].value(QStringLiteral("url")).toString(),
+              QUrl::fromLocalFile(m_home.filePath(QStringLiteral("Music/a.flac"))).toString());
 }
 
 TEST_F(ScanCommandTest, unavailableFoldersAreReported)
