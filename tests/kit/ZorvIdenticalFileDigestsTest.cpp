@@ -96,13 +96,14 @@ TEST_F(ZorvIdenticalFileDigestsTest, agreesWithTheWholeFileDigest)
     EXPECT_EQ(digests[0][1], digests[0][0]);
 }
 
-// Many files that agree for a long stretch and then fall apart into many different endings, a few of
-// them shared: every file is compared with every other, not only with the first of its run.
+// Many files that agree for a long stretch and then fall apart into many different endings, some of
+// them shared: every file is compared with every other, not only with the first of its run, also when
+// the run is large enough to be compared on several threads and partners land in different slices.
 TEST_F(ZorvIdenticalFileDigestsTest, aRunThatFallsApartIntoManyEndingsKeepsTheSharedOnes)
 {
     const QByteArray beginning = randomBytes(48, 4);
     Contents set;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         set.push_back(beginning + randomBytes(16, 100 + static_cast<quint32>(i % 29)));
     // The first file is unlike all others, so that nothing agrees with the one read first.
     set.insert(set.begin(), beginning + randomBytes(16, 99));

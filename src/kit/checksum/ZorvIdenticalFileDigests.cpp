@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_map>
 
@@ -128,11 +129,42 @@ private:
     int m_working = 0;
 };
 
+// How the files of a run compare with its first file at one offset: those with the same chunk, and the
+// others by a fast checksum of theirs.
+struct Comparison {
+    std::vector<Member*> same;
+    std::unordered_map<XXH64_hash_t, std::vector<Member*>> different;
+
+    void absorb(Comparison&& other)
+    {
+        same.insert(same.end(), other.same.begin(), other.same.end());
+        for (auto& [checksum, members] : other.different) {
+            std::vector<Member*>& into = different[checksum];
+            into.insert(into.end(), members.begin(), members.end());
+        }
+    }
+};
+
+Comparison compareWith(const Chunk& first, std::span<Member* const> members, std::int64_t offset, Chunk& scratch)
+{
+    Comparison comparison;
+    for (Member* member : members) {
+        if (!readChunk(*member, offset, scratch))
+            continue;
+        if (scratch.sameBytes(first))
+            comparison.same.push_back(member);
+        else
+            comparison.different[XXH3_64bits(scratch.bytes.data(), static_cast<std::size_t>(scratch.length))].push_back(member);
+    }
+    return comparison;
+}
+
 // One worker's share: splits a run by the content of its next chunk, with two chunk buffers of its own.
 class RunSplitter {
 public:
-    RunSplitter(std::int64_t chunkSize, RunStack& stack, std::vector<ZorvIdenticalFileDigests::Digests>& digests)
-        : m_first(chunkSize), m_other(chunkSize), m_stack(stack), m_digests(digests)
+    RunSplitter(std::int64_t chunkSize, std::size_t cores, RunStack& stack,
+                std::vector<ZorvIdenticalFileDigests::Digests>& digests)
+        : m_first(chunkSize), m_other(chunkSize), m_cores(cores), m_stack(stack), m_digests(digests)
     {
     }
 
@@ -145,22 +177,16 @@ public:
             // Most often every file agrees with the first one; those that do not are told apart by a
             // fast checksum of their chunk, and only files with equal checksums are read again and
             // compared among themselves. A file alone with its checksum is unlike every other.
-            std::vector<Member*> same;
-            std::unordered_map<XXH64_hash_t, std::vector<Member*>> different;
-            for (Member* member : members) {
-                if (same.empty()) {
-                    if (readChunk(*member, run.offset, m_first))
-                        same.push_back(member);
-                } else if (readChunk(*member, run.offset, m_other)) {
-                    if (m_other.sameBytes(m_first))
-                        same.push_back(member);
-                    else
-                        different[XXH3_64bits(m_other.bytes.data(), static_cast<std::size_t>(m_other.length))].push_back(member);
-                }
-            }
-            if (same.size() >= 2)
-                carryOn(std::move(same), run);
-            for (auto& [checksum, group] : different) {
+            auto first = members.begin();
+            while (first != members.end() && !readChunk(**first, run.offset, m_first))
+                ++first;
+            if (first == members.end())
+                continue;
+            Comparison comparison = compareWithFirst({std::next(first), members.end()}, run.offset);
+            comparison.same.insert(comparison.same.begin(), *first);
+            if (comparison.same.size() >= 2)
+                carryOn(std::move(comparison.same), run);
+            for (auto& [checksum, group] : comparison.different) {
                 if (group.size() >= 2)
                     pending.push_back(std::move(group));
             }
@@ -168,6 +194,44 @@ public:
     }
 
 private:
+    // Fewer files than this per thread are compared on this one: a thread is worth starting only for
+    // tens of megabytes of reading.
+    static constexpr std::size_t filesPerHelper = 32;
+
+    // A run of many files (the same recording in hundreds of takes of one length) would keep one core
+    // busy while the others wait for it, so its files are compared with the first on every core.
+    Comparison compareWithFirst(std::span<Member* const> members, std::int64_t offset)
+    {
+        const std::size_t slices = std::clamp<std::size_t>(members.size() / filesPerHelper, 1, m_cores);
+        if (slices == 1)
+            return compareWith(m_first, members, offset, m_other);
+        const std::size_t sliceSize = (members.size() + slices - 1) / slices;
+        const auto slice = [&](std::size_t index) {
+            return members.subspan(index * sliceSize, std::min(sliceSize, members.size() - index * sliceSize));
+        };
+        std::vector<std::optional<Comparison>> results(slices);
+        {
+            std::vector<std::jthread> helpers;
+            for (std::size_t index = 1; index < slices; ++index) {
+                helpers.emplace_back([&, index] {
+                    try {
+                        Chunk scratch(static_cast<std::int64_t>(m_other.bytes.size()));
+                        results[index] = compareWith(m_first, slice(index), offset, scratch);
+                    } catch (const std::exception&) {
+                        // Out of memory: these files take no part.
+                    }
+                });
+            }
+            results[0] = compareWith(m_first, slice(0), offset, m_other);
+        }
+        Comparison all;
+        for (std::optional<Comparison>& result : results) {
+            if (result)
+                all.absorb(std::move(*result));
+        }
+        return all;
+    }
+
     // The files in `same` share m_first as their next chunk: hash it once, then finish or go on together.
     void carryOn(std::vector<Member*> same, const Run& run)
     {
@@ -184,6 +248,7 @@ private:
 
     Chunk m_first;
     Chunk m_other;
+    std::size_t m_cores;
     RunStack& m_stack;
     std::vector<ZorvIdenticalFileDigests::Digests>& m_digests;
 };
@@ -218,8 +283,9 @@ std::vector<ZorvIdenticalFileDigests::Digests> ZorvIdenticalFileDigests::of(cons
     }
 
     const std::int64_t chunk = std::max<std::int64_t>(chunkSize, 1);
+    const auto cores = static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1));
     const auto work = [&] {
-        RunSplitter splitter(chunk, stack, digests);
+        RunSplitter splitter(chunk, cores, stack, digests);
         while (const std::optional<Run> run = stack.take()) {
             try {
                 splitter.split(*run);
@@ -229,10 +295,9 @@ std::vector<ZorvIdenticalFileDigests::Digests> ZorvIdenticalFileDigests::of(cons
             stack.finished();
         }
     };
-    const int helpers = std::max(QThread::idealThreadCount(), 1) - 1;
     {
         std::vector<std::jthread> threads;
-        for (int i = 0; i < helpers; ++i)
+        for (std::size_t i = 1; i < cores; ++i)
             threads.emplace_back(work);
         work();
     }
