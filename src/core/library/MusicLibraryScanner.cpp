@@ -2,22 +2,26 @@
 
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/file/AudioFile.h"
+#include "core/library/FileAttributeReader.h"
+#include "core/library/MusicFolderWalker.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/tags/AudioTagEditorEngine.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <exception>
+#include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,36 +81,171 @@ TechnicalProperties technicalProperties(const QString& path, const QString& exte
     return found;
 }
 
-struct FileAttributes {
-    std::int64_t size = 0;
-    std::optional<QDateTime> modified;
+// The native paths of a branch's files one after the other, each ended by a NUL: one allocation for all.
+using NativePaths = QByteArray;
+
+// A file found by the walk, waiting for its inspection.
+struct Candidate {
+    QString path;
+    qsizetype nativeStart; // where its path as the file system takes it begins in its branch's NativePaths
+    qsizetype nameStart;   // where the file name begins in that path
+    const AudioTrack* existing = nullptr; // the library's record for `path`, if any
+    std::optional<FileAttributeReader::Attributes> attributes; // as read before the inspections began
 };
 
-constexpr std::int64_t millisecondsPerSecond = 1000;
-constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
+// Part of a watched folder: one of its sub-folders or a run of the files directly in it. Branches are
+// walked and prepared on two threads, whichever is free taking the next.
+struct Branch {
+    QByteArray nativeFolder; // the sub-folder; empty for a run of files listed already
+    std::vector<Candidate> candidates; // in walk order, paths seen before not yet dropped
+    NativePaths nativePaths;
 
-// Size and modification time from one stat() call, nothing when no file is there. QFileInfo would
-// need two system calls and convert the time to local time and back, which costs more than the rest of
-// a warm rescan together. An entry that exists but cannot be stat'ed is left to QFileInfo, which decides
-// as before whether it exists.
-std::optional<FileAttributes> fileAttributes(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-        return FileAttributes{
-            static_cast<std::int64_t>(status.st_size),
-            QDateTime::fromMSecsSinceEpoch(static_cast<std::int64_t>(status.st_mtim.tv_sec) * millisecondsPerSecond
-                                               + status.st_mtim.tv_nsec / nanosecondsPerMillisecond,
-                                           Qt::UTC),
-        };
+    void add(const QByteArray& nativePath, qsizetype nameStart)
+    {
+        candidates.push_back({QFile::decodeName(nativePath), nativePaths.size(), nameStart, nullptr, std::nullopt});
+        nativePaths.append(nativePath).append('\0');
     }
-    if (errno == ENOENT || errno == ENOTDIR)
-        return std::nullopt;
-    const QFileInfo file(path);
-    if (!file.exists())
-        return std::nullopt;
-    const QDateTime modified = file.lastModified();
-    return FileAttributes{file.size(), modified.isValid() ? std::optional(modified.toUTC()) : std::nullopt};
+    const char* nativePath(const Candidate& candidate) const { return nativePaths.constData() + candidate.nativeStart; }
+};
+
+// Walks the branches not taken yet, finds the known records of their files and reads the files'
+// attributes: a stat() per file is most of a rescan where little changed, and most of that is the
+// kernel's, so two threads share the work.
+void prepareBranches(std::deque<Branch>& branches, std::atomic<std::size_t>& nextBranch, const MusicFolderWalker& walker,
+                     const QHash<QString, AudioTrack>& existingByPath)
+{
+    FileAttributeReader reader;
+    for (std::size_t index = nextBranch++; index < branches.size(); index = nextBranch++) {
+        Branch& branch = branches[index];
+        if (!branch.nativeFolder.isEmpty())
+            walker.walkBranch(branch.nativeFolder, [&](const QByteArray& path, qsizetype nameStart) { branch.add(path, nameStart); });
+        for (Candidate& candidate : branch.candidates) {
+            const auto known = existingByPath.constFind(candidate.path);
+            candidate.existing = known == existingByPath.cend() ? nullptr : &*known;
+            candidate.attributes = reader.read(branch.nativePath(candidate), candidate.nameStart, candidate.path);
+        }
+    }
+}
+
+void prepareAllBranches(std::deque<Branch>& branches, const MusicFolderWalker& walker,
+                        const QHash<QString, AudioTrack>& existingByPath)
+{
+    std::atomic<std::size_t> nextBranch = 0;
+    if (branches.size() < 2 || std::thread::hardware_concurrency() < 2) {
+        prepareBranches(branches, nextBranch, walker, existingByPath);
+        return;
+    }
+    std::exception_ptr helperError;
+    {
+        const std::jthread helper([&] {
+            try {
+                prepareBranches(branches, nextBranch, walker, existingByPath);
+            } catch (...) {
+                helperError = std::current_exception();
+            }
+        });
+        prepareBranches(branches, nextBranch, walker, existingByPath);
+    }
+    if (helperError)
+        std::rethrow_exception(helperError);
+}
+
+bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attributes& attributes)
+{
+    return existing.fileSizeBytes == attributes.size && existing.fileModifiedAt && attributes.modified
+           && std::abs(existing.fileModifiedAt->msecsTo(*attributes.modified)) < 1000;
+}
+
+// Each text's place in the collator's order; texts it holds equal share a place.
+std::vector<int> collatedRanks(const QStringList& texts, const QCollator& collator)
+{
+    std::vector<qsizetype> order(static_cast<std::size_t>(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return collator.compare(texts[a], texts[b]) < 0; });
+    std::vector<int> ranks(order.size());
+    int rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && collator.compare(texts[order[i - 1]], texts[order[i]]) != 0)
+            ++rank;
+        ranks[static_cast<std::size_t>(order[i])] = rank;
+    }
+    return ranks;
+}
+
+// The stored artist or album texts of tracks, each distinct one once with its display text.
+struct DistinctTexts {
+    QHash<QString, int> indexes; // by stored text
+    QStringList display;
+
+    // `stored` is the track's own text, `display` works out the text shown for it when it is new.
+    template <typename Display>
+    int indexOf(const QString& stored, const Display& displayText)
+    {
+        if (const auto found = indexes.constFind(stored); found != indexes.cend())
+            return *found;
+        const int index = static_cast<int>(display.size());
+        indexes.insert(stored, index);
+        display.append(displayText());
+        return index;
+    }
+};
+
+// Positions 0…count-1 in display order (see sortForDisplay); `trackAt` gives the track at a position.
+// Artists and albums repeat from track to track: each distinct text goes through the collator once for
+// its rank (texts it holds equal share one), and the tracks are sorted by ranks. Titles are ranked the
+// same way, but only among tracks that tie on everything else, which few do.
+template <typename TrackAt>
+std::vector<qsizetype> displayOrder(qsizetype count, const TrackAt& trackAt)
+{
+    struct SortKey {
+        int artist, album, trackNumber, title;
+        qsizetype index;
+    };
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<std::size_t>(count));
+    DistinctTexts artists, albums;
+    for (qsizetype i = 0; i < count; ++i) {
+        const AudioTrack& track = trackAt(i);
+        keys.push_back({artists.indexOf(track.artist, [&] { return track.displayArtist(); }),
+                        albums.indexOf(track.album, [&] { return track.displayAlbum(); }),
+                        track.trackNumber.value_or(MusicLibraryScanner::missingTrackNumber), 0, i});
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const std::vector<int> artistRanks = collatedRanks(artists.display, collator);
+    const std::vector<int> albumRanks = collatedRanks(albums.display, collator);
+    for (SortKey& key : keys) {
+        key.artist = artistRanks[static_cast<std::size_t>(key.artist)];
+        key.album = albumRanks[static_cast<std::size_t>(key.album)];
+    }
+    const auto tie = [](const SortKey& a, const SortKey& b) {
+        return a.artist == b.artist && a.album == b.album && a.trackNumber == b.trackNumber;
+    };
+    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        return std::tie(a.artist, a.album, a.trackNumber) < std::tie(b.artist, b.album, b.trackNumber);
+    });
+    for (auto run = keys.begin(); run != keys.end();) {
+        const auto runEnd = std::find_if(run + 1, keys.end(), [&](const SortKey& key) { return !tie(*run, key); });
+        if (runEnd - run > 1) {
+            DistinctTexts titles;
+            for (auto key = run; key != runEnd; ++key) {
+                const QString& title = trackAt(key->index).title;
+                key->title = titles.indexOf(title, [&] { return title; });
+            }
+            const std::vector<int> titleRanks = collatedRanks(titles.display, collator);
+            for (auto key = run; key != runEnd; ++key)
+                key->title = titleRanks[static_cast<std::size_t>(key->title)];
+            std::stable_sort(run, runEnd, [](const SortKey& a, const SortKey& b) { return a.title < b.title; });
+        }
+        run = runEnd;
+    }
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const SortKey& key : keys)
+        order.push_back(key.index);
+    return order;
 }
 
 } // namespace
@@ -121,69 +260,127 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
                                                           const Progress& onProgress) const
 {
     ScanResult result;
-    QSet<QString> seen;
-    QStringList candidates;
-    for (const QString& folderText : folders) {
-        const QString folder = QDir::cleanPath(expandHome(folderText));
+    // The walk, in order: branches of the watched folders, and the watched folders that cannot be listed.
+    struct Source {
+        bool unavailable;
+        std::size_t index; // into `branches`, or into `folders` when unavailable
+    };
+    std::vector<Source> sources;
+    std::deque<Branch> branches;
+    const MusicFolderWalker walker(AudioCodecKind::supportedExtensions());
+    for (qsizetype f = 0; f < folders.size(); ++f) {
+        const QString folder = QDir::cleanPath(expandHome(folders[f]));
         if (!isListable(folder)) {
+            sources.push_back({true, static_cast<std::size_t>(f)});
+            continue;
+        }
+        const auto newBranch = [&](const QByteArray& nativeFolder) {
+            branches.push_back({nativeFolder, {}, {}});
+            sources.push_back({false, branches.size() - 1});
+        };
+        bool inFileRun = false;
+        // The folder is clean and the walk adds only plain names, so the paths need no cleaning.
+        walker.walk(
+            folder,
+            [&](const QByteArray& nativePath, qsizetype nameStart) {
+                if (!inFileRun)
+                    newBranch({});
+                inFileRun = true;
+                branches.back().add(nativePath, nameStart);
+            },
+            [&](const QByteArray& nativeFolder) {
+                newBranch(nativeFolder);
+                inFileRun = false;
+            });
+    }
+    prepareAllBranches(branches, walker, existingByPath);
+
+    // The records of the result, in the order found; sorted and copied into the result once at the end.
+    std::vector<const AudioTrack*> found;
+    std::deque<AudioTrack> inspected;
+    // The files to look at, in walk order, each path once.
+    std::vector<std::pair<const Candidate*, const Branch*>> listed;
+    QSet<QString> seen;
+    seen.reserve(existingByPath.size());
+    for (const Source& source : sources) {
+        if (source.unavailable) {
             // An unmounted drive must not erase its tracks, play counts and playlists from the library.
+            const QString& folderText = folders[static_cast<qsizetype>(source.index)];
             result.unavailableFolders.append(folderText);
-            const QString prefix = folder + u'/';
+            const QString prefix = QDir::cleanPath(expandHome(folderText)) + u'/';
             for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
                 if (known.key().startsWith(prefix) && !seen.contains(known.key())) {
                     seen.insert(known.key());
-                    result.tracks.append(known.value());
+                    found.push_back(&known.value());
                 }
             }
             continue;
         }
-        // Hidden files and folders are skipped; symbolic links to folders are not followed.
-        QDirIterator entries(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (entries.hasNext()) {
-            const QString path = QDir::cleanPath(entries.next());
-            if (!AudioCodecKind::supportedExtensions().contains(QFileInfo(path).suffix().toLower()))
-                continue;
-            if (!seen.contains(path)) {
-                seen.insert(path);
-                candidates.append(path);
-            }
+        const Branch& branch = branches[source.index];
+        for (const Candidate& candidate : branch.candidates) {
+            const qsizetype seenBefore = seen.size();
+            seen.insert(candidate.path);
+            if (seen.size() > seenBefore)
+                listed.emplace_back(&candidate, &branch);
         }
     }
 
-    result.tracks.reserve(result.tracks.size() + candidates.size());
+    found.reserve(found.size() + listed.size());
+    FileAttributeReader attributeReader;
+    bool inspectedAny = false;
     QElapsedTimer sinceReport;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const QString& path = candidates[i];
-        const auto existing = existingByPath.constFind(path);
-        if (std::optional<AudioTrack> track = inspectTrack(
-                path, existing == existingByPath.cend() ? std::nullopt : std::optional<AudioTrack>(*existing)))
-            result.tracks.append(std::move(*track));
-        const bool last = i + 1 == candidates.size();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto& [candidate, branch] = listed[i];
+        // After an inspection, which takes a while, the attributes read before may be out of date.
+        std::optional<FileAttributeReader::Attributes> reread;
+        if (inspectedAny)
+            reread = attributeReader.read(branch->nativePath(*candidate), candidate->nameStart, candidate->path);
+        const std::optional<FileAttributeReader::Attributes>& attributes = inspectedAny ? reread : candidate->attributes;
+        const AudioTrack* existing = candidate->existing;
+        if (attributes) {
+            if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing)) {
+                found.push_back(existing);
+            } else {
+                found.push_back(&inspected.emplace_back(inspect(candidate->path, existing, *attributes)));
+                inspectedAny = true;
+            }
+        }
+        const bool last = i + 1 == listed.size();
         if (onProgress && (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalSeconds * 1000 || last)) {
-            onProgress(static_cast<int>(i + 1), QFileInfo(path).fileName());
+            onProgress(static_cast<int>(i + 1), QFileInfo(candidate->path).fileName());
             sinceReport.start();
         }
     }
-    sortForDisplay(result.tracks);
+    const std::vector<qsizetype> order = displayOrder(static_cast<qsizetype>(found.size()), [&](qsizetype i) -> const AudioTrack& {
+        return *found[static_cast<std::size_t>(i)];
+    });
+    result.tracks.reserve(static_cast<qsizetype>(order.size()));
+    for (const qsizetype index : order)
+        result.tracks.append(*found[static_cast<std::size_t>(index)]);
     return result;
 }
 
 std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
                                                             const std::optional<AudioTrack>& existing) const
 {
-    const std::optional<FileAttributes> attributes = fileAttributes(path);
+    const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(path);
     if (!attributes)
         return std::nullopt;
-    const std::int64_t size = attributes->size;
-    const std::optional<QDateTime>& modified = attributes->modified;
+    if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing))
+        return existing;
+    return inspect(path, existing ? &*existing : nullptr, *attributes);
+}
 
-    if (existing && existing->fileSizeBytes == size && existing->fileModifiedAt && modified
-        && std::abs(existing->fileModifiedAt->msecsTo(*modified)) < 1000) {
-        const bool artworkLost = existing->hasEmbeddedArtwork && existing->artworkCacheKey
-                                 && !m_artworkCache.hasCachedFile(*existing->artworkCacheKey);
-        if (!artworkLost)
-            return existing;
-    }
+bool MusicLibraryScanner::hasLostArtwork(const AudioTrack& track) const
+{
+    return track.hasEmbeddedArtwork && track.artworkCacheKey && !m_artworkCache.hasCachedFile(*track.artworkCacheKey);
+}
+
+AudioTrack MusicLibraryScanner::inspect(const QString& path, const AudioTrack* existing,
+                                        const FileAttributeReader::Attributes& attributes) const
+{
+    const std::int64_t size = attributes.size;
+    const std::optional<QDateTime>& modified = attributes.modified;
 
     const QFileInfo file(path);
     const QString extension = file.suffix().toLower();
@@ -219,33 +416,12 @@ std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
 
 void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
 {
-    // The display texts are worked out once per track rather than once per comparison.
-    struct SortKey {
-        QString artist, album;
-        int trackNumber;
-        qsizetype index;
-    };
-    const QList<AudioTrack>& unsorted = tracks;
-    std::vector<SortKey> keys;
-    keys.reserve(static_cast<std::size_t>(unsorted.size()));
-    for (qsizetype i = 0; i < unsorted.size(); ++i) {
-        const AudioTrack& track = unsorted[i];
-        keys.push_back({track.displayArtist(), track.displayAlbum(), track.trackNumber.value_or(missingTrackNumber), i});
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
-        if (const int artist = collator.compare(a.artist, b.artist); artist != 0)
-            return artist < 0;
-        if (const int album = collator.compare(a.album, b.album); album != 0)
-            return album < 0;
-        if (a.trackNumber != b.trackNumber)
-            return a.trackNumber < b.trackNumber;
-        return collator.compare(unsorted[a.index].title, unsorted[b.index].title) < 0;
+    const std::vector<qsizetype> order = displayOrder(tracks.size(), [&](qsizetype i) -> const AudioTrack& {
+        return std::as_const(tracks)[i];
     });
     QList<AudioTrack> sorted;
     sorted.reserve(tracks.size());
-    for (const SortKey& key : keys)
-        sorted.append(std::move(tracks[key.index]));
+    for (const qsizetype index : order)
+        sorted.append(std::move(tracks[index]));
     tracks = std::move(sorted);
 }

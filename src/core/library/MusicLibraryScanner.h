@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/library/FileAttributeReader.h"
 #include "core/model/AudioTrack.h"
 
 #include <QHash>
@@ -14,8 +15,9 @@ class ArtworkDiskCache;
 // Turns watched folders and single files into tracks: technical properties from the file, tags through
 // the tag engine, pictures into the artwork cache, the lyrics sidecar. Files that did not change since
 // the last scan (same size, modified within a second) keep their records untouched and cost one
-// attribute read. Synchronous: callers run it on a worker thread. Holds no state of its own; the
-// artwork cache is thread-safe.
+// attribute read. Synchronous: callers run it on a worker thread; a scan of many files reads their
+// attributes on one short-lived helper thread as well, which touches nothing but the files' attributes
+// and `existingByPath` (read only). Holds no state of its own; the artwork cache is thread-safe.
 class MusicLibraryScanner {
 public:
     struct ScanResult {
@@ -34,7 +36,8 @@ public:
 
     explicit MusicLibraryScanner(ArtworkDiskCache& artworkCache);
 
-    // `folders` may start with "~"; `existingByPath` maps file paths to the library's current records.
+    // `folders` may start with "~"; `existingByPath` maps file paths to the library's current records
+    // and must not change while the scan runs.
     ScanResult scan(const QStringList& folders, const QHash<QString, AudioTrack>& existingByPath,
                     const Progress& onProgress = {}) const;
     // One file; nothing only when no file exists at `path`.
@@ -44,5 +47,11 @@ public:
     static void sortForDisplay(QList<AudioTrack>& tracks);
 
 private:
+    // A track with embedded artwork whose cached picture file is gone.
+    bool hasLostArtwork(const AudioTrack& track) const;
+    // Everything read from the file at `path` again; `existing` lends the library's own fields.
+    AudioTrack inspect(const QString& path, const AudioTrack* existing,
+                       const FileAttributeReader::Attributes& attributes) const;
+
     ArtworkDiskCache& m_artworkCache;
 };

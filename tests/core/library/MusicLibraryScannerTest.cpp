@@ -2,17 +2,45 @@
 
 #include "core/artwork/ArtworkDiskCache.h"
 #include "support/ExternalTool.h"
+#include "support/FileFixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
+
+// Root passes every permission check on files and folders. `run` runs on a thread of its own that has
+// given up that power for good, so that folder permissions hold for it as for any other user.
+// Capabilities belong to a thread: the test's own thread keeps them.
+void runAsAnyUser(const std::function<void()>& run)
+{
+    std::thread thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, capabilities), 0);
+        constexpr std::uint32_t permissionOverride = (1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH);
+        capabilities[0].effective &= ~permissionOverride;
+        capabilities[0].permitted &= ~permissionOverride;
+        ASSERT_EQ(::syscall(SYS_capset, &header, capabilities), 0);
+        run();
+    });
+    thread.join();
+}
 
 class MusicLibraryScannerTest : public ::testing::Test {
 protected:
@@ -252,6 +280,108 @@ TEST_F(MusicLibraryScannerTest, progressIsThrottledAndEndsWithTheLastFile)
     EXPECT_TRUE(reports.last().second.endsWith(QStringLiteral(".wav")));
 }
 
+TEST_F(MusicLibraryScannerTest, linksToFilesCountUnderTheirOwnPathWithTheTargetsSize)
+{
+    const QString target = writeFixtureFile(m_root.filePath(QStringLiteral("elsewhere/target.mp3")), QByteArray(321, 'x'));
+    const QString music = m_root.filePath(QStringLiteral("music"));
+    writeFixtureFile(music + QStringLiteral("/.hidden/in-hidden.mp3"), "x");
+    const QString link = music + QStringLiteral("/link.mp3");
+    ASSERT_EQ(::symlink("../elsewhere/target.mp3", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink("missing.mp3", QFile::encodeName(music + QStringLiteral("/broken.mp3")).constData()), 0);
+    ASSERT_EQ(::symlink("../elsewhere", QFile::encodeName(music + QStringLiteral("/linked-folder")).constData()), 0);
+
+    const QList<AudioTrack> tracks = m_scanner.scan({music}, {}).tracks;
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(tracks[0].url.toLocalFile(), link);
+    EXPECT_EQ(tracks[0].fileSizeBytes, 321);
+    EXPECT_EQ(tracks[0].fileModifiedAt, QFileInfo(target).lastModified().toUTC());
+}
+
+TEST_F(MusicLibraryScannerTest, filesInFoldersThatCannotBeReadAreSkipped)
+{
+    const QString music = m_root.filePath(QStringLiteral("music"));
+    const QString locked = music + QStringLiteral("/locked");
+    writeFixtureFile(locked + QStringLiteral("/a.flac"), "x");
+    writeFixtureFile(locked + QStringLiteral("/inner/b.flac"), "x");
+    QStringList readable = {writeFixtureFile(music + QStringLiteral("/open/c.flac"), "x"),
+                            writeFixtureFile(music + QStringLiteral("/d.flac"), "x")};
+    readable.sort();
+    const struct {
+        const char* what;
+        mode_t mode;
+    } cases[] = {
+        {"neither listed nor searched", 0},
+        {"searched but not listed", S_IXUSR | S_IXGRP | S_IXOTH},
+        {"listed but not searched", S_IRUSR | S_IRGRP | S_IROTH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        QStringList paths;
+        runAsAnyUser([&] {
+            const int listing = ::open(QFile::encodeName(locked).constData(), O_RDONLY | O_DIRECTORY);
+            if (listing >= 0)
+                ::close(listing);
+            struct stat status {};
+            const bool searchable = ::stat(QFile::encodeName(locked + QStringLiteral("/a.flac")).constData(), &status) == 0;
+            ASSERT_FALSE(listing >= 0 && searchable) << "the folder's permissions must hold for this test";
+            for (const AudioTrack& track : m_scanner.scan({music}, {}).tracks)
+                paths.append(track.url.toLocalFile());
+        });
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), S_IRWXU), 0);
+        paths.sort();
+        EXPECT_EQ(paths, readable);
+    }
+}
+
+// Files in several sub-folders, which the scan shares out between two threads.
+TEST_F(MusicLibraryScannerTest, rescansOfManyFoldersReuseUnchangedRecordsAndNoticeChanges)
+{
+    constexpr int fileCount = 280;
+    const QString music = m_root.filePath(QStringLiteral("music"));
+    const auto fileName = [&](int i) { return music + QStringLiteral("/%1/%2.wav").arg(i % 7).arg(i); };
+    for (int i = 0; i < fileCount; ++i)
+        writeFixtureFile(fileName(i), "x");
+    const QHash<QString, AudioTrack> known = byPath(m_scanner.scan({music}, {}).tracks);
+    ASSERT_EQ(known.size(), fileCount);
+
+    const QString grown = fileName(100), removed = fileName(200);
+    writeFixtureFile(grown, "xxxx");
+    ASSERT_TRUE(QFile::remove(removed));
+    const QString added = writeFixtureFile(music + QStringLiteral("/new.wav"), "x");
+
+    const QHash<QString, AudioTrack> found = byPath(m_scanner.scan({music}, known).tracks);
+    EXPECT_EQ(found.size(), fileCount);
+    EXPECT_FALSE(found.contains(removed));
+    ASSERT_TRUE(found.contains(added));
+    EXPECT_FALSE(known.contains(added));
+    EXPECT_EQ(found.value(grown).fileSizeBytes, 4);
+    EXPECT_EQ(found.value(grown).id, known.value(grown).id);
+    int reused = 0;
+    for (auto track = found.cbegin(); track != found.cend(); ++track)
+        reused += track.value() == known.value(track.key()) ? 1 : 0;
+    EXPECT_EQ(reused, fileCount - 2) << "all but the grown and the new file";
+}
+
+// Tracks that tie on every sort key stay in the order the folders were walked in, the file system's.
+TEST_F(MusicLibraryScannerTest, tracksThatTieKeepTheWalkOrder)
+{
+    const QString music = m_root.filePath(QStringLiteral("music"));
+    for (const char* folder : {"", "/a", "/a/inner", "/b", "/c", "/c/x/y", "/d", "/e"}) {
+        writeFixtureFile(music + QString::fromLatin1(folder) + QStringLiteral("/same.wav"), "x");
+        writeFixtureFile(music + QString::fromLatin1(folder) + QStringLiteral("/Same.flac"), "x");
+    }
+    QStringList walkOrder;
+    QDirIterator reference(music, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (reference.hasNext())
+        walkOrder.append(reference.next());
+
+    QStringList paths;
+    for (const AudioTrack& track : m_scanner.scan({music}, {}).tracks)
+        paths.append(track.url.toLocalFile());
+    EXPECT_EQ(paths, walkOrder);
+}
+
 TEST(MusicLibraryScannerSort, artistAlbumTrackNumberTitle)
 {
     const auto make = [](const char* artist, const char* album, std::optional<int> number, const char* title) {
@@ -271,6 +401,40 @@ TEST(MusicLibraryScannerSort, artistAlbumTrackNumberTitle)
     for (const AudioTrack& track : tracks)
         titles.append(track.title);
     EXPECT_EQ(titles.join(u','), QStringLiteral("first,z,a,B,x,lonely"));
+}
+
+TEST(MusicLibraryScannerSort, blankTextsCaseAndTiesKeepTheirPlaces)
+{
+    const struct {
+        const char *artist, *album;
+        std::optional<int> number;
+        const char *title, *label;
+    } cases[] = {
+        {"", "", std::nullopt, "b", "L1"},
+        {"Zed", "A", 1, "t", "L2"},
+        {"  ", "", std::nullopt, "a", "L3"},
+        {"ABBA", "Gold", 2, "x", "L4"},
+        {"Unknown Artist", "unknown album", std::nullopt, "a", "L5"},
+        {"abba", "gold", 1, "y", "L6"},
+        {"abba", "Gold", 2, "X", "L7"},
+    };
+    QList<AudioTrack> tracks;
+    for (const auto& c : cases) {
+        AudioTrack track;
+        track.artist = QString::fromUtf8(c.artist);
+        track.album = QString::fromUtf8(c.album);
+        track.trackNumber = c.number;
+        track.title = QString::fromUtf8(c.title);
+        track.genre = QString::fromUtf8(c.label);
+        tracks.append(track);
+    }
+    MusicLibraryScanner::sortForDisplay(tracks);
+    QStringList labels;
+    for (const AudioTrack& track : tracks)
+        labels.append(track.genre);
+    // Blank texts sort as "Unknown Artist" and "Unknown Album", with the tracks that say so; texts that
+    // differ only in case tie, and ties keep the order they came in.
+    EXPECT_EQ(labels.join(u','), QStringLiteral("L6,L4,L7,L3,L5,L1,L2"));
 }
 
 } // namespace
