@@ -38,10 +38,12 @@ unsigned char entryType(int folder, const char* name)
     return DT_UNKNOWN;
 }
 
-bool linksToNonFolder(int folder, const char* name)
+// Links to pipes, devices and sockets are left out as well as links to folders: reading them as audio
+// would block the scan or never end.
+bool linksToRegularFile(int folder, const char* name)
 {
     struct stat target {};
-    return ::fstatat(folder, name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
+    return ::fstatat(folder, name, &target, 0) == 0 && S_ISREG(target.st_mode);
 }
 
 bool isAscii(char c)
@@ -152,7 +154,7 @@ void MusicFolderWalker::walkOpen(ZorvFileDescriptor root, QByteArray path, const
                 levels.push_back({std::move(inner), path.size()});
             }
         } else if ((type == DT_REG || type == DT_LNK) && hasListedExtension(name)
-                   && (type == DT_REG || linksToNonFolder(folderDescriptor, name))) {
+                   && (type == DT_REG || linksToRegularFile(folderDescriptor, name))) {
             found(path, folderLength);
         }
     }

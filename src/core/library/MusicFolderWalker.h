@@ -13,8 +13,8 @@
 // Order: depth first, each folder's entries in the order the file system returns them, a sub-folder's
 // files at the point where the sub-folder comes up. Skipped: every entry whose name starts with '.' and
 // all below it; pipes, sockets and devices; broken links; folders that cannot be opened, with all they
-// hold. Symbolic links to folders are neither listed nor followed; any other symbolic link whose target
-// exists is listed under the link's own path. The type in the directory entry is trusted, so plain files
+// hold. Symbolic links to folders are neither listed nor followed; a symbolic link to a regular file is
+// listed under the link's own path, links to anything else (pipes, devices) are skipped like broken ones. The type in the directory entry is trusted, so plain files
 // and folders cost no stat() call and links cost one, by name within their open folder.
 // Holds no state between walks: one walker may serve several threads at once.
 class MusicFolderWalker {

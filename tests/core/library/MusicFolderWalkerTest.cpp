@@ -123,6 +123,9 @@ TEST(MusicFolderWalker, listsFilesAndLinksToThemButNoFoldersOrHiddenEntries)
         {"loop.mp3", "loop.mp3", false},
         {"link-to-folder", "../elsewhere/folder", false},
         {"link-to-folder.mp3", "../elsewhere/folder", false},
+        // Reading these would block or never end: only links to regular files are listed.
+        {"link-to-pipe.mp3", "pipe.mp3", false},
+        {"link-to-device.flac", "/dev/zero", false},
     };
     QStringList expected = {music.filePath(QStringLiteral("folder.flac/in-folder.wav"))};
     for (const auto& c : cases) {
