@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the exact duplicate pass of zorvmusic-cli against rdfind and jdupes on one generated tree of about
 # GIGABYTES of audio with byte-identical copies, in one hyperfine run, and checks that all three name the
-# same groups of identical files. The scan alone (and the scan plus the metadata pass, --no-hash) is timed
-# too, so the hashing can be told apart from the scanning.
+# same groups of identical files. `duplicates --library-dir` searches a library stored by one scan before,
+# as the application does (no tags read, like the peers). The scan alone (and the scan plus the metadata
+# pass, --no-hash) is timed too, so the hashing can be told apart from the scanning.
 # Usage: bench/duplicates/compare-duplicates.sh [GIGABYTES]   (default 2; fractions such as 0.5 work)
 # ZORVMUSIC_CLI=path/to/zorvmusic-cli skips the build; otherwise scripts/build builds build/src/cli/zorvmusic-cli.
 # The same build folder's bench/duplicate_finder_bench (ZORVMUSIC_DUPLICATES_BENCH overrides it) times the
@@ -101,10 +102,16 @@ file_count=$(find "$tree" -type f | wc -l)
 echo "Generated in $(elapsed "$generation_start") s: $file_count files, $(du -sh "$tree" | cut -f1)"
 rm -rf "$seed"
 
-hyperfine --warmup 1 --runs 3 --export-markdown "$work/result.md" \
+# The application searches the library it already holds; `duplicates --library-dir` does the same with a
+# library stored by one scan beforehand, so it reads no tags, like the peers.
+mkdir -p "$work/library"
+"$cli" scan --library-dir "$work/library" --save "$tree" >/dev/null
+
+hyperfine --warmup 1 --runs 5 --export-markdown "$work/result.md" \
     --command-name "zorvmusic-cli scan" "'$cli' scan '$tree'" \
     --command-name "zorvmusic-cli duplicates --no-hash" "'$cli' duplicates --no-hash '$tree'" \
     --command-name "zorvmusic-cli duplicates" "'$cli' duplicates '$tree'" \
+    --command-name "zorvmusic-cli duplicates --library-dir" "'$cli' duplicates --library-dir '$work/library'" \
     --command-name "rdfind -dryrun true" "rdfind -dryrun true -outputname '$work/rdfind.txt' '$tree'" \
     --command-name "jdupes -r" "jdupes -r -q '$tree'" >/dev/null
 cat "$work/result.md"
