@@ -328,6 +328,17 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     found.reserve(found.size() + listed.size());
     FileAttributeReader attributeReader;
     bool inspectedAny = false;
+    // The tracks of an album share their picture, so its cached file is looked for once per scan; an
+    // inspection stores the picture again.
+    QHash<QString, bool> artworkCached;
+    const auto lostArtwork = [&](const AudioTrack& track) {
+        if (!track.hasEmbeddedArtwork || !track.artworkCacheKey)
+            return false;
+        auto cached = artworkCached.constFind(*track.artworkCacheKey);
+        if (cached == artworkCached.cend())
+            cached = artworkCached.insert(*track.artworkCacheKey, m_artworkCache.hasCachedFile(*track.artworkCacheKey));
+        return !*cached;
+    };
     QElapsedTimer sinceReport;
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const auto& [candidate, branch] = listed[i];
@@ -338,11 +349,14 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         const std::optional<FileAttributeReader::Attributes>& attributes = inspectedAny ? reread : candidate->attributes;
         const AudioTrack* existing = candidate->existing;
         if (attributes) {
-            if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing)) {
+            if (existing && isUnchanged(*existing, *attributes) && !lostArtwork(*existing)) {
                 found.push_back(existing);
             } else {
-                found.push_back(&inspected.emplace_back(inspect(candidate->path, existing, *attributes)));
+                const AudioTrack& track = inspected.emplace_back(inspect(candidate->path, existing, *attributes));
+                found.push_back(&track);
                 inspectedAny = true;
+                if (track.artworkCacheKey)
+                    artworkCached.insert(*track.artworkCacheKey, true);
             }
         }
         const bool last = i + 1 == listed.size();

@@ -200,17 +200,26 @@ TEST_F(MusicLibraryScannerTest, embeddedPicturesLandInTheArtworkCache)
                                QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-id3v2_version"),
                                QStringLiteral("3"), song}).exitCode, 0);
 
+    ASSERT_TRUE(QFile::copy(song, m_root.filePath(QStringLiteral("Album/same art.mp3"))));
+
     const QList<AudioTrack> first = m_scanner.scan({m_root.filePath(QStringLiteral("Album"))}, {}).tracks;
-    ASSERT_EQ(first.size(), 1);
-    ASSERT_TRUE(first[0].hasEmbeddedArtwork);
+    ASSERT_EQ(first.size(), 2);
+    for (const AudioTrack& track : first) {
+        ASSERT_TRUE(track.hasEmbeddedArtwork);
+        ASSERT_EQ(track.artworkCacheKey, first[0].artworkCacheKey) << "one picture, one cache file";
+    }
     ASSERT_TRUE(first[0].artworkCacheKey);
     EXPECT_TRUE(m_cache.hasCachedFile(*first[0].artworkCacheKey));
 
-    // A rescan of the unchanged file notices the lost cache file and stores the picture again.
+    // A rescan of the unchanged files notices the lost cache file and stores the picture again; both
+    // tracks keep their identity and their artwork.
     QFile::remove(m_cache.pictureFilePath(*first[0].artworkCacheKey));
     const QList<AudioTrack> second = m_scanner.scan({m_root.filePath(QStringLiteral("Album"))}, byPath(first)).tracks;
-    ASSERT_EQ(second.size(), 1);
-    EXPECT_EQ(second[0].id, first[0].id);
+    ASSERT_EQ(second.size(), 2);
+    for (qsizetype i = 0; i < second.size(); ++i) {
+        EXPECT_EQ(second[i].id, first[i].id);
+        EXPECT_EQ(second[i].artworkCacheKey, first[0].artworkCacheKey);
+    }
     EXPECT_TRUE(m_cache.hasCachedFile(*first[0].artworkCacheKey));
 }
 
