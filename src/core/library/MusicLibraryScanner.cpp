@@ -279,8 +279,10 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
             sources.push_back({false, branches.size() - 1});
         };
         bool inFileRun = false;
-        // The folder is clean and the walk adds only plain names, so the paths need no cleaning.
-        walker.walk(
+        // The folder is clean and the walk adds only plain names, so the paths need no cleaning. A folder
+        // that cannot be opened after all (a share gone since the check) keeps its tracks like one that
+        // could not be listed.
+        const bool walked = walker.walk(
             folder,
             [&](const QByteArray& nativePath, qsizetype nameStart) {
                 if (!inFileRun)
@@ -292,6 +294,8 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
                 newBranch(nativeFolder);
                 inFileRun = false;
             });
+        if (!walked)
+            sources.push_back({true, static_cast<std::size_t>(f)});
     }
     prepareAllBranches(branches, walker, existingByPath);
 
