@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,15 +17,6 @@ protected:
     QString write(const QString& name, const QByteArray& content)
     {
         return writeFixtureFile(m_directory.filePath(name), content);
-    }
-
-    static QByteArray randomBytes(qsizetype size, quint32 seed)
-    {
-        QByteArray bytes(size, Qt::Uninitialized);
-        QRandomGenerator generator(seed);
-        for (char& byte : bytes)
-            byte = static_cast<char>(generator.bounded(256));
-        return bytes;
     }
 
     // The fingerprint recomputed with an independent SHA-256: size (8 bytes, little-endian), head, tail.
@@ -59,7 +49,7 @@ TEST_F(ZorvChecksumTest, sha256MatchesKnownDigests)
 
 TEST_F(ZorvChecksumTest, sha256IsTheSameForEveryChunkSize)
 {
-    const QByteArray content = randomBytes(3 * 1024 * 1024 + 17, 7);
+    const QByteArray content = seededRandomBytes(3 * 1024 * 1024 + 17, 7);
     const QString path = write(QStringLiteral("big.bin"), content);
     const std::string expected = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex().toStdString();
     for (std::int64_t chunk : {std::int64_t{1} << 20, std::int64_t{4096}, std::int64_t{1000003}, std::int64_t{0}})
@@ -70,7 +60,7 @@ TEST_F(ZorvChecksumTest, partialFingerprintCoversSizeHeadAndTail)
 {
     const qsizetype sample = 4096;
     for (qsizetype size : {qsizetype{0}, qsizetype{100}, sample, sample + 1, 2 * sample - 1, 2 * sample, qsizetype{50000}}) {
-        const QByteArray content = randomBytes(size, static_cast<quint32>(size));
+        const QByteArray content = seededRandomBytes(size, static_cast<quint32>(size));
         const QString path = write(QStringLiteral("sample.bin"), content);
         EXPECT_EQ(ZorvChecksum::partialFingerprint(path, sample).toStdString(), expectedFingerprint(content, sample))
             << size;
@@ -79,7 +69,7 @@ TEST_F(ZorvChecksumTest, partialFingerprintCoversSizeHeadAndTail)
 
 TEST_F(ZorvChecksumTest, filesDifferingOnlyInTheMiddleShareAFingerprintButNotADigest)
 {
-    QByteArray content = randomBytes(100'000, 3);
+    QByteArray content = seededRandomBytes(100'000, 3);
     const QString first = write(QStringLiteral("first.bin"), content);
     content[50'000] = static_cast<char>(content[50'000] ^ 0x5A);
     const QString second = write(QStringLiteral("second.bin"), content);

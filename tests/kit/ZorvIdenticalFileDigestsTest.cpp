@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@ namespace {
 
 using Contents = std::vector<QByteArray>;
 using Digests = ZorvIdenticalFileDigests::Digests;
-
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
 
 QByteArray changedAt(QByteArray bytes, qsizetype position)
 {
@@ -65,8 +55,8 @@ protected:
 
 TEST_F(ZorvIdenticalFileDigestsTest, filesWithAnIdenticalPartnerGetTheirOwnDigestAtEveryChunkSize)
 {
-    const QByteArray a = randomBytes(100, 1);
-    const QByteArray b = randomBytes(64, 2); // exactly a number of small chunks
+    const QByteArray a = seededRandomBytes(100, 1);
+    const QByteArray b = seededRandomBytes(64, 2); // exactly a number of small chunks
     // Copies, files that part at the start, in the middle, in the last byte or at a chunk border, a
     // shorter file that begins like a longer one, and two empty files.
     const std::vector<Contents> sets = {
@@ -88,7 +78,7 @@ TEST_F(ZorvIdenticalFileDigestsTest, filesWithAnIdenticalPartnerGetTheirOwnDiges
 
 TEST_F(ZorvIdenticalFileDigestsTest, agreesWithTheWholeFileDigest)
 {
-    const QByteArray content = randomBytes(3 * 1024 * 1024 + 17, 3);
+    const QByteArray content = seededRandomBytes(3 * 1024 * 1024 + 17, 3);
     const std::vector<QStringList> paths = write({{content, content}});
     const std::vector<Digests> digests = ZorvIdenticalFileDigests::of(paths);
     ASSERT_TRUE(digests[0][0].has_value());
@@ -101,12 +91,12 @@ TEST_F(ZorvIdenticalFileDigestsTest, agreesWithTheWholeFileDigest)
 // the run is large enough to be compared on several threads and partners land in different slices.
 TEST_F(ZorvIdenticalFileDigestsTest, aRunThatFallsApartIntoManyEndingsKeepsTheSharedOnes)
 {
-    const QByteArray beginning = randomBytes(48, 4);
+    const QByteArray beginning = seededRandomBytes(48, 4);
     Contents set;
     for (int i = 0; i < 100; ++i)
-        set.push_back(beginning + randomBytes(16, 100 + static_cast<quint32>(i % 29)));
+        set.push_back(beginning + seededRandomBytes(16, 100 + static_cast<quint32>(i % 29)));
     // The first file is unlike all others, so that nothing agrees with the one read first.
-    set.insert(set.begin(), beginning + randomBytes(16, 99));
+    set.insert(set.begin(), beginning + seededRandomBytes(16, 99));
     const std::vector<QStringList> paths = write({set});
     for (const std::int64_t chunk : {std::int64_t{8}, std::int64_t{64}}) {
         SCOPED_TRACE(chunk);
@@ -116,8 +106,8 @@ TEST_F(ZorvIdenticalFileDigestsTest, aRunThatFallsApartIntoManyEndingsKeepsTheSh
 
 TEST_F(ZorvIdenticalFileDigestsTest, unreadableFilesTakeNoPartAndLeaveTheirPartnersAlone)
 {
-    const QByteArray a = randomBytes(40, 5);
-    const QByteArray b = randomBytes(40, 6);
+    const QByteArray a = seededRandomBytes(40, 5);
+    const QByteArray b = seededRandomBytes(40, 6);
     std::vector<QStringList> paths = write({{a, a, b}, {b, b}});
     paths[0].append(m_directory.filePath(QStringLiteral("missing")));
     paths[0].append(m_directory.path()); // a folder cannot be read as a file
@@ -131,8 +121,8 @@ TEST_F(ZorvIdenticalFileDigestsTest, unreadableFilesTakeNoPartAndLeaveTheirPartn
 
 TEST_F(ZorvIdenticalFileDigestsTest, filesAreOnlyComparedWithinTheirSet)
 {
-    const QByteArray a = randomBytes(40, 7);
-    const QByteArray b = randomBytes(40, 8);
+    const QByteArray a = seededRandomBytes(40, 7);
+    const QByteArray b = seededRandomBytes(40, 8);
     const std::vector<Contents> sets = {{a, b}, {b, a}, {a}, {}, {b, b}};
     const std::vector<Digests> digests = ZorvIdenticalFileDigests::of(write(sets), 16);
     ASSERT_EQ(digests.size(), sets.size());
@@ -146,7 +136,7 @@ TEST_F(ZorvIdenticalFileDigestsTest, manySetsAtOnceGiveTheSameAnswersAsOneAtATim
 {
     std::vector<Contents> sets;
     for (quint32 s = 0; s < 60; ++s) {
-        const QByteArray content = randomBytes(1 + (s * 37) % 300, 200 + s);
+        const QByteArray content = seededRandomBytes(1 + (s * 37) % 300, 200 + s);
         sets.push_back({content, changedAt(content, content.size() / 2), content});
     }
     const std::vector<QStringList> paths = write(sets);
