@@ -15,14 +15,6 @@ namespace {
 
 QString scannedFolder;
 
-QHash<QString, AudioTrack> byPath(const QList<AudioTrack>& tracks)
-{
-    QHash<QString, AudioTrack> known;
-    for (const AudioTrack& track : tracks)
-        known.insert(track.url.toLocalFile(), track);
-    return known;
-}
-
 void countFiles(benchmark::State& state, qsizetype files)
 {
     state.counters["files"] = static_cast<double>(files);
@@ -48,7 +40,7 @@ void warmRescan(benchmark::State& state)
     QTemporaryDir artwork;
     ArtworkDiskCache cache(artwork.path());
     const MusicLibraryScanner scanner(cache);
-    const QHash<QString, AudioTrack> known = byPath(scanner.scan({scannedFolder}, {}).tracks);
+    const QHash<QString, AudioTrack> known = MusicLibraryScanner::recordsByPath(scanner.scan({scannedFolder}, {}).tracks);
     qsizetype files = 0;
     for (auto _ : state)
         files = scanner.scan({scannedFolder}, known).tracks.size();
@@ -64,7 +56,7 @@ void warmRescanAndSave(benchmark::State& state)
     const MusicLibraryScanner scanner(cache);
     MusicLibrarySnapshot library;
     library.tracks = scanner.scan({scannedFolder}, {}).tracks;
-    const QHash<QString, AudioTrack> known = byPath(library.tracks);
+    const QHash<QString, AudioTrack> known = MusicLibraryScanner::recordsByPath(library.tracks);
     for (auto _ : state) {
         library.tracks = scanner.scan({scannedFolder}, known).tracks;
         store.saveLibrary(library);

@@ -40,16 +40,6 @@ std::optional<QString> libraryDirectory(const QCommandLineParser& parser)
     return parser.value(libraryDirOption);
 }
 
-// The records a scan may reuse, by path.
-QHash<QString, AudioTrack> byPath(const QList<AudioTrack>& tracks)
-{
-    QHash<QString, AudioTrack> known;
-    known.reserve(tracks.size());
-    for (const AudioTrack& track : tracks)
-        known.insert(track.url.toLocalFile(), track);
-    return known;
-}
-
 // A progress line that rewrites itself, only when a person is watching stderr.
 MusicLibraryScanner::Progress terminalProgress(CliStreams streams)
 {
@@ -76,7 +66,8 @@ void scan(const QCommandLineParser& parser, CliStreams streams)
         throw CliFailure{failure};
 
     const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
-    const MusicLibraryScanner::ScanResult result = scanner.scan(watched, byPath(library.tracks), terminalProgress(streams));
+    const MusicLibraryScanner::ScanResult result =
+        scanner.scan(watched, MusicLibraryScanner::recordsByPath(library.tracks), terminalProgress(streams));
     endProgress(streams);
 
     for (const AudioTrack& track : result.tracks)
@@ -137,7 +128,7 @@ void findDuplicates(const QCommandLineParser& parser, CliStreams streams)
     }
     if (!storedLibraryOnly) {
         const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
-        tracks = scanner.scan(watched, byPath(tracks), terminalProgress(streams)).tracks;
+        tracks = scanner.scan(watched, MusicLibraryScanner::recordsByPath(tracks), terminalProgress(streams)).tracks;
         endProgress(streams);
     }
     const DuplicateScanSummary summary{MusicDuplicateFinder::scan(tracks, tolerance, !parser.isSet(noHashOption))};

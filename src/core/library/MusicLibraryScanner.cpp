@@ -332,17 +332,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     found.reserve(found.size() + listed.size());
     FileAttributeReader attributeReader;
     bool inspectedAny = false;
-    // The tracks of an album share their picture, so its cached file is looked for once per scan; an
-    // inspection stores the picture again.
-    QHash<QString, bool> artworkCached;
-    const auto lostArtwork = [&](const AudioTrack& track) {
-        if (!track.hasEmbeddedArtwork || !track.artworkCacheKey)
-            return false;
-        auto cached = artworkCached.constFind(*track.artworkCacheKey);
-        if (cached == artworkCached.cend())
-            cached = artworkCached.insert(*track.artworkCacheKey, m_artworkCache.hasCachedFile(*track.artworkCacheKey));
-        return !*cached;
-    };
+    QHash<QString, bool> artworkCached; // by key; an inspection stores the picture again
     QElapsedTimer sinceReport;
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const auto& [candidate, branch] = listed[i];
@@ -353,7 +343,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         const std::optional<FileAttributeReader::Attributes>& attributes = inspectedAny ? reread : candidate->attributes;
         const AudioTrack* existing = candidate->existing;
         if (attributes) {
-            if (existing && isUnchanged(*existing, *attributes) && !lostArtwork(*existing)) {
+            if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing, artworkCached)) {
                 found.push_back(existing);
             } else {
                 const AudioTrack& track = inspected.emplace_back(inspect(candidate->path, existing, *attributes));
@@ -384,14 +374,29 @@ std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
     const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(path);
     if (!attributes)
         return std::nullopt;
-    if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing))
+    QHash<QString, bool> artworkCached;
+    if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing, artworkCached))
         return existing;
     return inspect(path, existing ? &*existing : nullptr, *attributes);
 }
 
-bool MusicLibraryScanner::hasLostArtwork(const AudioTrack& track) const
+bool MusicLibraryScanner::hasLostArtwork(const AudioTrack& track, QHash<QString, bool>& cachedByKey) const
 {
-    return track.hasEmbeddedArtwork && track.artworkCacheKey && !m_artworkCache.hasCachedFile(*track.artworkCacheKey);
+    if (!track.hasEmbeddedArtwork || !track.artworkCacheKey)
+        return false;
+    auto cached = cachedByKey.constFind(*track.artworkCacheKey);
+    if (cached == cachedByKey.cend())
+        cached = cachedByKey.insert(*track.artworkCacheKey, m_artworkCache.hasCachedFile(*track.artworkCacheKey));
+    return !*cached;
+}
+
+QHash<QString, AudioTrack> MusicLibraryScanner::recordsByPath(const QList<AudioTrack>& tracks)
+{
+    QHash<QString, AudioTrack> records;
+    records.reserve(tracks.size());
+    for (const AudioTrack& track : tracks)
+        records.insert(track.url.toLocalFile(), track);
+    return records;
 }
 
 AudioTrack MusicLibraryScanner::inspect(const QString& path, const AudioTrack* existing,

@@ -36,6 +36,9 @@ public:
 
     explicit MusicLibraryScanner(ArtworkDiskCache& artworkCache);
 
+    // The library's records keyed by their file paths, as scan() takes them.
+    static QHash<QString, AudioTrack> recordsByPath(const QList<AudioTrack>& tracks);
+
     // `folders` may start with "~"; `existingByPath` maps file paths to the library's current records
     // and must not change while the scan runs.
     ScanResult scan(const QStringList& folders, const QHash<QString, AudioTrack>& existingByPath,
@@ -47,8 +50,9 @@ public:
     static void sortForDisplay(QList<AudioTrack>& tracks);
 
 private:
-    // A track with embedded artwork whose cached picture file is gone.
-    bool hasLostArtwork(const AudioTrack& track) const;
+    // A track with embedded artwork whose cached picture file is gone. `cachedByKey` keeps the answers
+    // of one scan, as the tracks of an album share their picture.
+    bool hasLostArtwork(const AudioTrack& track, QHash<QString, bool>& cachedByKey) const;
     // Everything read from the file at `path` again; `existing` lends the library's own fields.
     AudioTrack inspect(const QString& path, const AudioTrack* existing,
                        const FileAttributeReader::Attributes& attributes) const;

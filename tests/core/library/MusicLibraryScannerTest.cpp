@@ -77,14 +77,6 @@ protected:
         ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
     }
 
-    static QHash<QString, AudioTrack> byPath(const QList<AudioTrack>& tracks)
-    {
-        QHash<QString, AudioTrack> map;
-        for (const AudioTrack& track : tracks)
-            map.insert(track.url.toLocalFile(), track);
-        return map;
-    }
-
     QTemporaryDir m_root;
     QTemporaryDir m_cacheFolder;
     ArtworkDiskCache m_cache{m_cacheFolder.path()};
@@ -115,7 +107,7 @@ TEST_F(MusicLibraryScannerTest, readsTechnicalPropertiesOfEveryFormat)
 
     const MusicLibraryScanner::ScanResult result = m_scanner.scan({m_root.path()}, {});
     ASSERT_EQ(result.tracks.size(), static_cast<qsizetype>(std::size(cases)));
-    const QHash<QString, AudioTrack> found = byPath(result.tracks);
+    const QHash<QString, AudioTrack> found = MusicLibraryScanner::recordsByPath(result.tracks);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const AudioTrack& track = found.value(m_root.filePath(QString::fromLatin1(c.name)));
@@ -162,7 +154,7 @@ TEST_F(MusicLibraryScannerTest, tagsFileNamesArtworkAndLyrics)
     lyrics.write("[00:01.00]la");
     lyrics.close();
 
-    const QHash<QString, AudioTrack> found = byPath(m_scanner.scan({m_root.path()}, {}).tracks);
+    const QHash<QString, AudioTrack> found = MusicLibraryScanner::recordsByPath(m_scanner.scan({m_root.path()}, {}).tracks);
     const AudioTrack tagged = found.value(m_root.filePath(QStringLiteral("tagged.flac")));
     EXPECT_EQ(tagged.title, QStringLiteral("Night Songs"));
     EXPECT_EQ(tagged.artist, QStringLiteral("The Owls"));
@@ -214,7 +206,7 @@ TEST_F(MusicLibraryScannerTest, embeddedPicturesLandInTheArtworkCache)
     // A rescan of the unchanged files notices the lost cache file and stores the picture again; both
     // tracks keep their identity and their artwork.
     QFile::remove(m_cache.pictureFilePath(*first[0].artworkCacheKey));
-    const QList<AudioTrack> second = m_scanner.scan({m_root.filePath(QStringLiteral("Album"))}, byPath(first)).tracks;
+    const QList<AudioTrack> second = m_scanner.scan({m_root.filePath(QStringLiteral("Album"))}, MusicLibraryScanner::recordsByPath(first)).tracks;
     ASSERT_EQ(second.size(), 2);
     for (qsizetype i = 0; i < second.size(); ++i) {
         EXPECT_EQ(second[i].id, first[i].id);
@@ -239,14 +231,14 @@ TEST_F(MusicLibraryScannerTest, rescansReuseUnchangedRecords)
     QFile lrc(m_root.filePath(QStringLiteral("keep.lrc")));
     ASSERT_TRUE(lrc.open(QIODevice::WriteOnly));
     lrc.close();
-    EXPECT_EQ(m_scanner.scan({m_root.path()}, byPath({known})).tracks, QList<AudioTrack>{known})
+    EXPECT_EQ(m_scanner.scan({m_root.path()}, MusicLibraryScanner::recordsByPath({known})).tracks, QList<AudioTrack>{known})
         << "unchanged: the record comes back as it was, new lyrics file or not";
 
     shiftModificationTime(path, 0.4);
-    EXPECT_EQ(m_scanner.scan({m_root.path()}, byPath({known})).tracks.value(0), known) << "0.4 s later is the same file";
+    EXPECT_EQ(m_scanner.scan({m_root.path()}, MusicLibraryScanner::recordsByPath({known})).tracks.value(0), known) << "0.4 s later is the same file";
 
     shiftModificationTime(path, 2);
-    const AudioTrack reinspected = m_scanner.scan({m_root.path()}, byPath({known})).tracks.value(0);
+    const AudioTrack reinspected = m_scanner.scan({m_root.path()}, MusicLibraryScanner::recordsByPath({known})).tracks.value(0);
     EXPECT_NE(reinspected, known);
     EXPECT_EQ(reinspected.id, known.id);
     EXPECT_EQ(reinspected.playCount, 12);
@@ -268,9 +260,9 @@ TEST_F(MusicLibraryScannerTest, unavailableFoldersKeepTheirTracks)
 
     const MusicLibraryScanner::ScanResult result = m_scanner.scan(
         {m_root.filePath(QStringLiteral("here")), QStringLiteral("/media/unplugged/Music")},
-        byPath({onDrive, deleted}));
+        MusicLibraryScanner::recordsByPath({onDrive, deleted}));
     EXPECT_EQ(result.unavailableFolders, QStringList{QStringLiteral("/media/unplugged/Music")});
-    const QHash<QString, AudioTrack> found = byPath(result.tracks);
+    const QHash<QString, AudioTrack> found = MusicLibraryScanner::recordsByPath(result.tracks);
     EXPECT_EQ(found.size(), 2) << "the deleted file is dropped, the unplugged one kept";
     EXPECT_EQ(found.value(onDrive.url.toLocalFile()), onDrive);
     EXPECT_TRUE(found.contains(present));
@@ -351,7 +343,7 @@ TEST_F(MusicLibraryScannerTest, rescansOfManyFoldersReuseUnchangedRecordsAndNoti
     const auto fileName = [&](int i) { return music + QStringLiteral("/%1/%2.wav").arg(i % 7).arg(i); };
     for (int i = 0; i < fileCount; ++i)
         writeFixtureFile(fileName(i), "x");
-    const QHash<QString, AudioTrack> known = byPath(m_scanner.scan({music}, {}).tracks);
+    const QHash<QString, AudioTrack> known = MusicLibraryScanner::recordsByPath(m_scanner.scan({music}, {}).tracks);
     ASSERT_EQ(known.size(), fileCount);
 
     const QString grown = fileName(100), removed = fileName(200);
@@ -359,7 +351,7 @@ TEST_F(MusicLibraryScannerTest, rescansOfManyFoldersReuseUnchangedRecordsAndNoti
     ASSERT_TRUE(QFile::remove(removed));
     const QString added = writeFixtureFile(music + QStringLiteral("/new.wav"), "x");
 
-    const QHash<QString, AudioTrack> found = byPath(m_scanner.scan({music}, known).tracks);
+    const QHash<QString, AudioTrack> found = MusicLibraryScanner::recordsByPath(m_scanner.scan({music}, known).tracks);
     EXPECT_EQ(found.size(), fileCount);
     EXPECT_FALSE(found.contains(removed));
     ASSERT_TRUE(found.contains(added));
