@@ -1,5 +1,13 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/nowplaying/MprisNowPlayingService.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/log/ZorvAppLogger.h"
+#include "kit/suite/ZorvSuiteCommandBus.h"
+#include "kit/suite/ZorvSuiteCommandListener.h"
+
+#include <QDBusConnection>
 #include <QQmlError>
 #include <QStringList>
 
@@ -22,17 +30,43 @@ QUrl ZorvMusicApplication::mainViewUrl()
     return QUrl(QStringLiteral("qrc:/zorvmusic/Main.qml"));
 }
 
-ZorvMusicApplication::ZorvMusicApplication(std::optional<QString> libraryDirectory)
-    : m_store(std::move(libraryDirectory))
-    , m_studio(m_store)
+ZorvMusicApplication::ZorvMusicApplication(Options options)
+    : m_store(std::move(options.libraryDirectory))
+    , m_scanner(m_artworkCache)
 {
+    ZorvAppLogger& logger = ZorvAppLogger::shared(QStringLiteral("ZorvMusic"));
+    if (options.joinSessionBus) {
+        m_mpris = std::make_unique<MprisNowPlayingService>(QDBusConnection::sessionBus());
+        if (!m_mpris->isRegistered())
+            logger.warn(QStringLiteral("Desktop media controls are unavailable (%1).").arg(m_mpris->failure()),
+                        QStringLiteral("audio"));
+    }
+    QString warning;
+    MusicStudioViewModel::Environment environment;
+    environment.output = createAudioOutput(options.audioOutput, &warning);
+    if (!warning.isEmpty())
+        logger.warn(warning, QStringLiteral("audio"));
+    environment.nowPlaying = m_mpris.get();
+    m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
+    m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
+    if (options.joinSessionBus) {
+        MusicStudioViewModel* studio = m_studio.get();
+        m_suiteListener = ZorvSuiteCommandBus::shared().startListening(
+            ZorvSuiteApp::zorvMusic, [studio](const ZorvSuiteCommandEnvelope& envelope) { studio->handleSuiteCommand(envelope); });
+    }
 }
 
-ZorvMusicApplication::~ZorvMusicApplication() = default;
+ZorvMusicApplication::ZorvMusicApplication() : ZorvMusicApplication(Options {}) {}
+
+ZorvMusicApplication::~ZorvMusicApplication()
+{
+    m_suiteListener.reset();
+    m_studio->prepareForTermination();
+}
 
 bool ZorvMusicApplication::load(QString* failure, const QUrl& view)
 {
-    qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", &m_studio);
+    qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
 
     QList<QQmlError> errors;
     const QMetaObject::Connection collecting =

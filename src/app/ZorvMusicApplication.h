@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/controller/MusicStudioViewModel.h"
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 
 #include <QPointer>
@@ -9,10 +12,15 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
-// The studio window with everything behind it: the library store, the controller and the QML engine
-// showing the main view. The program and its tests build the window through this one class.
+class MprisNowPlayingService;
+class ZorvSuiteCommandListener;
+
+// The studio window with everything behind it: the library store, scanner, artwork cache and device
+// inspector, the controller, the desktop's media controls (MPRIS), the suite command listener, and the
+// QML engine showing the main view. The program and its tests build the window through this one class.
 //
 // Needs a QGuiApplication; main thread only. Only one instance may load a view at a time, because QML
 // singletons are registered for the whole process.
@@ -20,9 +28,18 @@ class ZorvMusicApplication {
 public:
     static QUrl mainViewUrl();
 
-    // Reads the library from `libraryDirectory`, or from the user's data folder when none is given.
-    // Reading starts at once, on a worker thread.
-    explicit ZorvMusicApplication(std::optional<QString> libraryDirectory = std::nullopt);
+    struct Options {
+        // The library and configuration folder; none: the user's data folder.
+        std::optional<QString> libraryDirectory;
+        // Where the sound goes: "auto" (the sound server when it answers), "pulse" or "null".
+        QString audioOutput = QStringLiteral("auto");
+        // Whether to appear on the session bus (media controls, suite commands).
+        bool joinSessionBus = true;
+    };
+
+    explicit ZorvMusicApplication(Options options);
+    ZorvMusicApplication();
+    // Saves what is pending and clears the live status.
     ~ZorvMusicApplication();
     ZorvMusicApplication(const ZorvMusicApplication&) = delete;
     ZorvMusicApplication& operator=(const ZorvMusicApplication&) = delete;
@@ -31,13 +48,18 @@ public:
     // `failure`, when the view cannot be loaded.
     bool load(QString* failure = nullptr, const QUrl& view = mainViewUrl());
 
-    MusicStudioViewModel& studio() { return m_studio; }
+    MusicStudioViewModel& studio() { return *m_studio; }
     // The loaded window, or null before a successful load().
     QQuickWindow* window() const { return m_window; }
 
 private:
     MusicLibraryStore m_store;
-    MusicStudioViewModel m_studio;
+    ArtworkDiskCache m_artworkCache;
+    MusicLibraryScanner m_scanner;
+    AudioDACInspectorService m_dacInspector;
+    std::unique_ptr<MprisNowPlayingService> m_mpris;
+    std::unique_ptr<MusicStudioViewModel> m_studio;
+    std::unique_ptr<ZorvSuiteCommandListener> m_suiteListener;
     QQmlApplicationEngine m_engine; // after m_studio: the view's bindings go before the controller does
     QPointer<QQuickWindow> m_window;
 };

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The window on the silent output, off the session bus: tests reach neither the user's sound server
+// nor their desktop's media controls.
+ZorvMusicApplication::Options quietOptions()
+{
+    ZorvMusicApplication::Options options;
+    options.audioOutput = QStringLiteral("null");
+    options.joinSessionBus = false;
+    return options;
+}
+
 struct WindowCase {
     const char* name;
     std::optional<int> tracks; // no library file at all when empty
@@ -65,7 +75,7 @@ TEST_P(StudioWindowTest, showsTheLibraryCountsOnceTheLibraryArrives)
         ASSERT_TRUE(QFile::exists(store.libraryFilePath()));
     }
 
-    ZorvMusicApplication application;
+    ZorvMusicApplication application(quietOptions());
     QString failure;
     ASSERT_TRUE(application.load(&failure)) << failure.toStdString();
     QQuickWindow* window = application.window();
@@ -130,7 +140,7 @@ TEST(StudioWindowLoading, viewThatCannotBeShownIsReportedWithItsReason)
         file.write(testCase.source);
         file.close();
 
-        ZorvMusicApplication application;
+        ZorvMusicApplication application(quietOptions());
         QString failure;
         EXPECT_FALSE(application.load(&failure, QUrl::fromLocalFile(path)));
         EXPECT_EQ(application.window(), nullptr);

@@ -1,32 +1,114 @@
 #include "app/controller/MusicStudioViewModel.h"
 
+#include "app/controller/DisplayedTrackList.h"
 #include "app/controller/LibraryCountsText.h"
+#include "app/controller/LibraryRescan.h"
+#include "app/controller/SystemTaskClock.h"
+#include "core/audio/output/AudioOutput.h"
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
+#include "core/lyrics/LyricsParserEngine.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/log/ZorvAppLogger.h"
+#include "kit/suite/ZorvSuiteTelemetryBus.h"
 #include "kit/text/ZorvText.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QStringDecoder>
 
 #include <exception>
 
-MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, QObject* parent)
+namespace {
+
+std::unique_ptr<AudioOutput> defaultOutput(ZorvAppLogger& logger)
+{
+    QString warning;
+    std::unique_ptr<AudioOutput> output = createAudioOutput(QStringLiteral("auto"), &warning);
+    if (!warning.isEmpty())
+        logger.warn(warning, QStringLiteral("audio"));
+    return output;
+}
+
+// The listed device marked default, else the first, else none.
+std::optional<AudioDACDevice> activeDeviceOf(const std::vector<AudioDACDevice>& devices)
+{
+    for (const AudioDACDevice& device : devices)
+        if (device.isDefaultOutput)
+            return device;
+    if (!devices.empty())
+        return devices.front();
+    return std::nullopt;
+}
+
+std::optional<ParsedLyrics> readLyrics(const QUrl& trackURL, const std::optional<QString>& lyricsPath)
+{
+    if (lyricsPath) {
+        QFile file(*lyricsPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder(file.readAll());
+            if (!decoder.hasError())
+                return LyricsParserEngine::parse(text, QUrl::fromLocalFile(*lyricsPath));
+        }
+    }
+    return LyricsParserEngine::loadSidecar(trackURL.toLocalFile());
+}
+
+} // namespace
+
+MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,
+                                           AudioDACInspectorService& dacInspector, Environment environment,
+                                           QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_libraryCountsText(::libraryCountsText(0, 0))
-    , m_libraryStatusText(zorvText(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…")))
+    , m_scanner(scanner)
+    , m_dacInspector(dacInspector)
+    , m_ownClock(environment.clock ? nullptr : std::make_unique<SystemTaskClock>())
+    , m_clock(environment.clock ? *environment.clock : *m_ownClock)
+    , m_logger(ZorvAppLogger::shared(QStringLiteral("ZorvMusic")))
+    , m_liveStatus(environment.telemetry ? *environment.telemetry : ZorvSuiteTelemetryBus::shared(), m_clock)
+    , m_language(ZorvLanguage::current())
+    , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
+                                                  QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
+                                                  AudioDACInspectorService::fallbackOutputRateHz,
+                                                  AudioDACInspectorService::fallbackOutputBitDepth, false))
+    , m_toastDismissTask(m_clock)
+    , m_searchDebounceTask(m_clock)
+    , m_configSaveDebounceTask(m_clock)
+    , m_librarySaveDebounceTask(m_clock)
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
+    m_libraryCountsText = ::libraryCountsText(0, 0, m_language);
+    m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
+
+    m_config = m_store.loadConfig();
+    m_engine = std::make_unique<MusicPlaybackEngine>(environment.output ? std::move(environment.output)
+                                                                        : defaultOutput(m_logger));
+    m_engine->setNowPlayingCenter(environment.nowPlaying);
+    wirePlaybackEngine();
+    applyConfigToEngine();
+    m_spectrumState.setStyle(m_config.visualizerStyle);
+    applySurfaceVisibility();
     startLoadingLibrary();
+    refreshDACDevices();
+}
+
+MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,
+                                           AudioDACInspectorService& dacInspector)
+    : MusicStudioViewModel(store, scanner, dacInspector, Environment {})
+{
 }
 
 MusicStudioViewModel::~MusicStudioViewModel()
 {
     m_workers.waitForDone();
+    m_engine->setNowPlayingCenter(nullptr);
 }
 
-QString MusicStudioViewModel::windowTitle() const
-{
-    return QStringLiteral("ZorvMusic");
-}
+// ---- loading ----
 
 MusicStudioViewModel::LibraryRead MusicStudioViewModel::readLibrary(MusicLibraryStore& store)
 {
@@ -44,57 +126,185 @@ MusicStudioViewModel::LibraryRead MusicStudioViewModel::readLibrary(MusicLibrary
 void MusicStudioViewModel::startLoadingLibrary()
 {
     MusicLibraryStore* store = &m_store;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_workers.start([this, store, guard] {
-        LibraryRead read = readLibrary(*store);
-        // `this` only names the receiving thread here: the destructor waits for this worker, and the
-        // guard drops the result if the view model is gone by the time the queued call runs.
-        QMetaObject::invokeMethod(
-            this,
-            [guard, read = std::move(read)]() mutable {
-                if (guard)
-                    guard->finishLoadingLibrary(std::move(read));
-            },
-            Qt::QueuedConnection);
-    });
+    runInBackground<LibraryRead>([store] { return readLibrary(*store); },
+                                 [this](LibraryRead read) { finishLoadingLibrary(std::move(read)); });
 }
 
 void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
 {
-    m_library = std::move(read.snapshot);
-    updateCounts();
+    setTracks(std::move(read.snapshot.tracks));
+    setPlaylists(std::move(read.snapshot.playlists));
+    rebuildLibraryIndex();
     if (read.failure.isEmpty()) {
         setLibraryStatusText({});
     } else {
-        qWarning("%s", qUtf8Printable(read.failure));
-        setLibraryStatusText(zorvText(QStringLiteral("Your library file could not be read and has been left as it "
-                                                     "is. %1"),
-                                      QStringLiteral("Kitaplık dosyanız okunamadı ve olduğu gibi bırakıldı. %1"))
+        m_logger.error(read.failure, QStringLiteral("library"));
+        setLibraryStatusText(t(QStringLiteral("Your library file could not be read and has been left as it is. %1"),
+                               QStringLiteral("Kitaplık dosyanız okunamadı ve olduğu gibi bırakıldı. %1"))
                                  .arg(read.failure));
     }
-    if (!m_isLibraryLoaded) {
-        m_isLibraryLoaded = true;
-        Q_EMIT isLibraryLoadedChanged();
-    }
+    m_isLibraryLoaded = true;
+    Q_EMIT isLibraryLoadedChanged();
+    publishLiveTile(true);
+    if (m_tracks.isEmpty())
+        rescanLibrary(true);
 }
 
-void MusicStudioViewModel::updateCounts()
+// ---- library index and displayed list ----
+
+void MusicStudioViewModel::rebuildLibraryIndex()
 {
-    const int tracks = static_cast<int>(m_library.tracks.size());
-    const int playlists = static_cast<int>(m_library.playlists.size());
-    if (tracks != m_trackCount) {
-        m_trackCount = tracks;
-        Q_EMIT trackCountChanged();
+    m_index = LibraryIndex::build(m_tracks);
+    if (m_hiResTrackCount != m_index.hiResTrackCount()) {
+        m_hiResTrackCount = m_index.hiResTrackCount();
+        Q_EMIT hiResTrackCountChanged();
     }
-    if (playlists != m_playlistCount) {
-        m_playlistCount = playlists;
-        Q_EMIT playlistCountChanged();
+    if (m_losslessTrackCount != m_index.losslessTrackCount()) {
+        m_losslessTrackCount = m_index.losslessTrackCount();
+        Q_EMIT losslessTrackCountChanged();
     }
-    const QString countsText = ::libraryCountsText(m_trackCount, m_playlistCount);
-    if (countsText != m_libraryCountsText) {
-        m_libraryCountsText = countsText;
-        Q_EMIT libraryCountsTextChanged();
+    m_albums.setAlbums(m_index.albums());
+    m_artists.setArtists(m_index.artists());
+    rebuildDisplayedTracks();
+}
+
+void MusicStudioViewModel::rebuildDisplayedTracks()
+{
+    const DisplayedTrackList::Sources sources {m_tracks, m_index, m_playlists, m_queue.entries(),
+                                               m_selectedAlbumForDetail, QDateTime::currentDateTimeUtc()};
+    m_displayedTracks.setTracks(DisplayedTrackList::build(m_selectedDestination, m_searchQuery, sources));
+}
+
+void MusicStudioViewModel::rebuildDisplayedTracksIfShowingQueue()
+{
+    if (m_selectedDestination.kind == MusicSidebarDestination::Kind::queue)
+        rebuildDisplayedTracks();
+}
+
+void MusicStudioViewModel::scheduleSearchFilterRebuild()
+{
+    m_searchDebounceTask.cancel();
+    if (m_searchQuery.trimmed().isEmpty()) {
+        rebuildDisplayedTracks();
+        return;
     }
+    m_searchDebounceTask.schedule(searchDebounceSeconds, [this] { rebuildDisplayedTracks(); });
+}
+
+void MusicStudioViewModel::setSelectedDestination(const MusicSidebarDestination& destination)
+{
+    if (destination == m_selectedDestination)
+        return;
+    m_selectedDestination = destination;
+    Q_EMIT selectedDestinationChanged();
+    rebuildDisplayedTracks();
+}
+
+void MusicStudioViewModel::setSelectedDestinationKey(const QString& key)
+{
+    if (const std::optional<MusicSidebarDestination> destination = MusicSidebarDestination::fromKey(key))
+        setSelectedDestination(*destination);
+}
+
+void MusicStudioViewModel::setSearchQuery(const QString& query)
+{
+    if (query == m_searchQuery)
+        return;
+    m_searchQuery = query;
+    Q_EMIT searchQueryChanged();
+    scheduleSearchFilterRebuild();
+}
+
+void MusicStudioViewModel::setSelectedTrackIDs(const QSet<QUuid>& ids)
+{
+    if (ids == m_selectedTrackIDs)
+        return;
+    m_selectedTrackIDs = ids;
+    Q_EMIT selectedTrackIDsChanged();
+}
+
+QStringList MusicStudioViewModel::selectedTrackIDList() const
+{
+    QStringList ids;
+    for (const AudioTrack& track : selectedTracks())
+        ids.append(track.id.toString(QUuid::WithoutBraces).toUpper());
+    return ids;
+}
+
+void MusicStudioViewModel::setSelectedTrackIDList(const QStringList& ids)
+{
+    QSet<QUuid> set;
+    for (const QString& id : ids)
+        if (const QUuid uuid = QUuid::fromString(id); !uuid.isNull())
+            set.insert(uuid);
+    setSelectedTrackIDs(set);
+}
+
+QList<AudioTrack> MusicStudioViewModel::selectedTracks() const
+{
+    QList<AudioTrack> selected;
+    if (m_selectedTrackIDs.isEmpty())
+        return selected;
+    for (const AudioTrack& track : m_tracks)
+        if (m_selectedTrackIDs.contains(track.id))
+            selected.append(track);
+    return selected;
+}
+
+void MusicStudioViewModel::setSelectedAlbumForDetail(const std::optional<AlbumGroup>& album)
+{
+    if (album == m_selectedAlbumForDetail)
+        return;
+    m_selectedAlbumForDetail = album;
+    Q_EMIT selectedAlbumForDetailChanged();
+    rebuildDisplayedTracks();
+}
+
+void MusicStudioViewModel::setSelectedAlbumID(const QString& id)
+{
+    std::optional<AlbumGroup> album;
+    for (const AlbumGroup& candidate : m_index.albums())
+        if (candidate.id() == id)
+            album = candidate;
+    setSelectedAlbumForDetail(album);
+}
+
+// ---- state setters: each notifies only a real change ----
+
+void MusicStudioViewModel::setTracks(QList<AudioTrack> tracks)
+{
+    if (tracks == m_tracks)
+        return;
+    m_tracks = std::move(tracks);
+    Q_EMIT tracksChanged();
+    updateCountsText();
+}
+
+void MusicStudioViewModel::setPlaylists(QList<UserPlaylist> playlists)
+{
+    if (playlists == m_playlists)
+        return;
+    m_playlists = std::move(playlists);
+    m_playlistsModel.setPlaylists(m_playlists);
+    Q_EMIT playlistsChanged();
+    updateCountsText();
+}
+
+void MusicStudioViewModel::setConfig(MusicAppConfig config)
+{
+    if (config == m_config)
+        return;
+    m_config = std::move(config);
+    Q_EMIT configChanged();
+}
+
+void MusicStudioViewModel::updateCountsText()
+{
+    const QString text = ::libraryCountsText(m_tracks.size(), m_playlists.size(), m_language);
+    if (text == m_libraryCountsText)
+        return;
+    m_libraryCountsText = text;
+    Q_EMIT libraryCountsTextChanged();
 }
 
 void MusicStudioViewModel::setLibraryStatusText(const QString& text)
@@ -103,4 +313,325 @@ void MusicStudioViewModel::setLibraryStatusText(const QString& text)
         return;
     m_libraryStatusText = text;
     Q_EMIT libraryStatusTextChanged();
+}
+
+void MusicStudioViewModel::setScanning(bool scanning, const QString& statusText)
+{
+    if (scanning != m_isScanning) {
+        m_isScanning = scanning;
+        Q_EMIT isScanningChanged();
+    }
+    setScanStatusText(statusText);
+}
+
+void MusicStudioViewModel::setScanStatusText(const QString& text)
+{
+    if (text == m_scanStatusText)
+        return;
+    m_scanStatusText = text;
+    Q_EMIT scanStatusTextChanged();
+}
+
+void MusicStudioViewModel::setToast(std::optional<QString> message, bool isError)
+{
+    if (message != m_toastMessage) {
+        m_toastMessage = std::move(message);
+        Q_EMIT toastMessageChanged();
+    }
+    if (isError != m_toastIsError) {
+        m_toastIsError = isError;
+        Q_EMIT toastIsErrorChanged();
+    }
+}
+
+void MusicStudioViewModel::setCurrentTrack(const std::optional<AudioTrack>& track)
+{
+    if (track == m_currentTrack)
+        return;
+    m_currentTrack = track;
+    Q_EMIT currentTrackChanged();
+}
+
+void MusicStudioViewModel::setPlaybackState(PlaybackState state)
+{
+    if (state == m_playbackState)
+        return;
+    m_playbackState = state;
+    Q_EMIT playbackStateChanged();
+}
+
+void MusicStudioViewModel::setHasActiveLyrics(bool has)
+{
+    if (has == m_hasActiveLyrics)
+        return;
+    m_hasActiveLyrics = has;
+    Q_EMIT hasActiveLyricsChanged();
+}
+
+QString MusicStudioViewModel::currentTrackID() const
+{
+    return m_currentTrack ? m_currentTrack->id.toString(QUuid::WithoutBraces).toUpper() : QString();
+}
+
+QString MusicStudioViewModel::currentArtworkKey() const
+{
+    return m_currentTrack ? m_currentTrack->artworkCacheKey.value_or(QString()) : QString();
+}
+
+// ---- rescan ----
+
+void MusicStudioViewModel::rescanLibrary(bool silentIfEmpty)
+{
+    if (m_isScanning)
+        return;
+    setScanning(true, t(QStringLiteral("Scanning audio library…"), QStringLiteral("Müzik kütüphanesi taranıyor…")));
+    const QStringList folders = m_config.watchedFolders;
+    const QList<AudioTrack> libraryAtStart = m_tracks;
+    const QPointer<MusicStudioViewModel> guard(this);
+    const MusicLibraryScanner* scanner = &m_scanner;
+    const MusicLibraryScanner::Progress progress = [this, guard](int filesDone, const QString& fileName) {
+        QMetaObject::invokeMethod(
+            this,
+            [guard, filesDone, fileName] {
+                if (guard && guard->m_isScanning)
+                    guard->setScanStatusText(QString::number(filesDone) + QStringLiteral(" · ") + fileName);
+            },
+            Qt::QueuedConnection);
+    };
+    runInBackground<QList<AudioTrack>>(
+        [scanner, folders, libraryAtStart, progress] {
+            try {
+                return LibraryRescan::scan(*scanner, folders, libraryAtStart, progress).tracks;
+            } catch (...) {
+                return libraryAtStart; // the scanner absorbs file errors; anything else keeps the library
+            }
+        },
+        [this, libraryAtStart, folderCount = static_cast<int>(folders.size()), silentIfEmpty](QList<AudioTrack> scanned) {
+            finishRescan(std::move(scanned), libraryAtStart, folderCount, silentIfEmpty);
+        });
+}
+
+void MusicStudioViewModel::finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart,
+                                        int folderCount, bool silentIfEmpty)
+{
+    setTracks(LibraryRescan::mergeChangesMadeDuringScan(std::move(scanned), libraryAtStart, m_tracks));
+    setScanning(false, {});
+    rebuildLibraryIndex();
+    scheduleLibrarySave(true);
+    const qsizetype count = m_tracks.size();
+    m_logger.info(QStringLiteral("Scanned %1 audio tracks across %2 folder(s)").arg(count).arg(folderCount),
+                  QStringLiteral("library"));
+    if (silentIfEmpty && count == 0)
+        return;
+    showToast(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)").arg(count).arg(m_hiResTrackCount),
+                QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)").arg(count).arg(m_hiResTrackCount)));
+}
+
+// ---- saving and configuration ----
+
+MusicLibrarySnapshot MusicStudioViewModel::snapshotNow() const
+{
+    return {m_tracks, m_playlists, QDateTime::currentDateTimeUtc()};
+}
+
+void MusicStudioViewModel::scheduleLibrarySave(bool immediate)
+{
+    m_librarySaveDebounceTask.cancel();
+    if (immediate) {
+        m_store.saveLibraryAsync(snapshotNow());
+        return;
+    }
+    m_librarySaveDebounceTask.schedule(librarySaveDebounceSeconds, [this] { m_store.saveLibraryAsync(snapshotNow()); });
+}
+
+void MusicStudioViewModel::scheduleConfigSave(bool immediate)
+{
+    m_configSaveDebounceTask.cancel();
+    if (immediate) {
+        m_store.saveConfigAsync(m_config);
+        return;
+    }
+    m_configSaveDebounceTask.schedule(configSaveDebounceSeconds, [this] { m_store.saveConfigAsync(m_config); });
+}
+
+void MusicStudioViewModel::updateConfig(const std::function<void(MusicAppConfig&)>& change)
+{
+    const bool hideDockIcon = m_config.hideDockIcon;
+    MusicAppConfig changed = m_config;
+    change(changed);
+    setConfig(std::move(changed));
+    scheduleConfigSave(true);
+    applyConfigToEngine();
+    if (m_config.hideDockIcon != hideDockIcon && onHideDockIconChanged)
+        onHideDockIconChanged(m_config.hideDockIcon);
+}
+
+void MusicStudioViewModel::applyConfigToEngine()
+{
+    m_engine->setGaplessEnabled(m_config.gaplessEnabled);
+    m_engine->setVolume(m_config.volume);
+    m_engine->setEQConfiguration(m_config.eqConfig);
+}
+
+// ---- toasts, language, surfaces, termination ----
+
+void MusicStudioViewModel::showToast(const QString& message, bool isError)
+{
+    m_toastDismissTask.cancel();
+    setToast(message, isError);
+    m_toastDismissTask.schedule(toastSeconds, [this] { setToast(std::nullopt, m_toastIsError); });
+}
+
+QString MusicStudioViewModel::t(const QString& en, const QString& tr) const
+{
+    return zorvText(en, tr, {}, m_language);
+}
+
+void MusicStudioViewModel::setLanguage(const QString& code)
+{
+    if (const std::optional<ZorvLanguage> language = ZorvLanguage::fromRawValue(code))
+        setLanguage(*language);
+}
+
+void MusicStudioViewModel::setLanguage(ZorvLanguage language)
+{
+    if (language != m_language) {
+        m_language = language;
+        Q_EMIT languageChanged();
+        updateCountsText();
+    }
+    ZorvLanguage::setCurrent(language);
+    publishLiveTile(true);
+}
+
+void MusicStudioViewModel::setStudioWindowVisible(bool visible)
+{
+    if (visible == m_isStudioWindowVisible)
+        return;
+    m_isStudioWindowVisible = visible;
+    applySurfaceVisibility();
+}
+
+void MusicStudioViewModel::setMiniBarVisible(bool visible)
+{
+    if (visible == m_isMiniBarVisible)
+        return;
+    m_isMiniBarVisible = visible;
+    applySurfaceVisibility();
+}
+
+void MusicStudioViewModel::setPopoverVisible(bool visible)
+{
+    if (visible == m_isPopoverVisible)
+        return;
+    m_isPopoverVisible = visible;
+    applySurfaceVisibility();
+}
+
+void MusicStudioViewModel::applySurfaceVisibility()
+{
+    m_engine->setSpectrumEnabled(m_isStudioWindowVisible || m_isMiniBarVisible);
+    m_engine->setHighFrequencyProgressEnabled(m_isStudioWindowVisible || m_isMiniBarVisible || m_isPopoverVisible);
+}
+
+void MusicStudioViewModel::prepareForTermination()
+{
+    m_searchDebounceTask.cancel();
+    m_configSaveDebounceTask.cancel();
+    m_librarySaveDebounceTask.cancel();
+    ++m_lyricsLoadGeneration;
+    ++m_dacRefreshGeneration;
+    m_engine->shutdown();
+    m_liveStatus.clear();
+    m_store.saveLibrary(snapshotNow());
+    m_store.saveConfig(m_config);
+    m_store.flush();
+}
+
+// ---- play counts, lyrics, devices ----
+
+bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
+{
+    const std::optional<qsizetype> index = m_index.indexOf(track.id);
+    if (!index || *index >= m_tracks.size())
+        return false;
+    m_tracks[*index] = track;
+    m_index.trackChanged(*index, track);
+    Q_EMIT tracksChanged();
+    m_displayedTracks.updateTrack(track);
+    m_playQueueModel.updateTrack(track);
+    return true;
+}
+
+void MusicStudioViewModel::incrementPlayCount(const QUuid& trackID)
+{
+    const std::optional<qsizetype> index = m_index.indexOf(trackID);
+    if (!index || *index >= m_tracks.size())
+        return;
+    AudioTrack track = m_tracks[*index];
+    ++track.playCount;
+    replaceTrackInPlace(track);
+    if (m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::mostPlayed))
+        rebuildDisplayedTracks();
+    scheduleLibrarySave(false);
+}
+
+void MusicStudioViewModel::loadLyrics(const AudioTrack& track)
+{
+    const quint64 generation = ++m_lyricsLoadGeneration;
+    const QUuid trackID = track.id;
+    runInBackground<std::optional<ParsedLyrics>>(
+        [url = track.url, lyricsPath = track.lyricsPath] { return readLyrics(url, lyricsPath); },
+        [this, generation, trackID](std::optional<ParsedLyrics> lyrics) {
+            if (generation != m_lyricsLoadGeneration || !m_currentTrack || m_currentTrack->id != trackID)
+                return;
+            const bool hasLines = lyrics && !lyrics->lines.isEmpty();
+            m_lyricsState.setLyrics(std::move(lyrics), m_clockState.currentTime());
+            setHasActiveLyrics(hasLines);
+        });
+}
+
+void MusicStudioViewModel::refreshDACDevices()
+{
+    const quint64 generation = ++m_dacRefreshGeneration;
+    const AudioDACInspectorService* inspector = &m_dacInspector;
+    runInBackground<std::vector<AudioDACDevice>>(
+        [inspector] { return inspector->listOutputDevices(); },
+        [this, generation](std::vector<AudioDACDevice> devices) {
+            if (generation == m_dacRefreshGeneration)
+                setOutputDevices(std::move(devices));
+        });
+}
+
+void MusicStudioViewModel::setOutputDevices(std::vector<AudioDACDevice> devices)
+{
+    const std::optional<AudioDACDevice> active = activeDeviceOf(devices);
+    if (devices != m_outputDevices) {
+        m_outputDevices = std::move(devices);
+        Q_EMIT outputDevicesChanged();
+    }
+    if (active != m_activeOutputDevice) {
+        m_activeOutputDevice = active;
+        Q_EMIT activeOutputDeviceChanged();
+    }
+    refreshSignalPath();
+}
+
+void MusicStudioViewModel::refreshSignalPath()
+{
+    const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(
+        m_currentTrack,
+        m_activeOutputDevice ? m_activeOutputDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
+        m_activeOutputDevice ? m_activeOutputDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
+        m_activeOutputDevice ? m_activeOutputDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
+        m_config.eqConfig.isEnabled);
+    if (evaluation == m_signalPath)
+        return;
+    m_signalPath = evaluation;
+    Q_EMIT signalPathChanged();
+}
+
+QString MusicStudioViewModel::signalPathStateName() const
+{
+    return m_signalPath.state.rawValue();
 }

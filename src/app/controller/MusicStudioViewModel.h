@@ -1,71 +1,425 @@
 #pragma once
 
+#include "app/controller/DeferredTask.h"
+#include "app/controller/LibraryIndex.h"
+#include "app/controller/LiveStatusPublisher.h"
+#include "app/controller/MusicSidebarDestination.h"
+#include "app/controller/PlayQueue.h"
+#include "app/controller/PlaybackClockState.h"
+#include "app/controller/PlaybackLyricsState.h"
+#include "app/controller/PlaybackSpectrumState.h"
+#include "app/models/AlbumListModel.h"
+#include "app/models/ArtistListModel.h"
+#include "app/models/PlaylistListModel.h"
+#include "app/models/TrackListModel.h"
+#include "core/config/MusicAppConfig.h"
+#include "core/devices/AudioDACDevice.h"
+#include "core/devices/SignalPathEvaluation.h"
 #include "core/model/MusicLibrarySnapshot.h"
+#include "core/model/MusicURLCommand.h"
+#include "core/playback/PlaybackState.h"
+#include "kit/text/ZorvLanguage.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
-class MusicLibraryStore;
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
-// The studio window's controller, seen by QML as the singleton ZorvMusic.Studio.
+class AudioDACInspectorService;
+class AudioOutput;
+class MusicLibraryScanner;
+class MusicLibraryStore;
+class MusicPlaybackEngine;
+class NowPlayingCenter;
+class TaskClock;
+class ZorvAppLogger;
+struct ZorvSuiteCommandEnvelope;
+class ZorvSuiteTelemetryBus;
+
+// The studio's one controller: the state every surface shows (library, lists, playback, devices) and
+// every action they take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models.
 //
-// Lives on the main thread and is only used from there. Reading the library starts on construction on a
-// worker thread of its own pool; the result comes back with one queued call, after which
-// isLibraryLoaded turns true. The store must outlive the view model and must not be used by anyone
-// else until the library is loaded.
+// Lives on the main thread and is only used from there. Slow work (reading the library, scanning,
+// listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
+// needs and hands one result back with a queued call; a result that arrives after the controller is
+// gone, or after a newer request of its kind, is dropped. Deferred work (debounced saves, the search,
+// the toast) runs through one task clock, so tests can drive time.
+//
+// The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
+// saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
+// commands, live status).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
+    Q_PROPERTY(PlaybackClockState* clockState READ clockState CONSTANT)
+    Q_PROPERTY(PlaybackSpectrumState* spectrumState READ spectrumState CONSTANT)
+    Q_PROPERTY(PlaybackLyricsState* lyricsState READ lyricsState CONSTANT)
+    Q_PROPERTY(TrackListModel* displayedTracks READ displayedTracksModel CONSTANT)
+    Q_PROPERTY(TrackListModel* playQueue READ playQueueModel CONSTANT)
+    Q_PROPERTY(AlbumListModel* albums READ albumsModel CONSTANT)
+    Q_PROPERTY(ArtistListModel* artists READ artistsModel CONSTANT)
+    Q_PROPERTY(PlaylistListModel* playlists READ playlistsModel CONSTANT)
+
     Q_PROPERTY(bool isLibraryLoaded READ isLibraryLoaded NOTIFY isLibraryLoadedChanged)
-    Q_PROPERTY(int trackCount READ trackCount NOTIFY trackCountChanged)
-    Q_PROPERTY(int playlistCount READ playlistCount NOTIFY playlistCountChanged)
+    Q_PROPERTY(int trackCount READ trackCount NOTIFY tracksChanged)
+    Q_PROPERTY(int playlistCount READ playlistCount NOTIFY playlistsChanged)
     Q_PROPERTY(QString libraryCountsText READ libraryCountsText NOTIFY libraryCountsTextChanged)
-    // What the user should know about the library right now: that it is still loading, or why it could
-    // not be read. Empty once a readable library has arrived.
+    // Why the library could not be read, when it could not; else empty.
     Q_PROPERTY(QString libraryStatusText READ libraryStatusText NOTIFY libraryStatusTextChanged)
+    Q_PROPERTY(int hiResTrackCount READ hiResTrackCount NOTIFY hiResTrackCountChanged)
+    Q_PROPERTY(int losslessTrackCount READ losslessTrackCount NOTIFY losslessTrackCountChanged)
+
+    // "allTracks", "albums", "smartPlaylist:favorites", "userPlaylist:<UUID>" … (MusicSidebarDestination).
+    Q_PROPERTY(QString selectedDestination READ selectedDestinationKey WRITE setSelectedDestinationKey NOTIFY
+                   selectedDestinationChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QStringList selectedTrackIDs READ selectedTrackIDList WRITE setSelectedTrackIDList NOTIFY
+                   selectedTrackIDsChanged)
+    // The album opened in the album view ("" for none), by its id.
+    Q_PROPERTY(QString selectedAlbumID READ selectedAlbumID WRITE setSelectedAlbumID NOTIFY selectedAlbumForDetailChanged)
+
+    Q_PROPERTY(QString language READ languageCode NOTIFY languageChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY configChanged)
+    Q_PROPERTY(bool shuffleEnabled READ shuffleEnabled NOTIFY configChanged)
+    Q_PROPERTY(QString repeatMode READ repeatModeName NOTIFY configChanged)
+    Q_PROPERTY(bool gaplessEnabled READ gaplessEnabled NOTIFY configChanged)
+    Q_PROPERTY(QStringList watchedFolders READ watchedFolders NOTIFY configChanged)
+
+    Q_PROPERTY(QString playbackState READ playbackStateName NOTIFY playbackStateChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged)
+    Q_PROPERTY(bool hasCurrentTrack READ hasCurrentTrack NOTIFY currentTrackChanged)
+    Q_PROPERTY(QString currentTrackID READ currentTrackID NOTIFY currentTrackChanged)
+    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY currentTrackChanged)
+    Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentTrackChanged)
+    Q_PROPERTY(QString currentAlbum READ currentAlbum NOTIFY currentTrackChanged)
+    Q_PROPERTY(QString currentQualityBadge READ currentQualityBadge NOTIFY currentTrackChanged)
+    Q_PROPERTY(QString currentArtworkKey READ currentArtworkKey NOTIFY currentTrackChanged)
+    Q_PROPERTY(int queueIndex READ queueIndex NOTIFY queueIndexChanged)
+    Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
+
+    Q_PROPERTY(QString activeOutputDeviceName READ activeOutputDeviceName NOTIFY activeOutputDeviceChanged)
+    Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
+    Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathChanged)
+
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
+    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastMessageChanged)
+    Q_PROPERTY(QString toastMessage READ toastText NOTIFY toastMessageChanged)
+    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
 
 public:
-    explicit MusicStudioViewModel(MusicLibraryStore& store, QObject* parent = nullptr);
-    // Waits for a library read that is still running.
+    static constexpr double searchDebounceSeconds = 0.08;
+    static constexpr double librarySaveDebounceSeconds = 0.6;
+    static constexpr double configSaveDebounceSeconds = 0.35;
+    static constexpr double toastSeconds = 3.5;
+    // Previous restarts the track once more than this has played.
+    static constexpr double restartThresholdSeconds = 3.5;
+    // A volume closer than this to the stored one is not stored again.
+    static constexpr float volumeStoreStep = 0.002f;
+
+    // What the controller is given besides its three services; every member has a default for the
+    // application, and tests replace them.
+    struct Environment {
+        std::unique_ptr<AudioOutput> output;        // none: the sound server when it answers, else silence
+        TaskClock* clock = nullptr;                 // none: the real clock
+        ZorvSuiteTelemetryBus* telemetry = nullptr; // none: the suite's shared bus
+        NowPlayingCenter* nowPlaying = nullptr;     // none: the engine shows nothing to the desktop
+    };
+
+    // Loads the configuration at once and starts reading the library on a worker; the services must
+    // outlive the controller.
+    MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner, AudioDACInspectorService& dacInspector,
+                         Environment environment, QObject* parent = nullptr);
+    MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner, AudioDACInspectorService& dacInspector);
+    // Waits for the work still running on the controller's workers.
     ~MusicStudioViewModel() override;
 
-    QString windowTitle() const;
+    // ---- state (see the properties) ----
+    QString windowTitle() const { return QStringLiteral("ZorvMusic"); }
+    PlaybackClockState* clockState() { return &m_clockState; }
+    PlaybackSpectrumState* spectrumState() { return &m_spectrumState; }
+    PlaybackLyricsState* lyricsState() { return &m_lyricsState; }
+    TrackListModel* displayedTracksModel() { return &m_displayedTracks; }
+    TrackListModel* playQueueModel() { return &m_playQueueModel; }
+    AlbumListModel* albumsModel() { return &m_albums; }
+    ArtistListModel* artistsModel() { return &m_artists; }
+    PlaylistListModel* playlistsModel() { return &m_playlistsModel; }
+
     bool isLibraryLoaded() const { return m_isLibraryLoaded; }
-    int trackCount() const { return m_trackCount; }
-    int playlistCount() const { return m_playlistCount; }
+    const QList<AudioTrack>& tracks() const { return m_tracks; }
+    const QList<UserPlaylist>& playlists() const { return m_playlists; }
+    const LibraryIndex& libraryIndex() const { return m_index; }
+    int trackCount() const { return static_cast<int>(m_tracks.size()); }
+    int playlistCount() const { return static_cast<int>(m_playlists.size()); }
     const QString& libraryCountsText() const { return m_libraryCountsText; }
     const QString& libraryStatusText() const { return m_libraryStatusText; }
+    int hiResTrackCount() const { return m_hiResTrackCount; }
+    int losslessTrackCount() const { return m_losslessTrackCount; }
+    const QList<AudioTrack>& displayedTracks() const { return m_displayedTracks.tracks(); }
 
-    // The library as it was read; empty until isLibraryLoaded.
-    const MusicLibrarySnapshot& library() const { return m_library; }
+    const MusicSidebarDestination& selectedDestination() const { return m_selectedDestination; }
+    void setSelectedDestination(const MusicSidebarDestination& destination);
+    QString selectedDestinationKey() const { return m_selectedDestination.key(); }
+    void setSelectedDestinationKey(const QString& key);
+    const QString& searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query);
+    const QSet<QUuid>& selectedTrackIDs() const { return m_selectedTrackIDs; }
+    void setSelectedTrackIDs(const QSet<QUuid>& ids);
+    QStringList selectedTrackIDList() const;
+    void setSelectedTrackIDList(const QStringList& ids);
+    // The selected tracks in library order.
+    QList<AudioTrack> selectedTracks() const;
+    const std::optional<AlbumGroup>& selectedAlbumForDetail() const { return m_selectedAlbumForDetail; }
+    void setSelectedAlbumForDetail(const std::optional<AlbumGroup>& album);
+    QString selectedAlbumID() const { return m_selectedAlbumForDetail ? m_selectedAlbumForDetail->id() : QString(); }
+    void setSelectedAlbumID(const QString& id);
+
+    ZorvLanguage language() const { return m_language; }
+    QString languageCode() const { return m_language.rawValue(); }
+    const MusicAppConfig& config() const { return m_config; }
+    double volume() const { return m_config.volume; }
+    bool shuffleEnabled() const { return m_config.shuffleEnabled; }
+    QString repeatModeName() const { return m_config.repeatMode.rawValue(); }
+    bool gaplessEnabled() const { return m_config.gaplessEnabled; }
+    QStringList watchedFolders() const { return m_config.watchedFolders; }
+
+    PlaybackState playbackState() const { return m_playbackState; }
+    QString playbackStateName() const { return rawValue(m_playbackState); }
+    bool isPlaying() const { return m_playbackState == PlaybackState::playing; }
+    const std::optional<AudioTrack>& currentTrack() const { return m_currentTrack; }
+    bool hasCurrentTrack() const { return m_currentTrack.has_value(); }
+    QString currentTrackID() const;
+    QString currentTitle() const { return m_currentTrack ? m_currentTrack->title : QString(); }
+    QString currentArtist() const { return m_currentTrack ? m_currentTrack->displayArtist() : QString(); }
+    QString currentAlbum() const { return m_currentTrack ? m_currentTrack->displayAlbum() : QString(); }
+    QString currentQualityBadge() const { return m_currentTrack ? m_currentTrack->shortQualityPill() : QString(); }
+    QString currentArtworkKey() const;
+    const QList<AudioTrack>& playQueue() const { return m_queue.entries(); }
+    int queueIndex() const { return m_queue.index(); }
+    bool hasActiveLyrics() const { return m_hasActiveLyrics; }
+    double currentTime() const { return m_clockState.currentTime(); }
+    double duration() const { return m_clockState.duration(); }
+
+    const std::vector<AudioDACDevice>& outputDevices() const { return m_outputDevices; }
+    const std::optional<AudioDACDevice>& activeOutputDevice() const { return m_activeOutputDevice; }
+    QString activeOutputDeviceName() const { return m_activeOutputDevice ? m_activeOutputDevice->name : QString(); }
+    const SignalPathEvaluation& signalPath() const { return m_signalPath; }
+    QString signalPathStateName() const;
+    QString signalPathText() const { return m_signalPath.compactPillText(); }
+
+    bool isScanning() const { return m_isScanning; }
+    const QString& scanStatusText() const { return m_scanStatusText; }
+    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
+    bool hasToast() const { return m_toastMessage.has_value(); }
+    QString toastText() const { return m_toastMessage.value_or(QString()); }
+    bool toastIsError() const { return m_toastIsError; }
+
+    MusicPlaybackEngine& playbackEngine() { return *m_engine; }
+    bool isStudioWindowVisible() const { return m_isStudioWindowVisible; }
+    bool isMiniBarVisible() const { return m_isMiniBarVisible; }
+    bool isPopoverVisible() const { return m_isPopoverVisible; }
+
+    // Installed by the application.
+    std::function<void(bool)> onHideDockIconChanged;
+    std::function<void()> onOpenStudioRequested;
+    std::function<void()> onToggleMiniBarRequested;
+
+    // ---- library and state ----
+    Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
+    void updateConfig(const std::function<void(MusicAppConfig&)>& change);
+    void showToast(const QString& message, bool isError = false);
+    Q_INVOKABLE void setLanguage(const QString& code);
+    void setLanguage(ZorvLanguage language);
+    // The text to show for an English and a Turkish form, in the controller's language.
+    Q_INVOKABLE QString t(const QString& en, const QString& tr) const;
+    Q_INVOKABLE void setStudioWindowVisible(bool visible);
+    Q_INVOKABLE void setMiniBarVisible(bool visible);
+    Q_INVOKABLE void setPopoverVisible(bool visible);
+    // Once, when the application quits: what was pending is saved now.
+    void prepareForTermination();
+
+    void rebuildLibraryIndex();
+    void rebuildDisplayedTracks();
+    void scheduleSearchFilterRebuild();
+    void scheduleLibrarySave(bool immediate);
+    void scheduleConfigSave(bool immediate);
+    void incrementPlayCount(const QUuid& trackID);
+    // Replaces the library track with the same id by `track` (kept in place) and updates every list
+    // that shows it, without resetting any. False when no track has that id.
+    bool replaceTrackInPlace(const AudioTrack& track);
+    void applyConfigToEngine();
+    Q_INVOKABLE void refreshDACDevices();
+    void refreshSignalPath();
+    void loadLyrics(const AudioTrack& track);
+
+    // ---- queue and transport ----
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void togglePlayPause();
+    // `context` none: the displayed tracks.
+    void playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context = std::nullopt);
+    // The displayed track in `row`, in the context of the displayed list.
+    Q_INVOKABLE void playDisplayedTrack(int row);
+    Q_INVOKABLE void playNext(bool userInitiated = true);
+    Q_INVOKABLE void playPrevious();
+    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void setVolume(float volume);
+    Q_INVOKABLE void setVolumeRealtime(float volume);
+    void enqueuePlayNext(const AudioTrack& track);
+    void enqueueEnd(const AudioTrack& track);
+    Q_INVOKABLE void removeFromQueue(int index);
+    Q_INVOKABLE void toggleShuffle();
+    Q_INVOKABLE void cycleRepeatMode();
+    std::optional<AudioTrack> peekNextQueuedTrack() const;
+
+    // ---- commands from outside, live status ----
+    void handleURLCommand(const MusicURLCommand& command);
+    // Parses and handles a "zorvmusic:" URL; false when it is not one.
+    Q_INVOKABLE bool openURL(const QUrl& url);
+    void handleSuiteCommand(const ZorvSuiteCommandEnvelope& envelope);
+    void publishLiveTile(bool force);
+    // Opens audio files from outside the library (URLs, the file manager): each becomes a library
+    // track, and the first plays when asked.
+    void openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst);
 
 Q_SIGNALS:
     void isLibraryLoadedChanged();
-    void trackCountChanged();
-    void playlistCountChanged();
+    void tracksChanged();
+    void playlistsChanged();
     void libraryCountsTextChanged();
     void libraryStatusTextChanged();
+    void hiResTrackCountChanged();
+    void losslessTrackCountChanged();
+    void selectedDestinationChanged();
+    void searchQueryChanged();
+    void selectedTrackIDsChanged();
+    void selectedAlbumForDetailChanged();
+    void languageChanged();
+    void configChanged();
+    void playbackStateChanged();
+    void currentTrackChanged();
+    void queueIndexChanged();
+    void hasActiveLyricsChanged();
+    void outputDevicesChanged();
+    void activeOutputDeviceChanged();
+    void signalPathChanged();
+    void isScanningChanged();
+    void scanStatusTextChanged();
+    void toastMessageChanged();
+    void toastIsErrorChanged();
 
 private:
     struct LibraryRead {
         MusicLibrarySnapshot snapshot;
         QString failure; // empty when the library was read (or there was none yet)
     };
-    // Runs on the worker thread; touches nothing but the store.
     static LibraryRead readLibrary(MusicLibraryStore& store);
-
     void startLoadingLibrary();
     void finishLoadingLibrary(LibraryRead read);
-    void updateCounts();
+    void finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
+                      bool silentIfEmpty);
+    void setTracks(QList<AudioTrack> tracks);
+    void setPlaylists(QList<UserPlaylist> playlists);
+    void setConfig(MusicAppConfig config);
+    MusicLibrarySnapshot snapshotNow() const;
+    void updateCountsText();
     void setLibraryStatusText(const QString& text);
+    void setScanning(bool scanning, const QString& statusText);
+    void setScanStatusText(const QString& text);
+    void setToast(std::optional<QString> message, bool isError);
+    void setCurrentTrack(const std::optional<AudioTrack>& track);
+    void setPlaybackState(PlaybackState state);
+    void setHasActiveLyrics(bool has);
+    void setOutputDevices(std::vector<AudioDACDevice> devices);
+    void applySurfaceVisibility();
+    void rebuildDisplayedTracksIfShowingQueue();
+    void publishQueue(int previousIndex);
+
+    void wirePlaybackEngine();
+    void startTrack(const AudioTrack& track);
+    // Runs `job` on a worker and hands its result to `done` on the main thread, unless the controller
+    // is gone by then.
+    template <typename Result>
+    void runInBackground(std::function<Result()> job, std::function<void(Result)> done);
 
     MusicLibraryStore& m_store;
-    MusicLibrarySnapshot m_library;
+    MusicLibraryScanner& m_scanner;
+    AudioDACInspectorService& m_dacInspector;
+    std::unique_ptr<TaskClock> m_ownClock;
+    TaskClock& m_clock;
+    ZorvAppLogger& m_logger;
+    LiveStatusPublisher m_liveStatus;
+
+    PlaybackClockState m_clockState;
+    PlaybackSpectrumState m_spectrumState;
+    PlaybackLyricsState m_lyricsState;
+    TrackListModel m_displayedTracks;
+    TrackListModel m_playQueueModel;
+    AlbumListModel m_albums;
+    ArtistListModel m_artists;
+    PlaylistListModel m_playlistsModel;
+
     bool m_isLibraryLoaded = false;
-    int m_trackCount = 0;
-    int m_playlistCount = 0;
+    QList<AudioTrack> m_tracks;
+    QList<UserPlaylist> m_playlists;
+    LibraryIndex m_index;
     QString m_libraryCountsText;
     QString m_libraryStatusText;
+    int m_hiResTrackCount = 0;
+    int m_losslessTrackCount = 0;
+    MusicSidebarDestination m_selectedDestination;
+    QString m_searchQuery;
+    QSet<QUuid> m_selectedTrackIDs;
+    std::optional<AlbumGroup> m_selectedAlbumForDetail;
+    MusicAppConfig m_config;
+    ZorvLanguage m_language;
+    PlaybackState m_playbackState = PlaybackState::stopped;
+    std::optional<AudioTrack> m_currentTrack;
+    PlayQueue m_queue;
+    bool m_hasActiveLyrics = false;
+    std::vector<AudioDACDevice> m_outputDevices;
+    std::optional<AudioDACDevice> m_activeOutputDevice;
+    SignalPathEvaluation m_signalPath;
+    bool m_isScanning = false;
+    QString m_scanStatusText;
+    std::optional<QString> m_toastMessage;
+    bool m_toastIsError = false;
+    bool m_isStudioWindowVisible = true;
+    bool m_isMiniBarVisible = false;
+    bool m_isPopoverVisible = false;
+
+    DeferredTask m_toastDismissTask;
+    DeferredTask m_searchDebounceTask;
+    DeferredTask m_configSaveDebounceTask;
+    DeferredTask m_librarySaveDebounceTask;
+    // Newer requests of these kinds make older results stale.
+    quint64 m_lyricsLoadGeneration = 0;
+    quint64 m_dacRefreshGeneration = 0;
+
+    std::unique_ptr<MusicPlaybackEngine> m_engine;
     QThreadPool m_workers; // last member: destroyed first, so no worker outlives the state above
 };
+
+template <typename Result>
+void MusicStudioViewModel::runInBackground(std::function<Result()> job, std::function<void(Result)> done)
+{
+    const QPointer<MusicStudioViewModel> guard(this);
+    m_workers.start([this, guard, job = std::move(job), done = std::move(done)]() mutable {
+        Result result = job();
+        // `this` only names the receiving thread: the destructor waits for the workers, and the guard
+        // drops the result when the controller is gone by the time the queued call runs.
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done = std::move(done), result = std::move(result)]() mutable {
+                if (guard)
+                    done(std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}

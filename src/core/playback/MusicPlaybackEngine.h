@@ -61,7 +61,9 @@ public:
     void stop();
     void seek(double seconds);
     void setSpectrumEnabled(bool enabled);
+    bool isSpectrumEnabled() const { return m_isSpectrumEnabled; }
     void setHighFrequencyProgressEnabled(bool enabled);
+    bool isHighFrequencyProgressEnabled() const { return m_isHighFrequencyProgressEnabled; }
     void refreshGaplessPreload();
     void shutdown();
 

@@ -1,13 +1,24 @@
 #include "app/controller/MusicStudioViewModel.h"
 
 #include "app/controller/LibraryCountsText.h"
+#include "app/fixtures/ManualTaskClock.h"
 #include "app/fixtures/StudioFixtures.h"
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/suite/ZorvSuiteCommandEnvelope.h"
+#include "kit/suite/ZorvSuiteTelemetryBus.h"
 
-#include <QCoreApplication>
+#include "support/ExternalTool.h"
+#include "support/TemporaryHome.h"
+#include "support/TrackFixtures.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -15,151 +26,524 @@
 
 namespace {
 
-// How often each change signal fired.
-struct ChangeCounts {
-    int isLibraryLoaded = 0;
-    int trackCount = 0;
-    int playlistCount = 0;
-    int libraryCountsText = 0;
-    int libraryStatusText = 0;
-
-    explicit ChangeCounts(MusicStudioViewModel& studio)
-    {
-        QObject::connect(&studio, &MusicStudioViewModel::isLibraryLoadedChanged, [this] { ++isLibraryLoaded; });
-        QObject::connect(&studio, &MusicStudioViewModel::trackCountChanged, [this] { ++trackCount; });
-        QObject::connect(&studio, &MusicStudioViewModel::playlistCountChanged, [this] { ++playlistCount; });
-        QObject::connect(&studio, &MusicStudioViewModel::libraryCountsTextChanged, [this] { ++libraryCountsText; });
-        QObject::connect(&studio, &MusicStudioViewModel::libraryStatusTextChanged, [this] { ++libraryStatusText; });
-    }
-};
-
-class MusicStudioViewModelTest : public testing::Test {
+// The controller on real services in a temporary home: the store, the scanner, the device inspector,
+// the silent real-time output, a telemetry bus in a folder of the test's own, and a manual clock for
+// everything debounced.
+class StudioTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+    QString libraryDirectory() const { return m_home.filePath(QStringLiteral("library")); }
+    QString musicFolder() const { return m_home.filePath(QStringLiteral("Music")); }
 
-    QString libraryDirectory() const { return m_folder.filePath(QStringLiteral("ZorvMusic")); }
-    QString libraryFilePath() const { return QDir(libraryDirectory()).filePath(QStringLiteral("library.json")); }
-
-    void storeLibrary(const MusicLibrarySnapshot& library) const
+    MusicAppConfig configWatchingMusic() const
     {
-        MusicLibraryStore(libraryDirectory()).saveLibrary(library);
-        ASSERT_TRUE(QFile::exists(libraryFilePath()));
+        MusicAppConfig config;
+        config.watchedFolders = {musicFolder()};
+        return config;
     }
 
-    static void expectLoading(const MusicStudioViewModel& studio)
+    // Stores `library` and `config`, then builds the controller and waits until the library is indexed
+    // (and a silent rescan of an empty library has finished).
+    MusicStudioViewModel& start(const MusicLibrarySnapshot& library = {}, std::optional<MusicAppConfig> config = {})
     {
-        EXPECT_FALSE(studio.isLibraryLoaded());
-        EXPECT_EQ(studio.trackCount(), 0);
-        EXPECT_EQ(studio.playlistCount(), 0);
-        EXPECT_FALSE(studio.libraryStatusText().isEmpty());
+        QDir().mkpath(musicFolder());
+        MusicLibraryStore(libraryDirectory()).saveConfig(config.value_or(configWatchingMusic()));
+        if (!library.tracks.isEmpty() || !library.playlists.isEmpty())
+            MusicLibraryStore(libraryDirectory()).saveLibrary(library);
+        MusicStudioViewModel::Environment environment;
+        environment.output = createAudioOutput(QStringLiteral("null"));
+        environment.clock = &m_clock;
+        environment.telemetry = &m_bus;
+        m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
+        EXPECT_TRUE(waitUntil([&] { return m_studio->isLibraryLoaded() && !m_studio->isScanning(); }))
+            << "the library never arrived";
+        return *m_studio;
     }
 
-    static void waitForLibrary(const MusicStudioViewModel& studio)
+    // A short WAV file made by sox in the music folder (or at `path`).
+    QString makeWav(const QString& name, double seconds = 1.0, int rate = 44100) const
     {
-        ASSERT_TRUE(waitUntil([&] { return studio.isLibraryLoaded(); })) << "the library never arrived";
+        const QString path = name.startsWith(u'/') ? name : QDir(musicFolder()).filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QStringLiteral("16"),
+             QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QString::number(seconds),
+             QStringLiteral("sine"), QStringLiteral("440")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path;
     }
 
-    QTemporaryDir m_folder;
+    void rescanAndWait()
+    {
+        m_studio->rescanLibrary(false);
+        ASSERT_TRUE(waitUntil([&] { return !m_studio->isScanning(); }));
+    }
+
+    MusicLibrarySnapshot storedLibrary()
+    {
+        m_store.flush();
+        return MusicLibraryStore(libraryDirectory()).loadLibrary();
+    }
+
+    MusicAppConfig storedConfig()
+    {
+        m_store.flush();
+        return MusicLibraryStore(libraryDirectory()).loadConfig();
+    }
+
+    const AudioTrack& trackTitled(const QString& title) const
+    {
+        for (const AudioTrack& track : m_studio->tracks())
+            if (track.title == title)
+                return track;
+        static const AudioTrack none;
+        ADD_FAILURE() << "no track titled " << title.toStdString();
+        return none;
+    }
+
+    TemporaryHome m_home;
+    ManualTaskClock m_clock;
+    ZorvSuiteTelemetryBus m_bus {m_home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter()};
+    MusicLibraryStore m_store {libraryDirectory()};
+    ArtworkDiskCache m_artwork {m_home.filePath(QStringLiteral("artwork"))};
+    MusicLibraryScanner m_scanner {m_artwork};
+    AudioDACInspectorService m_inspector;
+    std::unique_ptr<MusicStudioViewModel> m_studio;
 };
 
-struct StoredLibraryCase {
-    int tracks;
-    int playlists;
-    const char* countsText;
-};
-
-TEST_F(MusicStudioViewModelTest, showsTheCountsOfTheStoredLibraryOnceItArrives)
+TEST_F(StudioTest, storedLibraryArrivesIndexedAndAnnounced)
 {
-    const StoredLibraryCase cases[] = {
-        {3, 2, "3 tracks · 2 playlists"},
-        {1, 1, "1 track · 1 playlist"},
-        {40, 0, "40 tracks · 0 playlists"},
-    };
-    for (const StoredLibraryCase& testCase : cases) {
-        SCOPED_TRACE(testCase.countsText);
-        const MusicLibrarySnapshot stored = sampleLibrary(testCase.tracks, testCase.playlists);
-        storeLibrary(stored);
+    const MusicLibrarySnapshot stored = sampleLibrary(12, 2);
+    MusicStudioViewModel& studio = start(stored);
 
-        MusicLibraryStore store(libraryDirectory());
-        MusicStudioViewModel studio(store);
-        ChangeCounts changes(studio);
-        expectLoading(studio);
-        waitForLibrary(studio);
-
-        EXPECT_EQ(studio.trackCount(), testCase.tracks);
-        EXPECT_EQ(studio.playlistCount(), testCase.playlists);
-        EXPECT_EQ(studio.libraryCountsText(), QString::fromUtf8(testCase.countsText));
-        EXPECT_EQ(studio.libraryStatusText(), QString());
-        EXPECT_EQ(studio.library(), stored);
-        EXPECT_EQ(changes.isLibraryLoaded, 1);
-        EXPECT_EQ(changes.trackCount, 1);
-        EXPECT_EQ(changes.playlistCount, testCase.playlists == 0 ? 0 : 1);
-        EXPECT_EQ(changes.libraryCountsText, 1);
-        EXPECT_EQ(changes.libraryStatusText, 1);
-    }
-}
-
-TEST_F(MusicStudioViewModelTest, missingLibraryArrivesEmptyWithoutCountChanges)
-{
-    MusicLibraryStore store(libraryDirectory());
-    MusicStudioViewModel studio(store);
-    ChangeCounts changes(studio);
-    expectLoading(studio);
-    const QString countsWhileLoading = studio.libraryCountsText();
-    waitForLibrary(studio);
-
-    EXPECT_EQ(studio.trackCount(), 0);
-    EXPECT_EQ(studio.playlistCount(), 0);
-    EXPECT_EQ(studio.libraryCountsText(), QStringLiteral("0 tracks · 0 playlists"));
-    EXPECT_EQ(countsWhileLoading, studio.libraryCountsText());
+    EXPECT_EQ(studio.tracks(), stored.tracks);
+    EXPECT_EQ(studio.playlists(), stored.playlists);
+    EXPECT_EQ(studio.libraryCountsText(), QStringLiteral("12 tracks · 2 playlists"));
     EXPECT_EQ(studio.libraryStatusText(), QString());
-    EXPECT_EQ(changes.isLibraryLoaded, 1);
-    EXPECT_EQ(changes.trackCount, 0);
-    EXPECT_EQ(changes.playlistCount, 0);
-    EXPECT_EQ(changes.libraryCountsText, 0);
-    EXPECT_EQ(changes.libraryStatusText, 1);
-    EXPECT_FALSE(QFile::exists(libraryDirectory())) << "loading must not create the library folder";
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 12);
+    EXPECT_EQ(studio.albumsModel()->count(), 12) << "an album is an artist and a title";
+    EXPECT_EQ(studio.artistsModel()->count(), 5);
+    EXPECT_EQ(studio.playlistsModel()->count(), 2);
+    EXPECT_EQ(studio.hiResTrackCount(), 6);
+    EXPECT_EQ(studio.losslessTrackCount(), 12);
+    EXPECT_EQ(studio.toastMessage(), std::nullopt) << "a stored library is not rescanned";
+
+    studio.publishLiveTile(true);
+    const std::vector<ZorvLiveActivityTile> tiles = m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60);
+    ASSERT_TRUE(waitUntil([&] { return !m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60).empty(); }));
+    const ZorvLiveActivityTile tile = m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60).front();
+    EXPECT_EQ(tile.titleEN(), QStringLiteral("ZorvMusic Ready"));
+    EXPECT_EQ(tile.primaryMetric(), QStringLiteral("12 tracks"));
 }
 
-TEST_F(MusicStudioViewModelTest, unreadableLibraryIsReportedAndLeftAsItIs)
+TEST_F(StudioTest, unreadableLibraryIsReportedAndKept)
 {
     const QByteArray damaged = QByteArrayLiteral("{\"tracks\": [ {\"title\": \"cut off here");
-    ASSERT_TRUE(QDir().mkpath(libraryDirectory()));
+    QDir().mkpath(libraryDirectory());
     {
-        QFile file(libraryFilePath());
+        QFile file(QDir(libraryDirectory()).filePath(QStringLiteral("library.json")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(damaged), damaged.size());
+        file.write(damaged);
     }
-
-    MusicLibraryStore store(libraryDirectory());
-    MusicStudioViewModel studio(store);
-    waitForLibrary(studio);
-
+    MusicStudioViewModel& studio = start();
     EXPECT_EQ(studio.trackCount(), 0);
-    EXPECT_EQ(studio.libraryCountsText(), libraryCountsText(0, 0));
     EXPECT_TRUE(studio.libraryStatusText().contains(QStringLiteral("could not be read")))
         << studio.libraryStatusText().toStdString();
-    EXPECT_TRUE(studio.libraryStatusText().contains(libraryFilePath())) << studio.libraryStatusText().toStdString();
-
-    QFile file(libraryFilePath());
+    m_store.flush();
+    // The silent rescan saved a new library; the damaged one was kept beside it first.
+    const QStringList kept = QDir(libraryDirectory()).entryList({QStringLiteral("library.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile file(QDir(libraryDirectory()).filePath(kept.first()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
-    EXPECT_EQ(QDir(libraryDirectory()).entryList(QDir::Files), QStringList{QStringLiteral("library.json")});
 }
 
-TEST_F(MusicStudioViewModelTest, destroyingItWhileTheLibraryLoadsLeavesTheStoreUsable)
+TEST_F(StudioTest, firstLaunchScansSilentlyAndAManualRescanReports)
 {
-    const MusicLibrarySnapshot stored = sampleLibrary(2000, 3);
-    storeLibrary(stored);
-    MusicLibraryStore store(libraryDirectory());
-    for (int attempt = 0; attempt < 5; ++attempt)
-        std::make_unique<MusicStudioViewModel>(store).reset();
-    // Results of the abandoned reads may still be queued; running them must reach no view model.
-    QCoreApplication::processEvents();
+    MusicStudioViewModel& studio = start();
+    EXPECT_EQ(studio.trackCount(), 0);
+    EXPECT_EQ(studio.toastMessage(), std::nullopt) << "an empty first scan says nothing";
 
-    MusicStudioViewModel studio(store);
-    waitForLibrary(studio);
-    EXPECT_EQ(studio.library(), stored);
+    rescanAndWait();
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Library updated: 0 tracks (0 Hi-Res)"));
+
+    makeWav(QStringLiteral("one.wav"));
+    makeWav(QStringLiteral("hires.wav"), 1.0, 96000);
+    QSignalSpy scanning(&studio, &MusicStudioViewModel::isScanningChanged);
+    QStringList statusTexts;
+    QObject::connect(&studio, &MusicStudioViewModel::scanStatusTextChanged,
+                     [&] { statusTexts.append(studio.scanStatusText()); });
+    studio.rescanLibrary(false);
+    EXPECT_TRUE(studio.isScanning());
+    EXPECT_EQ(studio.scanStatusText(), QStringLiteral("Scanning audio library…"));
+    studio.rescanLibrary(false); // dropped while one runs
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
+    EXPECT_EQ(scanning.size(), 2);
+    EXPECT_EQ(studio.trackCount(), 2);
+    EXPECT_EQ(studio.hiResTrackCount(), 1);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Library updated: 2 tracks (1 Hi-Res)"));
+    EXPECT_EQ(studio.scanStatusText(), QString());
+    EXPECT_EQ(storedLibrary().tracks.size(), 2) << "a finished rescan is saved at once";
+}
+
+TEST_F(StudioTest, aPlayCountMadeDuringARescanSurvivesIt)
+{
+    makeWav(QStringLiteral("a.wav"));
+    MusicStudioViewModel& studio = start();
+    ASSERT_EQ(studio.trackCount(), 1);
+    const AudioTrack before = studio.tracks().first();
+
+    studio.rescanLibrary(false);
+    // The scan works from a copy; these changes land before its result does.
+    studio.incrementPlayCount(before.id);
+    AudioTrack favourite = studio.tracks().first();
+    favourite.isFavorite = true;
+    studio.replaceTrackInPlace(favourite);
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
+
+    ASSERT_EQ(studio.trackCount(), 1);
+    EXPECT_EQ(studio.tracks().first().id, before.id);
+    EXPECT_EQ(studio.tracks().first().playCount, before.playCount + 1);
+    EXPECT_TRUE(studio.tracks().first().isFavorite);
+}
+
+TEST_F(StudioTest, anOpenedFileOutsideTheWatchedFoldersStaysWhileItExists)
+{
+    MusicStudioViewModel& studio = start();
+    const QString outside = makeWav(m_home.filePath(QStringLiteral("Downloads/single.wav")));
+    studio.openExternalAudioURLs({QUrl::fromLocalFile(outside)}, false);
+    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
+    studio.incrementPlayCount(studio.tracks().first().id);
+
+    rescanAndWait();
+    ASSERT_EQ(studio.trackCount(), 1) << "a rescan must not drop a file outside the watched folders";
+    EXPECT_EQ(studio.tracks().first().playCount, 1);
+
+    ASSERT_TRUE(QFile::remove(outside));
+    rescanAndWait();
+    EXPECT_EQ(studio.trackCount(), 0) << "once the file is gone, so is the track";
+}
+
+TEST_F(StudioTest, searchWaitsForAPauseInTypingButClearsAtOnce)
+{
+    MusicLibrarySnapshot library = sampleLibrary(6, 0);
+    library.tracks[4].title = QStringLiteral("Needle");
+    MusicStudioViewModel& studio = start(library);
+    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
+
+    for (const char* typed : {"n", "ne", "nee"}) {
+        studio.setSearchQuery(QString::fromUtf8(typed));
+        m_clock.advance(0.05);
+    }
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 6);
+    m_clock.advance(0.029);
+    EXPECT_EQ(resets.size(), 0);
+    m_clock.advance(0.002);
+    EXPECT_EQ(resets.size(), 1) << "one rebuild 80 ms after the last keystroke";
+    ASSERT_EQ(studio.displayedTracksModel()->count(), 1);
+    EXPECT_EQ(studio.displayedTracks().first().title, QStringLiteral("Needle"));
+
+    studio.setSearchQuery(QStringLiteral("   "));
+    EXPECT_EQ(resets.size(), 2) << "a blank query rebuilds at once";
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 6);
+}
+
+TEST_F(StudioTest, destinationsAndAlbumsChangeTheDisplayedList)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(9, 1));
+    QSignalSpy destinations(&studio, &MusicStudioViewModel::selectedDestinationChanged);
+    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 3);
+    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
+    studio.setSelectedDestinationKey(QStringLiteral("no such place"));
+    EXPECT_EQ(destinations.size(), 1);
+
+    studio.setSelectedDestinationKey(QStringLiteral("albums"));
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
+    const AlbumGroup album = studio.albumsModel()->albums().first();
+    studio.setSelectedAlbumID(album.id());
+    EXPECT_EQ(studio.displayedTracks(), album.tracks);
+    studio.setSelectedAlbumID(QString());
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
+}
+
+TEST_F(StudioTest, playCountsChangeOneRowAndAreSavedAfterAPause)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(5, 0));
+    const AudioTrack track = studio.tracks()[2];
+    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy rows(studio.displayedTracksModel(), &QAbstractItemModel::dataChanged);
+
+    studio.incrementPlayCount(track.id);
+    studio.incrementPlayCount(track.id);
+    studio.incrementPlayCount(QUuid::createUuid()); // unknown: nothing
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.first().first().value<QModelIndex>().row(), 2);
+    EXPECT_EQ(studio.tracks()[2].playCount, track.playCount + 2);
+    EXPECT_EQ(studio.displayedTracks()[2].playCount, track.playCount + 2);
+
+    m_clock.advance(0.5);
+    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount) << "not saved before 0.6 s of quiet";
+    m_clock.advance(0.11);
+    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount + 2);
+}
+
+TEST_F(StudioTest, tenVolumeChangesWriteTheConfigurationOnce)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(2, 0));
+    const QString configPath = QDir(libraryDirectory()).filePath(QStringLiteral("config.json"));
+    m_store.flush();
+    ASSERT_TRUE(QFile::remove(configPath));
+    QSignalSpy configChanges(&studio, &MusicStudioViewModel::configChanged);
+
+    for (int step = 1; step <= 10; ++step) {
+        studio.setVolume(0.5f + 0.01f * static_cast<float>(step));
+        m_clock.advance(0.03);
+    }
+    m_store.flush();
+    EXPECT_FALSE(QFile::exists(configPath)) << "written while the changes go on";
+    EXPECT_EQ(configChanges.size(), 10);
+    m_clock.advance(0.35);
+    m_store.flush();
+    ASSERT_TRUE(QFile::exists(configPath));
+    EXPECT_FLOAT_EQ(storedConfig().volume, 0.6f);
+    EXPECT_FLOAT_EQ(studio.playbackEngine().volume(), 0.6f);
+
+    studio.setVolume(0.601f); // too close to store, but still saved and applied
+    EXPECT_EQ(configChanges.size(), 10);
+    EXPECT_FLOAT_EQ(studio.playbackEngine().volume(), 0.601f);
+}
+
+TEST_F(StudioTest, aNewerToastReplacesTheOlderAndKeepsItsOwnTime)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(1, 0));
+    studio.showToast(QStringLiteral("first"), true);
+    m_clock.advance(2.0);
+    studio.showToast(QStringLiteral("second"));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("second"));
+    EXPECT_FALSE(studio.toastIsError());
+    m_clock.advance(3.4);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("second"));
+    m_clock.advance(0.1);
+    EXPECT_EQ(studio.toastMessage(), std::nullopt);
+}
+
+TEST_F(StudioTest, terminationSavesWhatWasStillPending)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(3, 0));
+    const AudioTrack track = studio.tracks().first();
+    studio.incrementPlayCount(track.id);
+    studio.setVolume(0.2f);
+    m_clock.advance(0.1);
+
+    studio.prepareForTermination();
+    EXPECT_EQ(m_clock.pendingCount(), 0) << "the debounced saves were replaced by the final ones";
+    EXPECT_EQ(MusicLibraryStore(libraryDirectory()).loadLibrary().tracks.first().playCount, track.playCount + 1);
+    EXPECT_FLOAT_EQ(MusicLibraryStore(libraryDirectory()).loadConfig().volume, 0.2f);
+    EXPECT_TRUE(m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60).empty()) << "the live tile is cleared";
+}
+
+TEST_F(StudioTest, surfacesDecideWhatTheEngineComputes)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(1, 0));
+    MusicPlaybackEngine& engine = studio.playbackEngine();
+    struct VisibilityCase {
+        bool studio, miniBar, popover;
+        bool spectrum, fastProgress;
+    };
+    const VisibilityCase cases[] = {
+        {true, false, false, true, true},   {false, false, false, false, false}, {false, false, true, false, true},
+        {false, true, false, true, true},   {false, true, true, true, true},
+    };
+    for (const VisibilityCase& testCase : cases) {
+        studio.setStudioWindowVisible(testCase.studio);
+        studio.setMiniBarVisible(testCase.miniBar);
+        studio.setPopoverVisible(testCase.popover);
+        EXPECT_EQ(engine.isSpectrumEnabled(), testCase.spectrum);
+        EXPECT_EQ(engine.isHighFrequencyProgressEnabled(), testCase.fastProgress);
+    }
+}
+
+// ---- transport, with real files on the silent output ----
+
+class StudioTransportTest : public StudioTest {
+protected:
+    void SetUp() override
+    {
+        for (int i = 1; i <= 8; ++i)
+            makeWav(QStringLiteral("%1.wav").arg(i), 2.0);
+        MusicStudioViewModel& studio = start();
+        ASSERT_EQ(studio.trackCount(), 8);
+        m_list = studio.tracks();
+    }
+
+    QList<AudioTrack> m_list;
+};
+
+TEST_F(StudioTransportTest, playTrackQueuesItsContextAndCountsThePlay)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.playTrack(m_list[2], m_list.mid(0, 3));
+    EXPECT_EQ(studio.playQueue(), m_list.mid(0, 3));
+    EXPECT_EQ(studio.queueIndex(), 2);
+    EXPECT_EQ(studio.currentTrack()->id, m_list[2].id);
+    EXPECT_EQ(studio.tracks()[2].playCount, 1);
+    ASSERT_TRUE(waitUntil([&] { return studio.playbackState() == PlaybackState::playing; }));
+    EXPECT_TRUE(studio.spectrumState()->isPlaying());
+
+    studio.playNext(true);
+    EXPECT_EQ(studio.queueIndex(), 0) << "the user's Next at the end wraps";
+    studio.playNext(true);
+    EXPECT_EQ(studio.queueIndex(), 1);
+    EXPECT_EQ(studio.tracks()[1].playCount, 1);
+    EXPECT_EQ(studio.tracks()[0].playCount, 1);
+}
+
+TEST_F(StudioTransportTest, previousRestartsAfterThreeAndAHalfSecondsElseMovesBack)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.playTrack(m_list[3], m_list);
+    const int plays = studio.tracks()[3].playCount;
+
+    studio.clockState()->setCurrentTime(3.6);
+    studio.playPrevious();
+    EXPECT_EQ(studio.queueIndex(), 3);
+    EXPECT_EQ(studio.currentTime(), 0);
+    EXPECT_EQ(studio.tracks()[3].playCount, plays) << "a restart is not a new play";
+
+    studio.clockState()->setCurrentTime(3.5);
+    studio.playPrevious();
+    EXPECT_EQ(studio.queueIndex(), 2);
+    EXPECT_EQ(studio.currentTrack()->id, m_list[2].id);
+}
+
+TEST_F(StudioTransportTest, endOfTrackFollowsRepeatModes)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.playTrack(m_list[7], m_list);
+    MusicPlaybackEngine& engine = studio.playbackEngine();
+
+    studio.cycleRepeatMode(); // all
+    studio.cycleRepeatMode(); // one
+    EXPECT_EQ(studio.repeatModeName(), QStringLiteral("one"));
+    engine.onTrackFinished(m_list[7]);
+    EXPECT_EQ(studio.queueIndex(), 7);
+    EXPECT_EQ(studio.tracks()[7].playCount, 2) << "repeat one replays and counts";
+
+    studio.cycleRepeatMode(); // off
+    engine.onTrackFinished(m_list[7]);
+    EXPECT_EQ(studio.queueIndex(), 7);
+    EXPECT_EQ(studio.currentTrack()->id, m_list[7].id) << "the last track stays current after the stop";
+    ASSERT_TRUE(waitUntil([&] { return studio.playbackState() == PlaybackState::stopped; }));
+    EXPECT_EQ(storedConfig().repeatMode, RepeatMode::off);
+
+    studio.playNext(true);
+    EXPECT_EQ(studio.queueIndex(), 0);
+}
+
+TEST_F(StudioTransportTest, shuffleKeepsTheCurrentTrackFirstAndStaysShuffledWhenTurnedOff)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.playTrack(m_list[5], m_list);
+    studio.toggleShuffle();
+    EXPECT_TRUE(studio.shuffleEnabled());
+    EXPECT_EQ(studio.queueIndex(), 0);
+    EXPECT_EQ(studio.playQueue().size(), 8);
+    EXPECT_EQ(studio.playQueue().first().id, m_list[5].id);
+    const QList<AudioTrack> shuffled = studio.playQueue();
+    studio.toggleShuffle();
+    EXPECT_EQ(studio.playQueue(), shuffled);
+    EXPECT_FALSE(storedConfig().shuffleEnabled);
+}
+
+TEST_F(StudioTransportTest, queueEditsKeepTheCurrentEntry)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.enqueuePlayNext(m_list[4]);
+    EXPECT_EQ(studio.playQueue().size(), 1);
+    EXPECT_EQ(studio.queueIndex(), 0);
+    EXPECT_FALSE(studio.hasCurrentTrack()) << "queueing does not start playback";
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Queued next: ") + m_list[4].title);
+
+    studio.playTrack(m_list[2], m_list.mid(0, 4));
+    studio.setSelectedDestinationKey(QStringLiteral("queue"));
+    studio.removeFromQueue(2);
+    EXPECT_EQ(studio.playQueue().size(), 4) << "the current entry stays";
+    studio.removeFromQueue(0);
+    EXPECT_EQ(studio.queueIndex(), 1);
+    EXPECT_EQ(studio.displayedTracks(), studio.playQueue());
+    studio.enqueueEnd(m_list[6]);
+    EXPECT_EQ(studio.playQueue().last().id, m_list[6].id);
+    EXPECT_EQ(studio.playQueueModel()->count(), 4);
+    EXPECT_EQ(studio.peekNextQueuedTrack()->id, m_list[3].id);
+}
+
+TEST_F(StudioTransportTest, suiteCommandsDriveTheTransport)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.playTrack(m_list[0], m_list);
+    const auto command = [&](ZorvSuiteCommandKind kind, std::optional<QString> payload = {}) {
+        ZorvSuiteCommandEnvelope envelope;
+        envelope.kind = kind;
+        envelope.sourceApp = ZorvSuiteApp::zorvMusic;
+        envelope.payload = std::move(payload);
+        studio.handleSuiteCommand(envelope);
+    };
+    command(ZorvSuiteCommandKind::musicNextTrack);
+    EXPECT_EQ(studio.queueIndex(), 1);
+    command(ZorvSuiteCommandKind::musicPreviousTrack);
+    EXPECT_EQ(studio.queueIndex(), 0);
+
+    struct VolumeCase {
+        std::optional<QString> payload;
+        float expected;
+    };
+    const VolumeCase volumes[] = {
+        {QStringLiteral("0.35"), 0.35f}, {QStringLiteral("1.7"), 1.0f}, {QStringLiteral("loud"), 1.0f},
+        {std::nullopt, 1.0f}, {QStringLiteral(" 0.4"), 1.0f}, {QStringLiteral("0"), 0.0f},
+    };
+    for (const VolumeCase& testCase : volumes) {
+        command(ZorvSuiteCommandKind::musicSetVolume, testCase.payload);
+        EXPECT_FLOAT_EQ(studio.volume(), testCase.expected) << testCase.payload.value_or(QStringLiteral("none")).toStdString();
+    }
+}
+
+TEST_F(StudioTransportTest, urlsOpenFilesAndTheDeviceStudio)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    int studioRequests = 0;
+    studio.onOpenStudioRequested = [&] { ++studioRequests; };
+
+    EXPECT_TRUE(studio.openURL(QUrl(QStringLiteral("zorvmusic://dac"))));
+    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("dacAndEQ"));
+    EXPECT_EQ(studioRequests, 1);
+    EXPECT_FALSE(studio.openURL(QUrl(QStringLiteral("zorvmusic://nothing"))));
+    EXPECT_EQ(studioRequests, 1);
+
+    const QString outside = makeWav(m_home.filePath(QStringLiteral("elsewhere/new.wav")));
+    EXPECT_TRUE(studio.openURL(QUrl(QStringLiteral("zorvmusic://open?path=~/elsewhere/new.wav"))));
+    EXPECT_EQ(studioRequests, 2);
+    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
+    EXPECT_EQ(studio.currentTrack()->url, QUrl::fromLocalFile(outside));
+    EXPECT_EQ(studio.trackCount(), 9);
+    EXPECT_EQ(studio.tracks().first().url, QUrl::fromLocalFile(outside)) << "opened files go to the front";
+    EXPECT_EQ(studio.playQueue().size(), 9) << "one opened file plays in the context of the library";
+}
+
+TEST_F(StudioTransportTest, theLiveStatusFollowsThePlayingTrack)
+{
+    MusicStudioViewModel& studio = *m_studio;
+    studio.playTrack(m_list[1], m_list);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ZorvMusicLiveStatus> status = m_bus.readMusicStatus(QDateTime::currentDateTimeUtc(), 60);
+        return status && status->isPlaying() && status->title() == m_list[1].title;
+    }));
+    studio.pause();
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<ZorvMusicLiveStatus> status = m_bus.readMusicStatus(QDateTime::currentDateTimeUtc(), 60);
+        return status && !status->isPlaying();
+    })) << "a pause is published at once";
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+// The studio controller on a 100,000-track library: the index, the displayed list, the search, and the
+// time from constructing the controller to having the stored library indexed.
+#include "SyntheticLibrary.h"
+
+#include "app/controller/DisplayedTrackList.h"
+#include "app/controller/LibraryIndex.h"
+#include "app/controller/MusicStudioViewModel.h"
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/library/MusicLibraryScanner.h"
+#include "core/library/MusicLibraryStore.h"
+#include "kit/suite/ZorvSuiteTelemetryBus.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int libraryTracks = 100'000;
+
+const MusicLibrarySnapshot& library()
+{
+    static const MusicLibrarySnapshot snapshot = syntheticLibrary(libraryTracks);
+    return snapshot;
+}
+
+void rebuildLibraryIndex(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LibraryIndex::build(library().tracks));
+    state.SetLabel("100,000 tracks");
+}
+
+void displayedList(benchmark::State& state, const char* query)
+{
+    const LibraryIndex index = LibraryIndex::build(library().tracks);
+    const QList<AudioTrack> queue;
+    const std::optional<AlbumGroup> album;
+    const DisplayedTrackList::Sources sources {library().tracks, index, library().playlists, queue, album,
+                                               QDateTime::currentDateTimeUtc()};
+    const MusicSidebarDestination all = MusicSidebarDestination::of(MusicSidebarDestination::Kind::allTracks);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const QList<AudioTrack> shown = DisplayedTrackList::build(all, QString::fromUtf8(query), sources);
+        found = shown.size();
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+// Construction, reading the stored library on the worker, and indexing it: what a user waits for
+// between starting the application and seeing the library.
+void constructedToIndexed(benchmark::State& state)
+{
+    QTemporaryDir home;
+    MusicLibraryStore(home.path()).saveLibrary(library());
+    for (auto _ : state) {
+        MusicLibraryStore store(home.path());
+        ArtworkDiskCache artwork(home.filePath(QStringLiteral("artwork")));
+        MusicLibraryScanner scanner(artwork);
+        AudioDACInspectorService inspector;
+        ZorvSuiteTelemetryBus bus(home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter());
+        QElapsedTimer timer;
+        timer.start();
+        MusicStudioViewModel::Environment environment;
+        environment.output = createAudioOutput(QStringLiteral("null"));
+        environment.telemetry = &bus;
+        MusicStudioViewModel studio(store, scanner, inspector, std::move(environment));
+        while (!studio.isLibraryLoaded())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        benchmark::DoNotOptimize(studio.albumsModel()->count());
+    }
+}
+
+} // namespace
+
+BENCHMARK(rebuildLibraryIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayedList, allTracks, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayedList, searchOneLetter, "a")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(displayedList, searchFiveLetters, "night")->Unit(benchmark::kMillisecond);
+BENCHMARK(constructedToIndexed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // No sound server: the controller lists no devices, whatever the machine runs.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/zorvmusic-bench/native");
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

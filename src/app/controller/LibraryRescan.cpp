@@ -1,0 +1,109 @@
+#include "app/controller/LibraryRescan.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+QString folderPrefix(const QString& folder)
+{
+    QString expanded = folder;
+    if (expanded == u'~' || expanded.startsWith(QStringLiteral("~/")))
+        expanded.replace(0, 1, QDir::homePath());
+    QString cleaned = QDir::cleanPath(QDir(expanded).absolutePath());
+    if (!cleaned.endsWith(u'/'))
+        cleaned += u'/';
+    return cleaned;
+}
+
+// Copies into `into` each field the user can change in the library that differs between `before` and
+// `after`: the user's edit wins over what the scan read from the file as it was before the edit.
+void carryOverUserChanges(AudioTrack& into, const AudioTrack& before, const AudioTrack& after)
+{
+    const auto carry = [](auto& target, const auto& was, const auto& is) {
+        if (was != is)
+            target = is;
+    };
+    carry(into.playCount, before.playCount, after.playCount);
+    carry(into.isFavorite, before.isFavorite, after.isFavorite);
+    carry(into.rating, before.rating, after.rating);
+    carry(into.lyricsPath, before.lyricsPath, after.lyricsPath);
+    carry(into.title, before.title, after.title);
+    carry(into.artist, before.artist, after.artist);
+    carry(into.album, before.album, after.album);
+    carry(into.albumArtist, before.albumArtist, after.albumArtist);
+    carry(into.genre, before.genre, after.genre);
+    carry(into.year, before.year, after.year);
+    carry(into.trackNumber, before.trackNumber, after.trackNumber);
+    carry(into.discNumber, before.discNumber, after.discNumber);
+}
+
+} // namespace
+
+bool LibraryRescan::isInsideFolders(const QString& path, const QStringList& folders)
+{
+    for (const QString& folder : folders)
+        if (path.startsWith(folderPrefix(folder)))
+            return true;
+    return false;
+}
+
+LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, const QStringList& folders,
+                                          const QList<AudioTrack>& libraryAtStart,
+                                          const MusicLibraryScanner::Progress& onProgress)
+{
+    MusicLibraryScanner::ScanResult scanned =
+        scanner.scan(folders, MusicLibraryScanner::recordsByPath(libraryAtStart), onProgress);
+
+    QSet<QString> found;
+    found.reserve(scanned.tracks.size());
+    for (const AudioTrack& track : std::as_const(scanned.tracks))
+        found.insert(track.url.toLocalFile());
+    for (const AudioTrack& track : libraryAtStart) {
+        const QString path = track.url.toLocalFile();
+        if (found.contains(path) || isInsideFolders(path, folders))
+            continue;
+        if (std::optional<AudioTrack> kept = scanner.inspectTrack(path, track)) {
+            found.insert(path);
+            scanned.tracks.append(std::move(*kept));
+        }
+    }
+    return {std::move(scanned.tracks), std::move(scanned.unavailableFolders)};
+}
+
+QList<AudioTrack> LibraryRescan::mergeChangesMadeDuringScan(QList<AudioTrack> scanned, const QList<AudioTrack>& atStart,
+                                                           const QList<AudioTrack>& now)
+{
+    QHash<QString, const AudioTrack*> startByPath, nowByPath;
+    startByPath.reserve(atStart.size());
+    nowByPath.reserve(now.size());
+    for (const AudioTrack& track : atStart)
+        startByPath.insert(track.url.toLocalFile(), &track);
+    for (const AudioTrack& track : now)
+        nowByPath.insert(track.url.toLocalFile(), &track);
+
+    QSet<QString> scannedPaths;
+    scannedPaths.reserve(scanned.size());
+    for (AudioTrack& track : scanned) {
+        const QString path = track.url.toLocalFile();
+        scannedPaths.insert(path);
+        const AudioTrack* current = nowByPath.value(path);
+        if (!current)
+            continue; // removed from the library meanwhile: the scan found it again
+        if (const AudioTrack* before = startByPath.value(path)) {
+            if (*before != *current)
+                carryOverUserChanges(track, *before, *current);
+        } else {
+            // Added while the scan ran, and found by it too: the library's record, with its identity,
+            // stands.
+            track = *current;
+        }
+    }
+    for (const AudioTrack& track : now) {
+        const QString path = track.url.toLocalFile();
+        if (!startByPath.contains(path) && !scannedPaths.contains(path))
+            scanned.append(track);
+    }
+    return scanned;
+}

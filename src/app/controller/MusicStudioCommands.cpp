@@ -1,0 +1,138 @@
+// Commands from outside the studio (URLs, the suite, opened files) and the live status it publishes.
+#include "app/controller/MusicStudioViewModel.h"
+
+#include "core/library/MusicLibraryScanner.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/log/ZorvAppLogger.h"
+#include "kit/suite/ZorvSuiteCommandEnvelope.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+
+void MusicStudioViewModel::handleURLCommand(const MusicURLCommand& command)
+{
+    m_logger.info(QStringLiteral("Handling URL command: ") + command.description(), QStringLiteral("url"));
+    const auto openStudio = [this] {
+        if (onOpenStudioRequested)
+            onOpenStudioRequested();
+    };
+    using Kind = MusicURLCommand::Kind;
+    switch (command.kind) {
+    case Kind::play: play(); break;
+    case Kind::pause: m_engine->pause(); break;
+    case Kind::toggle: togglePlayPause(); break;
+    case Kind::next: playNext(true); break;
+    case Kind::prev: playPrevious(); break;
+    case Kind::studio: openStudio(); break;
+    case Kind::eq:
+    case Kind::dac:
+        setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::dacAndEQ));
+        openStudio();
+        break;
+    case Kind::open: {
+        QString path = command.path;
+        if (path == u'~' || path.startsWith(QStringLiteral("~/")))
+            path.replace(0, 1, QDir::homePath());
+        openExternalAudioURLs({QUrl::fromLocalFile(path)}, true);
+        openStudio();
+        break;
+    }
+    }
+}
+
+bool MusicStudioViewModel::openURL(const QUrl& url)
+{
+    const std::optional<MusicURLCommand> command = MusicURLCommand::parse(url);
+    if (command)
+        handleURLCommand(*command);
+    return command.has_value();
+}
+
+void MusicStudioViewModel::handleSuiteCommand(const ZorvSuiteCommandEnvelope& envelope)
+{
+    m_logger.info(QStringLiteral("Received suite command %1 from %2").arg(envelope.kind.rawValue(), envelope.sourceApp.rawValue()),
+                  QStringLiteral("ipc"));
+    switch (envelope.kind) {
+    case ZorvSuiteCommandKind::musicTogglePlayPause: togglePlayPause(); break;
+    case ZorvSuiteCommandKind::musicNextTrack: playNext(true); break;
+    case ZorvSuiteCommandKind::musicPreviousTrack: playPrevious(); break;
+    case ZorvSuiteCommandKind::musicSetVolume:
+        if (const std::optional<double> volume = envelope.decimalPayload())
+            setVolume(static_cast<float>(*volume));
+        break;
+    }
+}
+
+void MusicStudioViewModel::publishLiveTile(bool force)
+{
+    m_liveStatus.publish(
+        {
+            .track = m_currentTrack,
+            .currentTime = m_clockState.currentTime(),
+            .duration = m_clockState.duration(),
+            .isPlaying = m_playbackState == PlaybackState::playing,
+            // The float's own digits, not its binary tail (0.35, not 0.3499999940395355).
+            .volume = std::round(static_cast<double>(m_config.volume) * 1e6) / 1e6,
+            .libraryTrackCount = m_tracks.size(),
+            .outputName = m_activeOutputDevice ? std::optional(m_activeOutputDevice->name) : std::nullopt,
+        },
+        force);
+}
+
+void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (url.isLocalFile() && AudioCodecKind::supportedExtensions().contains(QFileInfo(path).suffix().toLower()))
+            paths.append(path);
+    }
+    if (paths.isEmpty())
+        return;
+
+    struct Resolved {
+        QList<AudioTrack> tracks;
+        QList<AudioTrack> inspected;
+    };
+    QHash<QString, AudioTrack> known;
+    for (const QString& path : std::as_const(paths))
+        if (const std::optional<qsizetype> index = m_index.indexOfPath(path))
+            known.insert(path, m_tracks[*index]);
+    const MusicLibraryScanner* scanner = &m_scanner;
+    runInBackground<Resolved>(
+        [scanner, paths, known] {
+            Resolved resolved;
+            for (const QString& path : paths) {
+                if (const auto found = known.constFind(path); found != known.cend()) {
+                    resolved.tracks.append(*found);
+                } else if (std::optional<AudioTrack> track = scanner->inspectTrack(path, std::nullopt)) {
+                    resolved.tracks.append(*track);
+                    resolved.inspected.append(*track);
+                }
+            }
+            return resolved;
+        },
+        [this, playFirst, openedCount = paths.size()](Resolved resolved) {
+            if (resolved.tracks.isEmpty())
+                return;
+            QList<AudioTrack> added;
+            QSet<QString> addedPaths;
+            for (const AudioTrack& track : std::as_const(resolved.inspected)) {
+                const QString path = LibraryIndex::pathOf(track);
+                if (!m_index.indexOfPath(path) && !addedPaths.contains(path)) {
+                    addedPaths.insert(path);
+                    added.append(track);
+                }
+            }
+            if (!added.isEmpty()) {
+                setTracks(added + m_tracks);
+                rebuildLibraryIndex();
+                scheduleLibrarySave(true);
+            }
+            if (playFirst)
+                playTrack(resolved.tracks.first(), openedCount == 1 ? m_tracks : resolved.tracks);
+        });
+}

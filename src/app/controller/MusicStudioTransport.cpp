@@ -1,0 +1,234 @@
+// The queue and transport half of the studio controller.
+#include "app/controller/MusicStudioViewModel.h"
+
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/log/ZorvAppLogger.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+void MusicStudioViewModel::wirePlaybackEngine()
+{
+    // The engine is a member and calls back only on this thread, so it never outlives `this`.
+    MusicPlaybackEngine& engine = *m_engine;
+    engine.onStateChanged = [this](PlaybackState state) {
+        setPlaybackState(state);
+        m_spectrumState.setPlaying(state == PlaybackState::playing);
+        publishLiveTile(true);
+    };
+    engine.onProgressUpdated = [this](double time, double duration) {
+        m_clockState.update(time, duration);
+        m_lyricsState.updatePlaybackTime(time);
+        publishLiveTile(false);
+    };
+    engine.onSpectrumUpdated = [this](const SpectrumFrame& frame) { m_spectrumState.update(frame); };
+    engine.onTrackFinished = [this](const AudioTrack&) { playNext(false); };
+    engine.onGaplessTransitioned = [this](const AudioTrack& track) {
+        const int previousIndex = m_queue.index();
+        if (!m_queue.isEmpty())
+            m_queue.followTo(track);
+        publishQueue(previousIndex);
+        setCurrentTrack(track);
+        incrementPlayCount(track.id);
+        loadLyrics(track);
+        refreshSignalPath();
+        publishLiveTile(true);
+    };
+    engine.onNextTrackProvider = [this] { return peekNextQueuedTrack(); };
+    engine.onRemoteNext = [this] { playNext(true); };
+    engine.onRemotePrevious = [this] { playPrevious(); };
+    engine.onError = [this](const QString& message) {
+        m_logger.error(message, QStringLiteral("audio"));
+        showToast(message, true);
+    };
+}
+
+void MusicStudioViewModel::publishQueue(int previousIndex)
+{
+    if (m_queue.entries().constData() != m_playQueueModel.tracks().constData()
+        || m_queue.entries().size() != m_playQueueModel.tracks().size())
+        m_playQueueModel.setTracks(m_queue.entries());
+    if (m_queue.index() != previousIndex)
+        Q_EMIT queueIndexChanged();
+}
+
+void MusicStudioViewModel::startTrack(const AudioTrack& track)
+{
+    incrementPlayCount(track.id);
+    loadLyrics(track);
+    m_clockState.reset(track.duration);
+    m_engine->play(track, 0);
+    setCurrentTrack(track);
+    refreshSignalPath();
+    publishLiveTile(true);
+}
+
+void MusicStudioViewModel::playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context)
+{
+    const int previousIndex = m_queue.index();
+    m_queue.startFrom(track, context.value_or(m_displayedTracks.tracks()), m_config.shuffleEnabled);
+    publishQueue(previousIndex);
+    rebuildDisplayedTracksIfShowingQueue();
+    startTrack(track);
+}
+
+void MusicStudioViewModel::playDisplayedTrack(int row)
+{
+    const QList<AudioTrack>& displayed = m_displayedTracks.tracks();
+    if (row >= 0 && row < displayed.size())
+        playTrack(displayed[row], displayed);
+}
+
+void MusicStudioViewModel::togglePlayPause()
+{
+    if (m_playbackState != PlaybackState::stopped) {
+        m_engine->togglePlayPause();
+        return;
+    }
+    if (m_currentTrack) {
+        m_engine->play(*m_currentTrack, 0);
+        return;
+    }
+    const QList<AudioTrack>& displayed = m_displayedTracks.tracks();
+    const QList<AudioTrack>& context = displayed.isEmpty() ? m_tracks : displayed;
+    if (!context.isEmpty())
+        playTrack(context.first(), context);
+}
+
+void MusicStudioViewModel::play()
+{
+    if (m_playbackState == PlaybackState::paused)
+        m_engine->resume();
+    else if (m_playbackState == PlaybackState::stopped)
+        togglePlayPause();
+}
+
+void MusicStudioViewModel::pause()
+{
+    m_engine->pause();
+}
+
+void MusicStudioViewModel::playNext(bool userInitiated)
+{
+    const int previousIndex = m_queue.index();
+    const PlayQueue::Step step = m_queue.next(userInitiated, m_config.repeatMode, m_currentTrack);
+    publishQueue(previousIndex);
+    switch (step.action) {
+    case PlayQueue::Step::Action::replayCurrent:
+        m_engine->play(*step.track, 0);
+        incrementPlayCount(step.track->id);
+        break;
+    case PlayQueue::Step::Action::start:
+        startTrack(*step.track);
+        break;
+    case PlayQueue::Step::Action::stop:
+        m_engine->stop();
+        publishLiveTile(true);
+        break;
+    case PlayQueue::Step::Action::seekToStart:
+    case PlayQueue::Step::Action::nothing:
+        break;
+    }
+}
+
+void MusicStudioViewModel::playPrevious()
+{
+    if (m_clockState.currentTime() > restartThresholdSeconds && m_currentTrack) {
+        m_engine->seek(0);
+        m_clockState.setCurrentTime(0);
+        m_lyricsState.updatePlaybackTime(0);
+        return;
+    }
+    const int previousIndex = m_queue.index();
+    const PlayQueue::Step step = m_queue.previous(m_config.repeatMode);
+    publishQueue(previousIndex);
+    if (step.action == PlayQueue::Step::Action::seekToStart) {
+        m_engine->seek(0);
+        m_clockState.setCurrentTime(0);
+    } else if (step.action == PlayQueue::Step::Action::start) {
+        startTrack(*step.track);
+    }
+}
+
+std::optional<AudioTrack> MusicStudioViewModel::peekNextQueuedTrack() const
+{
+    return m_queue.peekNext(m_config.repeatMode, m_currentTrack);
+}
+
+void MusicStudioViewModel::seek(double seconds)
+{
+    m_engine->seek(seconds);
+    m_clockState.setCurrentTime(seconds);
+    m_lyricsState.updatePlaybackTime(seconds);
+}
+
+void MusicStudioViewModel::setVolumeRealtime(float volume)
+{
+    m_engine->setVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void MusicStudioViewModel::setVolume(float volume)
+{
+    const float clamped = std::clamp(volume, 0.0f, 1.0f);
+    m_engine->setVolume(clamped);
+    if (std::abs(clamped - m_config.volume) >= volumeStoreStep) {
+        MusicAppConfig changed = m_config;
+        changed.volume = clamped;
+        setConfig(std::move(changed));
+    }
+    scheduleConfigSave(false);
+    publishLiveTile(true);
+}
+
+void MusicStudioViewModel::enqueuePlayNext(const AudioTrack& track)
+{
+    const int previousIndex = m_queue.index();
+    m_queue.insertNext(track);
+    publishQueue(previousIndex);
+    rebuildDisplayedTracksIfShowingQueue();
+    m_engine->refreshGaplessPreload();
+    showToast(t(QStringLiteral("Queued next: ") + track.title, QStringLiteral("Sırada çalınacak: ") + track.title));
+}
+
+void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
+{
+    m_queue.append(track);
+    publishQueue(m_queue.index());
+    rebuildDisplayedTracksIfShowingQueue();
+    m_engine->refreshGaplessPreload();
+    showToast(t(QStringLiteral("Added to queue: ") + track.title, QStringLiteral("Kuyruğa eklendi: ") + track.title));
+}
+
+void MusicStudioViewModel::removeFromQueue(int index)
+{
+    const int previousIndex = m_queue.index();
+    if (!m_queue.remove(index))
+        return;
+    publishQueue(previousIndex);
+    rebuildDisplayedTracksIfShowingQueue();
+    m_engine->refreshGaplessPreload();
+}
+
+void MusicStudioViewModel::toggleShuffle()
+{
+    MusicAppConfig changed = m_config;
+    changed.shuffleEnabled = !changed.shuffleEnabled;
+    setConfig(std::move(changed));
+    scheduleConfigSave(true);
+    const int previousIndex = m_queue.index();
+    if (m_config.shuffleEnabled && m_queue.shuffleAround(m_currentTrack)) {
+        publishQueue(previousIndex);
+        rebuildDisplayedTracksIfShowingQueue();
+    }
+    m_engine->refreshGaplessPreload();
+}
+
+void MusicStudioViewModel::cycleRepeatMode()
+{
+    MusicAppConfig changed = m_config;
+    changed.repeatMode = changed.repeatMode.next();
+    setConfig(std::move(changed));
+    scheduleConfigSave(true);
+    m_engine->refreshGaplessPreload();
+}

@@ -1,0 +1,38 @@
+#include "app/models/ArtistListModel.h"
+
+int ArtistListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ArtistListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ArtistGroup& artist = m_artists[index.row()];
+    switch (role) {
+    case ArtistIDRole: return artist.id();
+    case Qt::DisplayRole:
+    case NameRole: return artist.name;
+    case TrackCountRole: return static_cast<int>(artist.tracks.size());
+    case AlbumCountRole: return artist.albumCount;
+    case ArtworkKeyRole: return artist.artworkCacheKey.value_or(QString());
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ArtistListModel::roleNames() const
+{
+    return {{ArtistIDRole, "artistID"}, {NameRole, "name"}, {TrackCountRole, "trackCount"},
+            {AlbumCountRole, "albumCount"}, {ArtworkKeyRole, "artworkKey"}};
+}
+
+void ArtistListModel::setArtists(const QList<ArtistGroup>& artists)
+{
+    const int oldCount = count();
+    beginResetModel();
+    m_artists = artists;
+    endResetModel();
+    if (count() != oldCount)
+        Q_EMIT countChanged();
+}

@@ -1,0 +1,110 @@
+#include "app/models/TrackListModel.h"
+
+#include "kit/format/ZorvByteFormatter.h"
+
+#include <QFileInfo>
+
+int TrackListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant TrackListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const AudioTrack& track = m_tracks[index.row()];
+    const auto optionalInt = [](const std::optional<int>& value) { return value ? QVariant(*value) : QVariant(); };
+    switch (role) {
+    case TrackIDRole: return track.id.toString(QUuid::WithoutBraces).toUpper();
+    case Qt::DisplayRole:
+    case TitleRole: return track.title;
+    case ArtistRole: return track.displayArtist();
+    case AlbumRole: return track.displayAlbum();
+    case AlbumArtistRole: return track.albumArtist;
+    case GenreRole: return track.genre;
+    case YearRole: return optionalInt(track.year);
+    case TrackNumberRole: return optionalInt(track.trackNumber);
+    case DurationRole: return track.duration;
+    case DurationTextRole: return ZorvByteFormatter::formatDuration(track.duration);
+    case CodecRole: return track.codec.displayLabel();
+    case QualityBadgeRole: return track.shortQualityPill();
+    case SpecBadgeRole: return track.compactSpecBadge();
+    case IsHiResRole: return track.isHiRes();
+    case IsLosslessRole: return track.isLossless();
+    case IsFavoriteRole: return track.isFavorite;
+    case PlayCountRole: return track.playCount;
+    case RatingRole: return track.rating;
+    case ArtworkKeyRole: return track.artworkCacheKey.value_or(QString());
+    case FilePathRole: return track.url.toLocalFile();
+    case FileNameRole: return QFileInfo(track.url.toLocalFile()).fileName();
+    case HasLyricsRole: return track.lyricsPath.has_value();
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TrackListModel::roleNames() const
+{
+    return {
+        {TrackIDRole, "trackID"},
+        {TitleRole, "title"},
+        {ArtistRole, "artist"},
+        {AlbumRole, "album"},
+        {AlbumArtistRole, "albumArtist"},
+        {GenreRole, "genre"},
+        {YearRole, "year"},
+        {TrackNumberRole, "trackNumber"},
+        {DurationRole, "duration"},
+        {DurationTextRole, "durationText"},
+        {CodecRole, "codec"},
+        {QualityBadgeRole, "qualityBadge"},
+        {SpecBadgeRole, "specBadge"},
+        {IsHiResRole, "isHiRes"},
+        {IsLosslessRole, "isLossless"},
+        {IsFavoriteRole, "isFavorite"},
+        {PlayCountRole, "playCount"},
+        {RatingRole, "rating"},
+        {ArtworkKeyRole, "artworkKey"},
+        {FilePathRole, "filePath"},
+        {FileNameRole, "fileName"},
+        {HasLyricsRole, "hasLyrics"},
+    };
+}
+
+void TrackListModel::setTracks(const QList<AudioTrack>& tracks)
+{
+    const int oldCount = count();
+    beginResetModel();
+    m_tracks = tracks;
+    m_rowByID.clear();
+    m_rowByIDIsCurrent = false;
+    endResetModel();
+    if (count() != oldCount)
+        Q_EMIT countChanged();
+}
+
+void TrackListModel::updateTrack(const AudioTrack& track)
+{
+    const int row = rowByID().value(track.id, -1);
+    if (row < 0 || m_tracks[row] == track)
+        return;
+    m_tracks[row] = track;
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed);
+}
+
+int TrackListModel::rowOf(const QString& trackID) const
+{
+    return rowByID().value(QUuid::fromString(trackID), -1);
+}
+
+const QHash<QUuid, int>& TrackListModel::rowByID() const
+{
+    if (!m_rowByIDIsCurrent) {
+        m_rowByID.reserve(m_tracks.size());
+        for (int row = 0; row < count(); ++row)
+            m_rowByID.insert(m_tracks[row].id, row);
+        m_rowByIDIsCurrent = true;
+    }
+    return m_rowByID;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/model/AudioTrack.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+
+// A list of tracks for QML (the displayed tracks, the play queue). Replacing the list resets the model;
+// a change to one track (a play count, a favourite) changes its row only.
+class TrackListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        TrackIDRole = Qt::UserRole + 1,
+        TitleRole,
+        ArtistRole,
+        AlbumRole,
+        AlbumArtistRole,
+        GenreRole,
+        YearRole,
+        TrackNumberRole,
+        DurationRole,
+        DurationTextRole,
+        CodecRole,
+        QualityBadgeRole,
+        SpecBadgeRole,
+        IsHiResRole,
+        IsLosslessRole,
+        IsFavoriteRole,
+        PlayCountRole,
+        RatingRole,
+        ArtworkKeyRole,
+        FilePathRole,
+        FileNameRole,
+        HasLyricsRole,
+    };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return static_cast<int>(m_tracks.size()); }
+    const QList<AudioTrack>& tracks() const { return m_tracks; }
+    void setTracks(const QList<AudioTrack>& tracks);
+    // Rewrites the row holding a track with the same id, if any; nothing else moves.
+    void updateTrack(const AudioTrack& track);
+    // The row of the track with `id`, or -1.
+    Q_INVOKABLE int rowOf(const QString& trackID) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    const QHash<QUuid, int>& rowByID() const;
+
+    QList<AudioTrack> m_tracks;
+    mutable QHash<QUuid, int> m_rowByID; // built when first needed after a reset
+    mutable bool m_rowByIDIsCurrent = false;
+};
