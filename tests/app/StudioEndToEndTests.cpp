@@ -1,0 +1,122 @@
+// The studio as it runs on a desktop: the real engine playing through the tests' sound server, the
+// desktop's media controls and the suite's commands on a session bus of the test's own.
+#include "app/ZorvMusicApplication.h"
+
+#include "app/fixtures/StudioFixtures.h"
+#include "core/config/MusicAppConfig.h"
+#include "core/library/MusicLibraryStore.h"
+
+#include "support/ExternalTool.h"
+#include "support/MonitorRecorder.h"
+#include "support/PcmRecording.h"
+#include "support/PrivateSessionBus.h"
+#include "support/TemporaryHome.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString runOnBus(const PrivateSessionBus& bus, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    // The controller answers on this thread: keep its event loop running while the tool waits.
+    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The longest run of frames in which every channel is silent, between the first and the last sound.
+std::size_t longestSilenceInside(const PcmRecording& recording)
+{
+    std::size_t first = recording.frameCount(), last = 0;
+    const auto silent = [&](std::size_t frame) {
+        for (int channel = 0; channel < recording.channelCount; ++channel)
+            if (recording.sample(frame, channel) != 0)
+                return false;
+        return true;
+    };
+    for (std::size_t frame = 0; frame < recording.frameCount(); ++frame)
+        if (!silent(frame)) {
+            first = std::min(first, frame);
+            last = frame;
+        }
+    std::size_t longest = 0, run = 0;
+    for (std::size_t frame = first; frame <= last && frame < recording.frameCount(); ++frame) {
+        run = silent(frame) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST(StudioEndToEndTest, playsTheQueueGaplesslyAndObeysMediaControlsAndTheSuite)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    // The process's session bus is the private one from here on, and its home a temporary one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const TemporaryHome home;
+    const QString music = home.filePath(QStringLiteral("Music"));
+    ASSERT_TRUE(QDir().mkpath(music));
+    const int frequencies[] = {330, 440, 550, 660};
+    for (int i = 0; i < 4; ++i) {
+        const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"), QStringLiteral("16"),
+             QStringLiteral("-c"), QStringLiteral("2"), QDir(music).filePath(QStringLiteral("%1.flac").arg(i + 1)),
+             QStringLiteral("synth"), QStringLiteral("1.5"), QStringLiteral("sine"), QString::number(frequencies[i]),
+             QStringLiteral("vol"), QStringLiteral("0.5")});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
+    const QString libraryDirectory = home.filePath(QStringLiteral("library"));
+    MusicAppConfig config;
+    config.watchedFolders = {music};
+    config.volume = 1.0f;
+    MusicLibraryStore(libraryDirectory).saveConfig(config);
+
+    ZorvMusicApplication::Options options;
+    options.libraryDirectory = libraryDirectory;
+    options.audioOutput = QStringLiteral("pulse");
+    ZorvMusicApplication application(options);
+    MusicStudioViewModel& studio = application.studio();
+    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 4 && !studio.isScanning(); }));
+
+    // Three tracks of one format, played from the first: one unbroken stream at the sink.
+    const QList<AudioTrack> three = studio.tracks().mid(0, 3);
+    QStringList started;
+    QObject::connect(&studio, &MusicStudioViewModel::currentTrackChanged, [&] { started.append(studio.currentTitle()); });
+    MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
+    ASSERT_TRUE(recorder.start());
+    studio.playTrack(three[0], three);
+    ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 2 && studio.playbackState() == PlaybackState::stopped; },
+                          std::chrono::seconds(30)));
+    const PcmRecording recording = recorder.stop();
+    EXPECT_EQ(started, (QStringList {three[0].title, three[1].title, three[2].title}));
+    EXPECT_EQ(studio.currentTrack()->id, three[2].id) << "the last track stays current after the end";
+    for (const AudioTrack& track : three)
+        EXPECT_EQ(studio.tracks()[studio.libraryIndex().indexOf(track.id).value()].playCount, 1) << track.title.toStdString();
+    EXPECT_GT(recording.frameCount(), 44'100u * 4);
+    EXPECT_LT(longestSilenceInside(recording), 64u) << "a gap between the tracks";
+
+    // The whole library as the queue, driven from outside.
+    studio.playTrack(studio.tracks()[0], studio.tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio.isPlaying(); }));
+    runOnBus(bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("send"), QStringLiteral("musicNextTrack")});
+    ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 1; })) << "the suite's next";
+    runOnBus(bus, QStringLiteral("playerctl"), {QStringLiteral("--player=zorvmusic"), QStringLiteral("next")});
+    ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 2; })) << "the desktop's next";
+    ASSERT_TRUE(waitUntil([&] {
+        return runOnBus(bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("status")})
+            .contains(QStringLiteral("\"title\":\"%1\"").arg(studio.currentTitle()));
+    })) << "suite status shows what the studio publishes";
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "app/models/AlbumListModel.h"
+#include "app/models/ArtistListModel.h"
+#include "app/models/PlaylistListModel.h"
+#include "app/models/TrackListModel.h"
+
+#include "app/controller/LibraryIndex.h"
+#include "app/fixtures/StudioFixtures.h"
+
+#include "support/TrackFixtures.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TrackListModelTest, showsTracksByRoleAndChangesOneRowInPlace)
+{
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const MusicLibrarySnapshot library = sampleLibrary(4, 0);
+    model.setTracks(library.tracks);
+    ASSERT_EQ(model.rowCount(), 4);
+
+    const QHash<int, QByteArray> roles = model.roleNames();
+    const auto value = [&](int row, const char* role) { return model.data(model.index(row), roles.key(role)); };
+    const AudioTrack& second = library.tracks[1];
+    EXPECT_EQ(value(1, "title").toString(), second.title);
+    EXPECT_EQ(value(1, "artist").toString(), second.displayArtist());
+    EXPECT_EQ(value(1, "qualityBadge").toString(), second.shortQualityPill());
+    EXPECT_EQ(value(1, "trackID").toString(), second.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(value(1, "fileName").toString(), QFileInfo(second.url.toLocalFile()).fileName());
+    EXPECT_EQ(model.rowOf(value(3, "trackID").toString()), 3);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    AudioTrack played = second;
+    played.playCount += 1;
+    model.updateTrack(played);
+    model.updateTrack(played);         // unchanged: no signal
+    model.updateTrack(sampleTrack(9)); // not listed: nothing
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().first().value<QModelIndex>().row(), 1);
+    EXPECT_EQ(value(1, "playCount").toInt(), played.playCount);
+
+    QSignalSpy counts(&model, &TrackListModel::countChanged);
+    model.setTracks(library.tracks.mid(0, 2));
+    EXPECT_EQ(counts.size(), 1);
+    EXPECT_EQ(model.rowOf(value(1, "trackID").toString()), 1);
+}
+
+TEST(GroupListModelsTest, albumsArtistsAndPlaylistsPassTheModelChecks)
+{
+    const MusicLibrarySnapshot library = sampleLibrary(20, 3);
+    const LibraryIndex index = LibraryIndex::build(library.tracks);
+
+    AlbumListModel albums;
+    QAbstractItemModelTester albumTester(&albums, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    albums.setAlbums(index.albums());
+    ASSERT_EQ(albums.rowCount(), index.albums().size());
+    const QHash<int, QByteArray> albumRoles = albums.roleNames();
+    EXPECT_EQ(albums.data(albums.index(0), albumRoles.key("title")).toString(), index.albums()[0].title);
+    EXPECT_EQ(albums.data(albums.index(0), albumRoles.key("trackCount")).toInt(), index.albums()[0].tracks.size());
+
+    ArtistListModel artists;
+    QAbstractItemModelTester artistTester(&artists, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    artists.setArtists(index.artists());
+    ASSERT_EQ(artists.rowCount(), 5);
+    const QHash<int, QByteArray> artistRoles = artists.roleNames();
+    EXPECT_EQ(artists.data(artists.index(2), artistRoles.key("name")).toString(), index.artists()[2].name);
+
+    PlaylistListModel playlists;
+    QAbstractItemModelTester playlistTester(&playlists, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    playlists.setPlaylists(library.playlists);
+    ASSERT_EQ(playlists.rowCount(), 3);
+    const QHash<int, QByteArray> playlistRoles = playlists.roleNames();
+    EXPECT_EQ(playlists.data(playlists.index(1), playlistRoles.key("name")).toString(), library.playlists[1].name);
+    EXPECT_EQ(playlists.data(playlists.index(1), playlistRoles.key("trackCount")).toInt(),
+              library.playlists[1].trackPaths.size());
+}
+
+} // namespace
