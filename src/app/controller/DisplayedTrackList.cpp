@@ -58,28 +58,35 @@ QList<AudioTrack> DisplayedTrackList::build(const MusicSidebarDestination& desti
                                             const Sources& sources)
 {
     QList<AudioTrack> base = baseList(destination, sources);
-    const QString query = TrackSearch::normalizedQuery(searchQuery);
+    const TrackSearch search;
+    const QString query = search.normalizedQuery(searchQuery);
     if (query.isEmpty())
         return base;
 
-    QList<AudioTrack> found;
+    // The rows that match first, then one list of exactly their size (or the base list itself).
+    std::vector<qsizetype> matching;
     const QStringList& libraryTexts = sources.index.searchTexts();
     // The library's tracks have their search texts ready; others (a queue entry whose track left the
     // library, say) are worked out here.
     const bool baseIsLibrary = base.constData() == sources.tracks.constData() && libraryTexts.size() == base.size();
     for (qsizetype i = 0; i < base.size(); ++i) {
-        const AudioTrack& track = base[i];
         bool matched;
         if (baseIsLibrary) {
             matched = TrackSearch::matches(libraryTexts[i], query);
         } else {
-            const std::optional<qsizetype> index = sources.index.indexOf(track.id);
+            const std::optional<qsizetype> index = sources.index.indexOf(base[i].id);
             matched = index && *index < libraryTexts.size()
                 ? TrackSearch::matches(libraryTexts[*index], query)
-                : TrackSearch::matches(TrackSearch::searchText(track), query);
+                : TrackSearch::matches(search.searchText(base[i]), query);
         }
         if (matched)
-            found.append(track);
+            matching.push_back(i);
     }
+    if (static_cast<qsizetype>(matching.size()) == base.size())
+        return base;
+    QList<AudioTrack> found;
+    found.reserve(static_cast<qsizetype>(matching.size()));
+    for (const qsizetype row : matching)
+        found.append(base[row]);
     return found;
 }

@@ -5,7 +5,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 
@@ -14,56 +13,83 @@ namespace {
 // Sorts by `name` in the user's locale, case-insensitively and stably. Each name goes through the
 // collator once, lower-cased first: sort keys ignore the collator's case setting in the C locale.
 template <typename Group, typename Name>
-void sortByName(QList<Group>& groups, const Name& name)
+void sortByName(std::vector<Group>& groups, const Name& name)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
-    keys.reserve(static_cast<std::size_t>(groups.size()));
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        keys.emplace_back(collator.sortKey(QLocale().toLower(name(groups[i]))), i);
+    keys.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        keys.emplace_back(collator.sortKey(QLocale().toLower(name(groups[i]))), static_cast<qsizetype>(i));
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    QList<Group> sorted;
+    std::vector<Group> sorted;
     sorted.reserve(groups.size());
     for (const auto& key : keys)
-        sorted.append(std::move(groups[key.second]));
+        sorted.push_back(std::move(groups[static_cast<std::size_t>(key.second)]));
     groups = std::move(sorted);
 }
 
-AlbumGroup albumOf(const QList<AudioTrack>& bucket)
+// The tracks at `indexes` of `tracks`, in that order.
+QList<AudioTrack> tracksAt(const QList<AudioTrack>& tracks, const std::vector<qsizetype>& indexes)
 {
-    AlbumGroup album;
-    album.title = bucket.first().displayAlbum();
-    album.artist = bucket.first().displayArtist();
-    album.tracks = bucket;
-    std::stable_sort(album.tracks.begin(), album.tracks.end(), [](const AudioTrack& a, const AudioTrack& b) {
-        return a.trackNumber.value_or(MusicLibraryScanner::missingTrackNumber)
-            < b.trackNumber.value_or(MusicLibraryScanner::missingTrackNumber);
+    QList<AudioTrack> picked;
+    picked.reserve(static_cast<qsizetype>(indexes.size()));
+    for (const qsizetype index : indexes)
+        picked.append(tracks[index]);
+    return picked;
+}
+
+LibraryIndex::Album albumOf(const QList<AudioTrack>& tracks, std::vector<qsizetype> members)
+{
+    LibraryIndex::Album album;
+    const AudioTrack& first = tracks[members.front()];
+    album.title = first.displayAlbum();
+    album.artist = first.displayArtist();
+    std::stable_sort(members.begin(), members.end(), [&](qsizetype a, qsizetype b) {
+        return tracks[a].trackNumber.value_or(MusicLibraryScanner::missingTrackNumber)
+            < tracks[b].trackNumber.value_or(MusicLibraryScanner::missingTrackNumber);
     });
-    for (const AudioTrack& track : std::as_const(album.tracks)) {
+    for (const qsizetype member : members) {
+        const AudioTrack& track = tracks[member];
         if (!album.year && track.year)
             album.year = track.year;
         if (!album.artworkCacheKey && track.artworkCacheKey)
             album.artworkCacheKey = track.artworkCacheKey;
+        album.totalDuration += track.duration;
+        album.isHiRes = album.isHiRes || track.isHiRes();
     }
+    album.trackIndexes = std::move(members);
     return album;
 }
 
-ArtistGroup artistOf(const QString& name, const QList<AudioTrack>& bucket)
-{
-    ArtistGroup artist;
-    artist.name = name;
-    artist.tracks = bucket;
-    QSet<QString> albums;
-    for (const AudioTrack& track : bucket) {
-        albums.insert(track.displayAlbum().toLower());
-        if (!artist.artworkCacheKey && track.artworkCacheKey)
-            artist.artworkCacheKey = track.artworkCacheKey;
+// Groups indexes by a key, keeping the order in which keys first appear (so that equal names stay in
+// library order once the groups are sorted stably).
+template <typename Key>
+class Buckets {
+public:
+    explicit Buckets(qsizetype expected) { m_byKey.reserve(expected); }
+
+    // The number of the bucket `index` went into, made when `key` is new.
+    qsizetype add(const Key& key, qsizetype index)
+    {
+        auto found = m_byKey.constFind(key);
+        if (found == m_byKey.cend()) {
+            found = m_byKey.insert(key, static_cast<qsizetype>(m_members.size()));
+            m_keys.push_back(key);
+            m_members.emplace_back();
+        }
+        m_members[static_cast<std::size_t>(*found)].push_back(index);
+        return *found;
     }
-    artist.albumCount = static_cast<int>(albums.size());
-    return artist;
-}
+    const std::vector<std::vector<qsizetype>>& members() const { return m_members; }
+    const std::vector<Key>& keys() const { return m_keys; }
+
+private:
+    QHash<Key, qsizetype> m_byKey;
+    std::vector<Key> m_keys;
+    std::vector<std::vector<qsizetype>> m_members;
+};
 
 } // namespace
 
@@ -73,48 +99,88 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
     index.m_indexByID.reserve(tracks.size());
     index.m_indexByPath.reserve(tracks.size());
     index.m_searchTexts.reserve(tracks.size());
-    // Buckets keep the order in which their keys first appear, so equal names stay in library order.
-    QHash<QString, qsizetype> albumBucketByKey, artistBucketByKey;
-    QList<QList<AudioTrack>> albumBuckets, artistBuckets;
-    QStringList artistNames;
-    const auto bucketFor = [](QHash<QString, qsizetype>& byKey, QList<QList<AudioTrack>>& buckets,
-                              const QString& key) -> QList<AudioTrack>& {
-        const auto found = byKey.constFind(key);
-        if (found != byKey.cend())
-            return buckets[*found];
-        byKey.insert(key, buckets.size());
-        return buckets.emplace_back();
-    };
+    const TrackSearch search;
 
+    // An album is "artist::album" in lower case. Artists and albums repeat from track to track, so the
+    // tracks are first grouped by their texts as stored (making no new strings), and only each distinct
+    // pair is lower-cased.
+    Buckets<std::pair<QString, QString>> storedAlbums(tracks.size() / 8);
+    Buckets<QString> artists(tracks.size() / 32);
+    std::vector<qsizetype> storedAlbumOfTrack(static_cast<std::size_t>(tracks.size()));
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const AudioTrack& track = tracks[i];
         index.m_indexByID.insert(track.id, i);
         index.m_indexByPath.insert(pathOf(track), i);
-        index.m_searchTexts.append(TrackSearch::searchText(track));
+        index.m_searchTexts.append(search.searchText(track));
         if (track.isLossless()) {
             ++index.m_losslessTrackCount;
             if (track.isHiRes())
                 ++index.m_hiResTrackCount;
         }
-        const QString artist = track.displayArtist();
-        bucketFor(albumBucketByKey, albumBuckets, artist.toLower() + QStringLiteral("::") + track.displayAlbum().toLower())
-            .append(track);
-        const qsizetype artistCount = artistBuckets.size();
-        bucketFor(artistBucketByKey, artistBuckets, artist).append(track);
-        if (artistBuckets.size() != artistCount)
-            artistNames.append(artist);
+        storedAlbumOfTrack[static_cast<std::size_t>(i)] = storedAlbums.add({track.artist, track.album}, i);
+        artists.add(track.displayArtist(), i);
     }
 
-    index.m_albums.reserve(albumBuckets.size());
-    for (const QList<AudioTrack>& bucket : std::as_const(albumBuckets))
-        index.m_albums.append(albumOf(bucket));
-    sortByName(index.m_albums, [](const AlbumGroup& album) { return album.title; });
+    Buckets<QString> albums(static_cast<qsizetype>(storedAlbums.keys().size()));
+    std::vector<qsizetype> albumOfStoredAlbum;
+    albumOfStoredAlbum.reserve(storedAlbums.keys().size());
+    for (std::size_t stored = 0; stored < storedAlbums.keys().size(); ++stored) {
+        const AudioTrack& first = tracks[storedAlbums.members()[stored].front()];
+        const QString key = first.displayArtist().toLower() + QStringLiteral("::") + first.displayAlbum().toLower();
+        albumOfStoredAlbum.push_back(albums.add(key, static_cast<qsizetype>(stored)));
+    }
+    index.m_albums.reserve(albums.members().size());
+    for (std::size_t album = 0; album < albums.members().size(); ++album) {
+        const std::vector<qsizetype>& storedGroups = albums.members()[album];
+        std::vector<qsizetype> members;
+        for (const qsizetype stored : storedGroups) {
+            const std::vector<qsizetype>& more = storedAlbums.members()[static_cast<std::size_t>(stored)];
+            members.insert(members.end(), more.cbegin(), more.cend());
+        }
+        if (storedGroups.size() > 1)
+            std::sort(members.begin(), members.end()); // back to library order
+        index.m_albums.push_back(albumOf(tracks, std::move(members)));
+        index.m_albums.back().id = albums.keys()[album];
+    }
+    sortByName(index.m_albums, [](const Album& album) { return album.title; });
 
-    index.m_artists.reserve(artistBuckets.size());
-    for (qsizetype i = 0; i < artistBuckets.size(); ++i)
-        index.m_artists.append(artistOf(artistNames[i], artistBuckets[i]));
-    sortByName(index.m_artists, [](const ArtistGroup& artist) { return artist.name; });
+    index.m_artists.reserve(artists.keys().size());
+    std::vector<qsizetype> albumsOfArtist;
+    for (std::size_t artist = 0; artist < artists.keys().size(); ++artist) {
+        const std::vector<qsizetype>& members = artists.members()[artist];
+        Artist group;
+        group.name = artists.keys()[artist];
+        group.trackIndexes = members;
+        // An artist's tracks share its lower-cased name, so their albums differ as their album groups do.
+        albumsOfArtist.clear();
+        for (const qsizetype member : members) {
+            const qsizetype stored = storedAlbumOfTrack[static_cast<std::size_t>(member)];
+            albumsOfArtist.push_back(albumOfStoredAlbum[static_cast<std::size_t>(stored)]);
+            if (!group.artworkCacheKey && tracks[member].artworkCacheKey)
+                group.artworkCacheKey = tracks[member].artworkCacheKey;
+        }
+        std::sort(albumsOfArtist.begin(), albumsOfArtist.end());
+        group.albumCount = static_cast<int>(std::unique(albumsOfArtist.begin(), albumsOfArtist.end()) - albumsOfArtist.begin());
+        index.m_artists.push_back(std::move(group));
+    }
+    sortByName(index.m_artists, [](const Artist& artist) { return artist.name; });
     return index;
+}
+
+AlbumGroup LibraryIndex::albumGroup(const Album& album, const QList<AudioTrack>& tracks)
+{
+    return {album.title, album.artist, album.year, tracksAt(tracks, album.trackIndexes), album.artworkCacheKey};
+}
+
+ArtistGroup LibraryIndex::artistGroup(const Artist& artist, const QList<AudioTrack>& tracks)
+{
+    return {artist.name, tracksAt(tracks, artist.trackIndexes), artist.albumCount, artist.artworkCacheKey};
+}
+
+const LibraryIndex::Album* LibraryIndex::album(const QString& id) const
+{
+    const auto found = std::find_if(m_albums.cbegin(), m_albums.cend(), [&](const Album& album) { return album.id == id; });
+    return found == m_albums.cend() ? nullptr : &*found;
 }
 
 std::optional<qsizetype> LibraryIndex::indexOf(const QUuid& id) const
@@ -132,5 +198,5 @@ std::optional<qsizetype> LibraryIndex::indexOfPath(const QString& path) const
 void LibraryIndex::trackChanged(qsizetype index, const AudioTrack& track)
 {
     if (index >= 0 && index < m_searchTexts.size())
-        m_searchTexts[index] = TrackSearch::searchText(track);
+        m_searchTexts[index] = TrackSearch().searchText(track);
 }

@@ -11,12 +11,34 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 // What the studio derives from the library in one pass: where each track is (by id and by file path),
 // the album and artist groups in display order, the quality counts, and each track's search text.
 // A plain value, rebuilt whole after every change of the track list; built off or on the main thread.
+//
+// Groups name their tracks by index into the library rather than holding copies, so that a 100,000-track
+// library is indexed without copying it twice; albumGroup() and artistGroup() make the full groups
+// when a view opens one.
 class LibraryIndex {
 public:
+    struct Album {
+        QString id; // "artist::album" in lower case
+        QString title;
+        QString artist;
+        std::optional<int> year;
+        std::optional<QString> artworkCacheKey;
+        std::vector<qsizetype> trackIndexes; // by track number (none last), then library order
+        double totalDuration = 0;
+        bool isHiRes = false;
+    };
+    struct Artist {
+        QString name;
+        std::vector<qsizetype> trackIndexes; // library order
+        int albumCount = 0;
+        std::optional<QString> artworkCacheKey;
+    };
+
     LibraryIndex() = default;
     static LibraryIndex build(const QList<AudioTrack>& tracks);
 
@@ -26,8 +48,13 @@ public:
     std::optional<qsizetype> indexOf(const QUuid& id) const;
     std::optional<qsizetype> indexOfPath(const QString& path) const;
 
-    const QList<AlbumGroup>& albums() const { return m_albums; }
-    const QList<ArtistGroup>& artists() const { return m_artists; }
+    const std::vector<Album>& albums() const { return m_albums; }
+    const std::vector<Artist>& artists() const { return m_artists; }
+    // The album or artist with its tracks, taken from `tracks` (the library the index was built from).
+    static AlbumGroup albumGroup(const Album& album, const QList<AudioTrack>& tracks);
+    static ArtistGroup artistGroup(const Artist& artist, const QList<AudioTrack>& tracks);
+    // The album with that id, if there is one.
+    const Album* album(const QString& id) const;
     int hiResTrackCount() const { return m_hiResTrackCount; }
     int losslessTrackCount() const { return m_losslessTrackCount; }
     // The lower-cased title, artist, album, genre and codec label of the track at each index.
@@ -40,8 +67,8 @@ public:
 private:
     QHash<QUuid, qsizetype> m_indexByID;
     QHash<QString, qsizetype> m_indexByPath;
-    QList<AlbumGroup> m_albums;
-    QList<ArtistGroup> m_artists;
+    std::vector<Album> m_albums;
+    std::vector<Artist> m_artists;
     int m_hiResTrackCount = 0;
     int m_losslessTrackCount = 0;
     QStringList m_searchTexts;

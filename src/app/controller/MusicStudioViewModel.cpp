@@ -262,11 +262,8 @@ void MusicStudioViewModel::setSelectedAlbumForDetail(const std::optional<AlbumGr
 
 void MusicStudioViewModel::setSelectedAlbumID(const QString& id)
 {
-    std::optional<AlbumGroup> album;
-    for (const AlbumGroup& candidate : m_index.albums())
-        if (candidate.id() == id)
-            album = candidate;
-    setSelectedAlbumForDetail(album);
+    const LibraryIndex::Album* album = m_index.album(id);
+    setSelectedAlbumForDetail(album ? std::optional(LibraryIndex::albumGroup(*album, m_tracks)) : std::nullopt);
 }
 
 // ---- state setters: each notifies only a real change ----

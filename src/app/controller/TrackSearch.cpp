@@ -1,7 +1,5 @@
 #include "app/controller/TrackSearch.h"
 
-#include <QLocale>
-
 namespace {
 
 // Cannot be typed into a search field, so a match never runs from one field into the next.
@@ -9,16 +7,27 @@ constexpr QChar fieldSeparator(0x1F);
 
 } // namespace
 
-QString TrackSearch::normalizedQuery(const QString& query)
+TrackSearch::TrackSearch(const QLocale& locale)
+    : m_locale(locale)
+    , m_needsLocaleRules(locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani)
 {
-    return QLocale().toLower(query.trimmed());
 }
 
-QString TrackSearch::searchText(const AudioTrack& track)
+QString TrackSearch::lowered(QString text) const
 {
-    const QString joined = track.title + fieldSeparator + track.artist + fieldSeparator + track.album
-        + fieldSeparator + track.genre + fieldSeparator + track.codec.displayLabel();
-    return QLocale().toLower(joined);
+    return m_needsLocaleRules ? m_locale.toLower(text) : std::move(text).toLower();
+}
+
+QString TrackSearch::normalizedQuery(const QString& query) const
+{
+    return lowered(query.trimmed());
+}
+
+QString TrackSearch::searchText(const AudioTrack& track) const
+{
+    QString joined = track.title + fieldSeparator + track.artist + fieldSeparator + track.album + fieldSeparator
+        + track.genre + fieldSeparator + track.codec.displayLabel();
+    return lowered(std::move(joined));
 }
 
 bool TrackSearch::matches(const QString& searchText, const QString& normalizedQuery)

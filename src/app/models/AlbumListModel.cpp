@@ -9,17 +9,17 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const AlbumGroup& album = m_albums[index.row()];
+    const LibraryIndex::Album& album = m_albums[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case AlbumIDRole: return album.id();
+    case AlbumIDRole: return album.id;
     case Qt::DisplayRole:
     case TitleRole: return album.title;
     case ArtistRole: return album.artist;
     case YearRole: return album.year ? QVariant(*album.year) : QVariant();
-    case TrackCountRole: return static_cast<int>(album.tracks.size());
-    case DurationRole: return album.totalDuration();
+    case TrackCountRole: return static_cast<int>(album.trackIndexes.size());
+    case DurationRole: return album.totalDuration;
     case ArtworkKeyRole: return album.artworkCacheKey.value_or(QString());
-    case IsHiResRole: return album.isHiRes();
+    case IsHiResRole: return album.isHiRes;
     default: return {};
     }
 }
@@ -31,7 +31,7 @@ QHash<int, QByteArray> AlbumListModel::roleNames() const
             {IsHiResRole, "isHiRes"}};
 }
 
-void AlbumListModel::setAlbums(const QList<AlbumGroup>& albums)
+void AlbumListModel::setAlbums(const std::vector<LibraryIndex::Album>& albums)
 {
     const int oldCount = count();
     beginResetModel();

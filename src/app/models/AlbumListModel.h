@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/AlbumGroup.h"
+#include "app/controller/LibraryIndex.h"
 
 #include <QAbstractListModel>
 
@@ -21,12 +21,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return static_cast<int>(m_albums.size()); }
-    const QList<AlbumGroup>& albums() const { return m_albums; }
-    void setAlbums(const QList<AlbumGroup>& albums);
+    const std::vector<LibraryIndex::Album>& albums() const { return m_albums; }
+    void setAlbums(const std::vector<LibraryIndex::Album>& albums);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<AlbumGroup> m_albums;
+    std::vector<LibraryIndex::Album> m_albums;
 };

@@ -9,12 +9,12 @@ QVariant ArtistListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ArtistGroup& artist = m_artists[index.row()];
+    const LibraryIndex::Artist& artist = m_artists[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case ArtistIDRole: return artist.id();
+    case ArtistIDRole: return artist.name.toLower();
     case Qt::DisplayRole:
     case NameRole: return artist.name;
-    case TrackCountRole: return static_cast<int>(artist.tracks.size());
+    case TrackCountRole: return static_cast<int>(artist.trackIndexes.size());
     case AlbumCountRole: return artist.albumCount;
     case ArtworkKeyRole: return artist.artworkCacheKey.value_or(QString());
     default: return {};
@@ -27,7 +27,7 @@ QHash<int, QByteArray> ArtistListModel::roleNames() const
             {AlbumCountRole, "albumCount"}, {ArtworkKeyRole, "artworkKey"}};
 }
 
-void ArtistListModel::setArtists(const QList<ArtistGroup>& artists)
+void ArtistListModel::setArtists(const std::vector<LibraryIndex::Artist>& artists)
 {
     const int oldCount = count();
     beginResetModel();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ArtistGroup.h"
+#include "app/controller/LibraryIndex.h"
 
 #include <QAbstractListModel>
 
@@ -20,12 +20,12 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return static_cast<int>(m_artists.size()); }
-    const QList<ArtistGroup>& artists() const { return m_artists; }
-    void setArtists(const QList<ArtistGroup>& artists);
+    const std::vector<LibraryIndex::Artist>& artists() const { return m_artists; }
+    void setArtists(const std::vector<LibraryIndex::Artist>& artists);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<ArtistGroup> m_artists;
+    std::vector<LibraryIndex::Artist> m_artists;
 };

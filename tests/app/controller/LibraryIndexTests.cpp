@@ -44,15 +44,16 @@ TEST(LibraryIndexTest, groupsAlbumsIgnoringCaseButArtistsByExactName)
         track("a1", "A", "X", 1), track("a2", "A", "X", 2), track("a3", "A", "X", 3), track("b1", "a", "x", 4),
     };
     const LibraryIndex index = LibraryIndex::build(library);
-    ASSERT_EQ(index.albums().size(), 1);
+    ASSERT_EQ(index.albums().size(), 1u);
+    EXPECT_EQ(index.albums()[0].id, QStringLiteral("a::x"));
     EXPECT_EQ(index.albums()[0].title, QStringLiteral("X"));
     EXPECT_EQ(index.albums()[0].artist, QStringLiteral("A"));
-    EXPECT_EQ(index.albums()[0].tracks.size(), 4);
-    ASSERT_EQ(index.artists().size(), 2);
+    EXPECT_EQ(index.albums()[0].trackIndexes.size(), 4u);
+    ASSERT_EQ(index.artists().size(), 2u);
     QStringList names = {index.artists()[0].name, index.artists()[1].name};
     names.sort();
     EXPECT_EQ(names, utf8({"A", "a"}));
-    for (const ArtistGroup& artist : index.artists())
+    for (const LibraryIndex::Artist& artist : index.artists())
         EXPECT_EQ(artist.albumCount, 1);
 }
 
@@ -66,8 +67,8 @@ TEST(LibraryIndexTest, albumTracksFollowTrackNumbersWithMissingOnesLastInLibrary
         track("none-2", "A", "X", std::nullopt), track("late", "A", "X", 1000), track("two", "A", "X", 2),
     };
     const LibraryIndex index = LibraryIndex::build(library);
-    ASSERT_EQ(index.albums().size(), 1);
-    const AlbumGroup& album = index.albums()[0];
+    ASSERT_EQ(index.albums().size(), 1u);
+    const AlbumGroup album = LibraryIndex::albumGroup(index.albums()[0], library);
     EXPECT_EQ(titlesOf(album.tracks),
               utf8({"one", "two", "three", "none-1", "none-2", "late"}));
     EXPECT_EQ(album.year, 2001);
@@ -82,9 +83,9 @@ TEST(LibraryIndexTest, sortsGroupsByNameInTheUsersLocaleIgnoringCase)
     };
     const LibraryIndex index = LibraryIndex::build(library);
     QStringList albums, artists;
-    for (const AlbumGroup& album : index.albums())
+    for (const LibraryIndex::Album& album : index.albums())
         albums.append(album.title);
-    for (const ArtistGroup& artist : index.artists())
+    for (const LibraryIndex::Artist& artist : index.artists())
         artists.append(artist.name);
     EXPECT_EQ(albums, utf8({"Alpha", "beta", "Unknown Album", "zeta"}));
     EXPECT_EQ(artists, utf8({"Alpha", "beta", "Unknown Artist", "zeta"}));
@@ -113,6 +114,23 @@ TEST(LibraryIndexTest, countsLosslessAndHiResTracks)
         EXPECT_EQ(index.losslessTrackCount(), testCase.lossless ? 1 : 0);
         EXPECT_EQ(index.hiResTrackCount(), testCase.hiRes ? 1 : 0);
     }
+}
+
+TEST(LibraryIndexTest, artistsCountTheirAlbumsAndOpenWithTheirTracksInLibraryOrder)
+{
+    AudioTrack withArtwork = track("3", "A", "y", 1);
+    withArtwork.artworkCacheKey = QStringLiteral("cover");
+    const QList<AudioTrack> library = {track("1", "A", "X", 2), track("2", "B", "X", 1), withArtwork, track("4", "A", "x", 1)};
+    const LibraryIndex index = LibraryIndex::build(library);
+    ASSERT_EQ(index.artists().size(), 2u);
+    const LibraryIndex::Artist& a = index.artists()[0];
+    EXPECT_EQ(a.name, QStringLiteral("A"));
+    EXPECT_EQ(a.albumCount, 2) << "X and x are one album, y another";
+    const ArtistGroup group = LibraryIndex::artistGroup(a, library);
+    EXPECT_EQ(titlesOf(group.tracks), utf8({"1", "3", "4"}));
+    EXPECT_EQ(group.artworkCacheKey, QStringLiteral("cover"));
+    EXPECT_EQ(index.album(QStringLiteral("b::x"))->trackIndexes, std::vector<qsizetype> {1});
+    EXPECT_EQ(index.album(QStringLiteral("nobody::nothing")), nullptr);
 }
 
 TEST(LibraryIndexTest, findsTracksByIdAndPath)
@@ -183,7 +201,7 @@ TEST(DisplayedTrackListTest, eachDestinationShowsItsOwnTracksInTheirOrder)
     const QList<UserPlaylist> playlists = {playlist};
     const QList<AudioTrack> queue = {library[1], library[0]};
     const std::optional<AlbumGroup> noAlbum;
-    const std::optional<AlbumGroup> albumX = index.albums()[0].title == QStringLiteral("X") ? index.albums()[0] : index.albums()[1];
+    const std::optional<AlbumGroup> albumX = LibraryIndex::albumGroup(*index.album(QStringLiteral("a::x")), library);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const DisplayedTrackList::Sources plain {library, index, playlists, queue, noAlbum, now};
     const DisplayedTrackList::Sources withAlbum {library, index, playlists, queue, albumX, now};

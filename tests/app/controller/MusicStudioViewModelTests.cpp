@@ -260,9 +260,10 @@ TEST_F(StudioTest, destinationsAndAlbumsChangeTheDisplayedList)
 
     studio.setSelectedDestinationKey(QStringLiteral("albums"));
     EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
-    const AlbumGroup album = studio.albumsModel()->albums().first();
+    const AlbumGroup album = LibraryIndex::albumGroup(studio.albumsModel()->albums().front(), studio.tracks());
     studio.setSelectedAlbumID(album.id());
     EXPECT_EQ(studio.displayedTracks(), album.tracks);
+    EXPECT_EQ(studio.selectedAlbumForDetail(), album);
     studio.setSelectedAlbumID(QString());
     EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
 }

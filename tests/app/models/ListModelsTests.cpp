@@ -59,10 +59,11 @@ TEST(GroupListModelsTest, albumsArtistsAndPlaylistsPassTheModelChecks)
     AlbumListModel albums;
     QAbstractItemModelTester albumTester(&albums, QAbstractItemModelTester::FailureReportingMode::Fatal);
     albums.setAlbums(index.albums());
-    ASSERT_EQ(albums.rowCount(), index.albums().size());
+    ASSERT_EQ(albums.rowCount(), static_cast<int>(index.albums().size()));
     const QHash<int, QByteArray> albumRoles = albums.roleNames();
     EXPECT_EQ(albums.data(albums.index(0), albumRoles.key("title")).toString(), index.albums()[0].title);
-    EXPECT_EQ(albums.data(albums.index(0), albumRoles.key("trackCount")).toInt(), index.albums()[0].tracks.size());
+    EXPECT_EQ(albums.data(albums.index(0), albumRoles.key("trackCount")).toInt(), index.albums()[0].trackIndexes.size());
+    EXPECT_EQ(albums.data(albums.index(0), albumRoles.key("albumID")).toString(), index.albums()[0].id);
 
     ArtistListModel artists;
     QAbstractItemModelTester artistTester(&artists, QAbstractItemModelTester::FailureReportingMode::Fatal);
