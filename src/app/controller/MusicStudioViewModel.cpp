@@ -4,7 +4,9 @@
 #include "app/controller/LibraryCountsText.h"
 #include "app/controller/LibraryRescan.h"
 #include "app/controller/SystemTaskClock.h"
+#include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutput.h"
+#include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryScanner.h"
@@ -75,6 +77,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                                   QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
                                                   AudioDACInspectorService::fallbackOutputRateHz,
                                                   AudioDACInspectorService::fallbackOutputBitDepth, false))
+    , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_toastDismissTask(m_clock)
     , m_searchDebounceTask(m_clock)
     , m_configSaveDebounceTask(m_clock)
@@ -598,6 +601,14 @@ void MusicStudioViewModel::refreshDACDevices()
             if (generation == m_dacRefreshGeneration)
                 setOutputDevices(std::move(devices));
         });
+}
+
+void MusicStudioViewModel::setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)())
+{
+    if (flag == value)
+        return;
+    flag = value;
+    Q_EMIT(this->*changed)();
 }
 
 void MusicStudioViewModel::setOutputDevices(std::vector<AudioDACDevice> devices)

@@ -31,7 +31,13 @@
 #include <optional>
 #include <vector>
 
+class ArtworkDiskCache;
 class AudioDACInspectorService;
+struct BatchTagPatch;
+class FilenameTemplate;
+class MusicFileChooser;
+struct DuplicateTrackGroup;
+struct DuplicateScanSummary;
 class AudioOutput;
 class MusicLibraryScanner;
 class MusicLibraryStore;
@@ -107,6 +113,13 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
     Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathChanged)
 
+    Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
+    Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
+    Q_PROPERTY(bool isScanningDuplicates READ isScanningDuplicates NOTIFY isScanningDuplicatesChanged)
+    Q_PROPERTY(bool eqEnabled READ eqEnabled WRITE setEQEnabled NOTIFY configChanged)
+    Q_PROPERTY(QString eqPreset READ eqPresetName NOTIFY configChanged)
+    Q_PROPERTY(QList<qreal> eqBands READ eqBands NOTIFY configChanged)
+    Q_PROPERTY(double eqPreampDB READ eqPreampDB NOTIFY configChanged)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastMessageChanged)
@@ -130,6 +143,7 @@ public:
         TaskClock* clock = nullptr;                 // none: the real clock
         ZorvSuiteTelemetryBus* telemetry = nullptr; // none: the suite's shared bus
         NowPlayingCenter* nowPlaying = nullptr;     // none: the engine shows nothing to the desktop
+        ArtworkDiskCache* artworkCache = nullptr;   // none: the shared cache
     };
 
     // Loads the configuration at once and starts reading the library on a worker; the services must
@@ -213,6 +227,14 @@ public:
     QString signalPathStateName() const;
     QString signalPathText() const { return m_signalPath.compactPillText(); }
 
+    bool isProcessingTags() const { return m_isProcessingTags; }
+    bool isGeneratingDemo() const { return m_isGeneratingDemo; }
+    bool isScanningDuplicates() const { return m_isScanningDuplicates; }
+    const std::shared_ptr<const DuplicateScanSummary>& duplicateSummary() const { return m_duplicateSummary; }
+    bool eqEnabled() const { return m_config.eqConfig.isEnabled; }
+    QString eqPresetName() const { return m_config.eqConfig.preset.rawValue(); }
+    QList<qreal> eqBands() const { return {m_config.eqConfig.bandsDB.cbegin(), m_config.eqConfig.bandsDB.cend()}; }
+    double eqPreampDB() const { return m_config.eqConfig.preampDB; }
     bool isScanning() const { return m_isScanning; }
     const QString& scanStatusText() const { return m_scanStatusText; }
     const std::optional<QString>& toastMessage() const { return m_toastMessage; }
@@ -278,6 +300,39 @@ public:
     Q_INVOKABLE void cycleRepeatMode();
     std::optional<AudioTrack> peekNextQueuedTrack() const;
 
+    // ---- tags and lyrics ----
+    // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
+    void setFileChooser(MusicFileChooser* chooser) { m_fileChooser = chooser; }
+    void applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs);
+    void fillTagsFromFilenames(const QList<QUuid>& trackIDs);
+    void renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate);
+    Q_INVOKABLE void saveLyricsForCurrentTrack(const QString& text);
+    Q_INVOKABLE void attachLRCFileViaPanel();
+
+    // ---- library actions ----
+    Q_INVOKABLE void importAudioFilesViaPanel();
+    Q_INVOKABLE void addWatchedFolderViaPanel();
+    Q_INVOKABLE void removeWatchedFolder(const QString& path);
+    void createPlaylist(const QString& name, const QStringList& trackPaths);
+    void addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID);
+    void deletePlaylist(const QUuid& playlistID);
+    Q_INVOKABLE void importM3UPlaylistViaPanel();
+    Q_INVOKABLE void exportCurrentViewToM3U8ViaPanel();
+    void toggleFavorite(const QUuid& trackID);
+    Q_INVOKABLE void scanForDuplicates();
+    void trashRedundantDuplicates(const DuplicateTrackGroup& group);
+    Q_INVOKABLE void generateAndPlaySampleHiResTrack();
+
+    // ---- output devices and equaliser ----
+    void selectOutputDAC(const AudioDACDevice& device);
+    Q_INVOKABLE void matchDACSampleRateToCurrentTrack();
+    Q_INVOKABLE void setEQEnabled(bool enabled);
+    Q_INVOKABLE void applyEQPreset(const QString& preset);
+    Q_INVOKABLE void setEQBand(int index, float gainDB);
+    Q_INVOKABLE void setEQPreamp(float preampDB);
+    Q_INVOKABLE void setVisualizerStyle(const QString& style);
+    Q_INVOKABLE void cycleVisualizerStyle();
+
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
     // Parses and handles a "zorvmusic:" URL; false when it is not one.
@@ -309,6 +364,10 @@ Q_SIGNALS:
     void outputDevicesChanged();
     void activeOutputDeviceChanged();
     void signalPathChanged();
+    void isProcessingTagsChanged();
+    void isGeneratingDemoChanged();
+    void isScanningDuplicatesChanged();
+    void duplicateSummaryChanged();
     void isScanningChanged();
     void scanStatusTextChanged();
     void toastMessageChanged();
@@ -340,6 +399,15 @@ private:
     void applySurfaceVisibility();
     void rebuildDisplayedTracksIfShowingQueue();
     void publishQueue(int previousIndex);
+    // The frame of the tag operations: false (and nothing started) while one runs or for no tracks;
+    // otherwise the batch in library order, with isProcessingTags set.
+    std::optional<QList<AudioTrack>> beginTagBatch(const QList<QUuid>& trackIDs);
+    void endTagBatch();
+    void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
+    // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
+    void adoptLyrics(const QString& text, const QString& lyricsPath);
+    void removeTracks(const QSet<QUuid>& ids);
+    void changeEQ(const std::function<void(EQConfiguration&)>& change, bool saveNow);
 
     void wirePlaybackEngine();
     void startTrack(const AudioTrack& track);
@@ -388,6 +456,12 @@ private:
     SignalPathEvaluation m_signalPath;
     bool m_isScanning = false;
     QString m_scanStatusText;
+    bool m_isProcessingTags = false;
+    bool m_isGeneratingDemo = false;
+    bool m_isScanningDuplicates = false;
+    std::shared_ptr<const DuplicateScanSummary> m_duplicateSummary;
+    ArtworkDiskCache& m_artworkCache;
+    MusicFileChooser* m_fileChooser = nullptr;
     std::optional<QString> m_toastMessage;
     bool m_toastIsError = false;
     bool m_isStudioWindowVisible = true;

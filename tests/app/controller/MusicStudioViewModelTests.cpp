@@ -1,4 +1,4 @@
-#include "app/controller/MusicStudioViewModel.h"
+#include "app/fixtures/StudioTest.h"
 
 #include "app/controller/LibraryCountsText.h"
 #include "app/fixtures/ManualTaskClock.h"
@@ -25,90 +25,6 @@
 #include <memory>
 
 namespace {
-
-// The controller on real services in a temporary home: the store, the scanner, the device inspector,
-// the silent real-time output, a telemetry bus in a folder of the test's own, and a manual clock for
-// everything debounced.
-class StudioTest : public testing::Test {
-protected:
-    QString libraryDirectory() const { return m_home.filePath(QStringLiteral("library")); }
-    QString musicFolder() const { return m_home.filePath(QStringLiteral("Music")); }
-
-    MusicAppConfig configWatchingMusic() const
-    {
-        MusicAppConfig config;
-        config.watchedFolders = {musicFolder()};
-        return config;
-    }
-
-    // Stores `library` and `config`, then builds the controller and waits until the library is indexed
-    // (and a silent rescan of an empty library has finished).
-    MusicStudioViewModel& start(const MusicLibrarySnapshot& library = {}, std::optional<MusicAppConfig> config = {})
-    {
-        QDir().mkpath(musicFolder());
-        MusicLibraryStore(libraryDirectory()).saveConfig(config.value_or(configWatchingMusic()));
-        if (!library.tracks.isEmpty() || !library.playlists.isEmpty())
-            MusicLibraryStore(libraryDirectory()).saveLibrary(library);
-        MusicStudioViewModel::Environment environment;
-        environment.output = createAudioOutput(QStringLiteral("null"));
-        environment.clock = &m_clock;
-        environment.telemetry = &m_bus;
-        m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
-        EXPECT_TRUE(waitUntil([&] { return m_studio->isLibraryLoaded() && !m_studio->isScanning(); }))
-            << "the library never arrived";
-        return *m_studio;
-    }
-
-    // A short WAV file made by sox in the music folder (or at `path`).
-    QString makeWav(const QString& name, double seconds = 1.0, int rate = 44100) const
-    {
-        const QString path = name.startsWith(u'/') ? name : QDir(musicFolder()).filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        const ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
-            {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QStringLiteral("16"),
-             QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QString::number(seconds),
-             QStringLiteral("sine"), QStringLiteral("440")});
-        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        return path;
-    }
-
-    void rescanAndWait()
-    {
-        m_studio->rescanLibrary(false);
-        ASSERT_TRUE(waitUntil([&] { return !m_studio->isScanning(); }));
-    }
-
-    MusicLibrarySnapshot storedLibrary()
-    {
-        m_store.flush();
-        return MusicLibraryStore(libraryDirectory()).loadLibrary();
-    }
-
-    MusicAppConfig storedConfig()
-    {
-        m_store.flush();
-        return MusicLibraryStore(libraryDirectory()).loadConfig();
-    }
-
-    const AudioTrack& trackTitled(const QString& title) const
-    {
-        for (const AudioTrack& track : m_studio->tracks())
-            if (track.title == title)
-                return track;
-        static const AudioTrack none;
-        ADD_FAILURE() << "no track titled " << title.toStdString();
-        return none;
-    }
-
-    TemporaryHome m_home;
-    ManualTaskClock m_clock;
-    ZorvSuiteTelemetryBus m_bus {m_home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter()};
-    MusicLibraryStore m_store {libraryDirectory()};
-    ArtworkDiskCache m_artwork {m_home.filePath(QStringLiteral("artwork"))};
-    MusicLibraryScanner m_scanner {m_artwork};
-    AudioDACInspectorService m_inspector;
-    std::unique_ptr<MusicStudioViewModel> m_studio;
-};
 
 TEST_F(StudioTest, storedLibraryArrivesIndexedAndAnnounced)
 {

@@ -1,0 +1,372 @@
+// Library actions of the studio controller: files, folders, playlists, favourites, duplicates, demo.
+#include "app/controller/MusicStudioViewModel.h"
+
+#include "app/controller/LibraryRescan.h"
+#include "app/controller/MusicFileChooser.h"
+#include "core/demo/DemoTrackSynthesizer.h"
+#include "core/duplicates/DuplicateTrackGroup.h"
+#include "core/duplicates/MusicDuplicateFinder.h"
+#include "core/library/MusicLibraryScanner.h"
+#include "core/library/MusicLibraryStore.h"
+#include "core/playlists/PlaylistIOService.h"
+#include "kit/format/ZorvByteFormatter.h"
+#include "kit/log/ZorvAppLogger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+
+QString audioFilesFilter(const MusicStudioViewModel& studio)
+{
+    QStringList patterns;
+    for (const QString& extension : AudioCodecKind::supportedExtensions())
+        patterns.append(QStringLiteral("*.") + extension);
+    patterns.sort();
+    return studio.t(QStringLiteral("Audio files (%1)"), QStringLiteral("Ses dosyaları (%1)")).arg(patterns.join(u' '));
+}
+
+QString errorText(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+void MusicStudioViewModel::importAudioFilesViaPanel()
+{
+    if (!m_fileChooser)
+        return;
+    const QPointer<MusicStudioViewModel> guard(this);
+    m_fileChooser->openFiles({t(QStringLiteral("Open Audio Files"), QStringLiteral("Ses Dosyalarını Aç")),
+                              {audioFilesFilter(*this)}, true, {}},
+                             [this, guard](QList<QUrl> chosen) {
+                                 if (guard && !chosen.isEmpty())
+                                     openExternalAudioURLs(chosen, true);
+                             });
+}
+
+void MusicStudioViewModel::addWatchedFolderViaPanel()
+{
+    if (!m_fileChooser)
+        return;
+    const QPointer<MusicStudioViewModel> guard(this);
+    m_fileChooser->chooseFolders(
+        {t(QStringLiteral("Choose music folders to scan"), QStringLiteral("Taranacak müzik klasörlerini seçin")), {}, true, {}},
+        [this, guard](QList<QUrl> chosen) {
+            if (!guard)
+                return;
+            QStringList folders = m_config.watchedFolders;
+            for (const QUrl& url : std::as_const(chosen)) {
+                const QString path = QDir::cleanPath(url.toLocalFile());
+                if (!path.isEmpty() && !folders.contains(path))
+                    folders.append(path);
+            }
+            if (folders == m_config.watchedFolders)
+                return;
+            updateConfig([&](MusicAppConfig& config) { config.watchedFolders = folders; });
+            rescanLibrary(false);
+        });
+}
+
+void MusicStudioViewModel::removeWatchedFolder(const QString& path)
+{
+    updateConfig([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); });
+    // A rescan keeps files outside the watched folders, so the tracks of a folder the user removes
+    // leave here, before it.
+    QSet<QUuid> leaving;
+    for (const AudioTrack& track : std::as_const(m_tracks))
+        if (LibraryRescan::isInsideFolders(track.url.toLocalFile(), {path})
+            && !LibraryRescan::isInsideFolders(track.url.toLocalFile(), m_config.watchedFolders))
+            leaving.insert(track.id);
+    if (!leaving.isEmpty()) {
+        removeTracks(leaving);
+        scheduleLibrarySave(true);
+    }
+    rescanLibrary(false);
+}
+
+void MusicStudioViewModel::removeTracks(const QSet<QUuid>& ids)
+{
+    QList<AudioTrack> kept;
+    kept.reserve(m_tracks.size());
+    for (const AudioTrack& track : std::as_const(m_tracks))
+        if (!ids.contains(track.id))
+            kept.append(track);
+    setTracks(std::move(kept));
+    setSelectedTrackIDs(m_selectedTrackIDs - ids);
+    rebuildLibraryIndex();
+}
+
+void MusicStudioViewModel::createPlaylist(const QString& name, const QStringList& trackPaths)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<UserPlaylist> playlists = m_playlists;
+    playlists.append({QUuid::createUuid(), trimmed, trackPaths, now, now});
+    setPlaylists(std::move(playlists));
+    scheduleLibrarySave(true);
+    showToast(t(QStringLiteral("Playlist '%1' created.").arg(trimmed), QStringLiteral("'%1' çalma listesi oluşturuldu.").arg(trimmed)));
+}
+
+void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID)
+{
+    QList<UserPlaylist> playlists = m_playlists;
+    const auto playlist = std::find_if(playlists.begin(), playlists.end(),
+                                       [&](const UserPlaylist& candidate) { return candidate.id == playlistID; });
+    if (playlist == playlists.end())
+        return;
+    const QSet<QUuid> wanted(trackIDs.cbegin(), trackIDs.cend());
+    int found = 0;
+    for (const AudioTrack& track : std::as_const(m_tracks)) {
+        if (!wanted.contains(track.id))
+            continue;
+        ++found;
+        const QString path = track.url.toLocalFile();
+        if (!playlist->trackPaths.contains(path))
+            playlist->trackPaths.append(path);
+    }
+    playlist->updatedAt = QDateTime::currentDateTimeUtc();
+    const QString name = playlist->name;
+    setPlaylists(std::move(playlists));
+    if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
+        rebuildDisplayedTracks();
+    scheduleLibrarySave(true);
+    showToast(t(QStringLiteral("Added %1 track(s) to '%2'.").arg(found).arg(name),
+                QStringLiteral("%1 parça '%2' listesine eklendi.").arg(found).arg(name)));
+}
+
+void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
+{
+    QList<UserPlaylist> playlists = m_playlists;
+    playlists.removeIf([&](const UserPlaylist& playlist) { return playlist.id == playlistID; });
+    setPlaylists(std::move(playlists));
+    if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
+        setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::allTracks));
+    scheduleLibrarySave(true);
+}
+
+void MusicStudioViewModel::importM3UPlaylistViaPanel()
+{
+    if (!m_fileChooser)
+        return;
+    const QPointer<MusicStudioViewModel> guard(this);
+    m_fileChooser->openFiles(
+        {t(QStringLiteral("Import M3U Playlist"), QStringLiteral("M3U Listesi İçe Aktar")),
+         {t(QStringLiteral("Playlists (*.m3u8 *.m3u)"), QStringLiteral("Çalma listeleri (*.m3u8 *.m3u)"))}, false, {}},
+        [this, guard](QList<QUrl> chosen) {
+            if (!guard || chosen.isEmpty())
+                return;
+            struct Imported {
+                QString name;
+                QStringList paths;
+                QList<AudioTrack> newTracks;
+                QString failure;
+            };
+            QSet<QString> known;
+            for (const AudioTrack& track : std::as_const(m_tracks))
+                known.insert(track.url.toLocalFile());
+            const MusicLibraryScanner* scanner = &m_scanner;
+            runInBackground<Imported>(
+                [path = chosen.first().toLocalFile(), known, scanner] {
+                    Imported imported;
+                    try {
+                        const PlaylistIOService::ImportedPlaylist playlist = PlaylistIOService::importM3U(path);
+                        imported.name = playlist.name;
+                        QSet<QString> inspected;
+                        for (const QUrl& url : playlist.trackURLs) {
+                            const QString trackPath = url.toLocalFile();
+                            if (!QFileInfo(trackPath).isFile())
+                                continue;
+                            imported.paths.append(trackPath);
+                            if (known.contains(trackPath) || inspected.contains(trackPath))
+                                continue;
+                            inspected.insert(trackPath);
+                            if (std::optional<AudioTrack> track = scanner->inspectTrack(trackPath, std::nullopt))
+                                imported.newTracks.append(std::move(*track));
+                        }
+                    } catch (const std::exception& error) {
+                        imported.failure = errorText(error);
+                    }
+                    return imported;
+                },
+                [this](Imported imported) {
+                    if (!imported.failure.isEmpty()) {
+                        showToast(t(QStringLiteral("M3U import failed: ") + imported.failure,
+                                    QStringLiteral("M3U içe aktarma hatası: ") + imported.failure),
+                                  true);
+                        return;
+                    }
+                    if (!imported.newTracks.isEmpty()) {
+                        setTracks(m_tracks + imported.newTracks);
+                        rebuildLibraryIndex();
+                    }
+                    const QDateTime now = QDateTime::currentDateTimeUtc();
+                    const UserPlaylist playlist {QUuid::createUuid(), imported.name, imported.paths, now, now};
+                    setPlaylists(m_playlists + QList<UserPlaylist> {playlist});
+                    scheduleLibrarySave(true);
+                    setSelectedDestination(MusicSidebarDestination::userPlaylist(playlist.id));
+                    const auto count = imported.paths.size();
+                    showToast(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks).").arg(imported.name).arg(count),
+                                QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça).").arg(imported.name).arg(count)));
+                });
+        });
+}
+
+void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
+{
+    const QList<AudioTrack> exported = displayedTracks().isEmpty() ? m_tracks : displayedTracks();
+    if (exported.isEmpty()) {
+        showToast(t(QStringLiteral("No tracks to export."), QStringLiteral("Dışa aktarılacak parça yok.")), true);
+        return;
+    }
+    if (!m_fileChooser)
+        return;
+    const QPointer<MusicStudioViewModel> guard(this);
+    m_fileChooser->saveFile(
+        {t(QStringLiteral("Export Playlist"), QStringLiteral("Listeyi Dışa Aktar")),
+         {t(QStringLiteral("Playlists (*.m3u8)"), QStringLiteral("Çalma listeleri (*.m3u8)"))}, false,
+         QStringLiteral("ZorvMusic-Playlist.m3u8")},
+        [this, guard, exported](std::optional<QUrl> chosen) {
+            if (!guard || !chosen)
+                return;
+            const QString path = chosen->toLocalFile();
+            runInBackground<QString>(
+                [exported, path] {
+                    try {
+                        PlaylistIOService::writeM3U8(exported, path);
+                        return QString();
+                    } catch (const std::exception& error) {
+                        return errorText(error);
+                    }
+                },
+                [this, path, count = exported.size()](QString failure) {
+                    if (!failure.isEmpty()) {
+                        showToast(t(QStringLiteral("Export failed: ") + failure, QStringLiteral("Dışa aktarma hatası: ") + failure), true);
+                        return;
+                    }
+                    const QString name = QFileInfo(path).fileName();
+                    showToast(t(QStringLiteral("Exported %1 tracks to %2.").arg(count).arg(name),
+                                QStringLiteral("%1 parça %2 olarak dışa aktarıldı.").arg(count).arg(name)));
+                });
+        });
+}
+
+void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
+{
+    const std::optional<qsizetype> index = m_index.indexOf(trackID);
+    if (!index || *index >= m_tracks.size())
+        return;
+    AudioTrack track = m_tracks[*index];
+    track.isFavorite = !track.isFavorite;
+    replaceTrackInPlace(track);
+    if (m_currentTrack && m_currentTrack->id == trackID)
+        setCurrentTrack(track);
+    if (m_selectedDestination == MusicSidebarDestination::of(MusicSidebarDestination::Kind::favorites)
+        || m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::favorites))
+        rebuildDisplayedTracks();
+    scheduleLibrarySave(false);
+}
+
+void MusicStudioViewModel::scanForDuplicates()
+{
+    if (m_isScanningDuplicates)
+        return;
+    setFlag(m_isScanningDuplicates, true, &MusicStudioViewModel::isScanningDuplicatesChanged);
+    runInBackground<QList<DuplicateTrackGroup>>(
+        [tracks = m_tracks] { return MusicDuplicateFinder::scan(tracks, 3, true); },
+        [this](QList<DuplicateTrackGroup> groups) {
+            auto summary = std::make_shared<DuplicateScanSummary>();
+            summary->groups = std::move(groups);
+            m_duplicateSummary = summary;
+            Q_EMIT duplicateSummaryChanged();
+            setFlag(m_isScanningDuplicates, false, &MusicStudioViewModel::isScanningDuplicatesChanged);
+            const auto count = summary->groups.size();
+            const QString size = ZorvByteFormatter::format(summary->totalReclaimableBytes());
+            showToast(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable).").arg(count).arg(size),
+                        QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir).").arg(count).arg(size)));
+        });
+}
+
+void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& group)
+{
+    const QList<AudioTrack> redundant = group.redundantTracks();
+    if (redundant.isEmpty())
+        return;
+    ZorvAppLogger* logger = &m_logger;
+    runInBackground<QSet<QUuid>>(
+        [redundant, logger] {
+            QSet<QUuid> moved;
+            for (const AudioTrack& track : redundant) {
+                QFile file(track.url.toLocalFile());
+                if (file.moveToTrash())
+                    moved.insert(track.id);
+                else
+                    logger->warn(QStringLiteral("Could not trash %1: %2").arg(file.fileName(), file.errorString()),
+                                 QStringLiteral("duplicates"));
+            }
+            return moved;
+        },
+        [this](QSet<QUuid> moved) {
+            if (!moved.isEmpty()) {
+                removeTracks(moved);
+                scheduleLibrarySave(true);
+                scanForDuplicates();
+            }
+            const auto count = moved.size();
+            showToast(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy.").arg(count),
+                        QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu.").arg(count)));
+        });
+}
+
+void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
+{
+    if (m_isGeneratingDemo)
+        return;
+    setFlag(m_isGeneratingDemo, true, &MusicStudioViewModel::isGeneratingDemoChanged);
+    struct Demo {
+        std::optional<AudioTrack> track;
+        QString failure;
+    };
+    const QString folder = m_store.demoTracksDirectoryPath();
+    const MusicLibraryScanner* scanner = &m_scanner;
+    runInBackground<Demo>(
+        [folder, scanner] {
+            Demo demo;
+            try {
+                demo.track = scanner->inspectTrack(DemoTrackSynthesizer::generateSampleHiResWAV(folder), std::nullopt);
+            } catch (const std::exception& error) {
+                demo.failure = errorText(error);
+            }
+            return demo;
+        },
+        [this, folder](Demo demo) {
+            setFlag(m_isGeneratingDemo, false, &MusicStudioViewModel::isGeneratingDemoChanged);
+            if (!demo.failure.isEmpty()) {
+                showToast(t(QStringLiteral("Could not synthesize demo track: ") + demo.failure,
+                            QStringLiteral("Demo parça üretilemedi: ") + demo.failure),
+                          true);
+                return;
+            }
+            if (!m_config.watchedFolders.contains(folder))
+                updateConfig([&](MusicAppConfig& config) { config.watchedFolders.append(folder); });
+            if (!demo.track)
+                return;
+            const QString path = demo.track->url.toLocalFile();
+            QList<AudioTrack> tracks = {*demo.track};
+            for (const AudioTrack& track : std::as_const(m_tracks))
+                if (track.url.toLocalFile() != path)
+                    tracks.append(track);
+            setTracks(std::move(tracks));
+            rebuildLibraryIndex();
+            scheduleLibrarySave(true);
+            playTrack(*demo.track, m_tracks);
+            showToast(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
+                        QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
+        });
+}

@@ -1,0 +1,318 @@
+// Tag and lyrics actions of the studio controller.
+#include "app/controller/MusicStudioViewModel.h"
+
+#include "app/controller/MusicFileChooser.h"
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/lyrics/LyricsParserEngine.h"
+#include "core/tags/AudioTagEditorEngine.h"
+#include "core/tags/AudioTagError.h"
+#include "core/tags/BatchTagPatch.h"
+#include "core/tags/FilenameTagSuggestion.h"
+#include "core/tags/FilenameTemplate.h"
+#include "kit/files/ZorvFileError.h"
+#include "kit/log/ZorvAppLogger.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <exception>
+
+namespace {
+
+QString fileNameOf(const AudioTrack& track)
+{
+    return QFileInfo(track.url.toLocalFile()).fileName();
+}
+
+QString describe(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+std::optional<QString> readUtf8File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(file.readAll());
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+std::optional<QList<AudioTrack>> MusicStudioViewModel::beginTagBatch(const QList<QUuid>& trackIDs)
+{
+    if (m_isProcessingTags)
+        return std::nullopt;
+    const QSet<QUuid> wanted(trackIDs.cbegin(), trackIDs.cend());
+    QList<AudioTrack> batch;
+    for (const AudioTrack& track : std::as_const(m_tracks))
+        if (wanted.contains(track.id))
+            batch.append(track);
+    if (batch.isEmpty())
+        return std::nullopt;
+    setFlag(m_isProcessingTags, true, &MusicStudioViewModel::isProcessingTagsChanged);
+    return batch;
+}
+
+void MusicStudioViewModel::endTagBatch()
+{
+    setFlag(m_isProcessingTags, false, &MusicStudioViewModel::isProcessingTagsChanged);
+}
+
+void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
+{
+    const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
+    if (!batch)
+        return;
+    struct Result {
+        QList<std::pair<QUuid, AudioTagMetadata>> patched;
+        int written = 0;
+        int catalogOnly = 0;
+        std::optional<QString> artworkKey;
+    };
+    ArtworkDiskCache* artwork = &m_artworkCache;
+    ZorvAppLogger* logger = &m_logger;
+    runInBackground<Result>(
+        [batch = *batch, patch, artwork, logger] {
+            Result result;
+            if (patch.artworkData && !patch.artworkData->isEmpty())
+                result.artworkKey = artwork->store(*patch.artworkData);
+            for (qsizetype i = 0; i < batch.size(); ++i) {
+                const AudioTrack& track = batch[i];
+                const QString path = track.url.toLocalFile();
+                const AudioTagMetadata patched = AudioTagEditorEngine::applying(
+                    patch, AudioTagEditorEngine::readMetadata(path), static_cast<int>(i));
+                if (AudioTagEditorEngine::supportsDirectBinaryWrite(path)) {
+                    try {
+                        AudioTagEditorEngine::writeMetadata(patched, path);
+                        ++result.written;
+                    } catch (const std::exception& error) {
+                        logger->error(QStringLiteral("Tag write failed for %1: %2").arg(fileNameOf(track), describe(error)),
+                                      QStringLiteral("tags"));
+                    }
+                } else {
+                    ++result.catalogOnly;
+                }
+                result.patched.append({track.id, patched});
+            }
+            return result;
+        },
+        [this, count = batch->size()](Result result) {
+            endTagBatch();
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            for (const auto& [id, patched] : std::as_const(result.patched)) {
+                const std::optional<qsizetype> index = m_index.indexOf(id);
+                if (!index || *index >= m_tracks.size())
+                    continue;
+                AudioTrack& track = m_tracks[*index];
+                if (patched.title && !patched.title->isEmpty())
+                    track.title = *patched.title;
+                if (patched.artist)
+                    track.artist = *patched.artist;
+                if (patched.album)
+                    track.album = *patched.album;
+                if (patched.albumArtist)
+                    track.albumArtist = *patched.albumArtist;
+                if (patched.genre)
+                    track.genre = *patched.genre;
+                if (patched.year)
+                    track.year = patched.year;
+                if (patched.trackNumber)
+                    track.trackNumber = patched.trackNumber;
+                if (result.artworkKey) {
+                    track.hasEmbeddedArtwork = true;
+                    track.artworkCacheKey = result.artworkKey;
+                }
+                track.fileModifiedAt = now;
+                if (m_currentTrack && m_currentTrack->id == id)
+                    setCurrentTrack(track);
+            }
+            Q_EMIT tracksChanged();
+            rebuildLibraryIndex();
+            scheduleLibrarySave(true);
+            publishLiveTile(true);
+            showToast(t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only).")
+                            .arg(count).arg(result.written).arg(result.catalogOnly),
+                        QStringLiteral("%1 parça etiketlendi (%2 ses dosyasına yazıldı, %3 kütüphanede).")
+                            .arg(count).arg(result.written).arg(result.catalogOnly)));
+        });
+}
+
+void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
+{
+    const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
+    if (!batch)
+        return;
+    struct Result {
+        QList<std::pair<QUuid, FilenameTagSuggestion>> suggestions;
+        int written = 0;
+    };
+    runInBackground<Result>(
+        [batch = *batch] {
+            Result result;
+            for (const AudioTrack& track : batch) {
+                const QString path = track.url.toLocalFile();
+                const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(fileNameOf(track));
+                AudioTagMetadata metadata = AudioTagEditorEngine::readMetadata(path);
+                metadata.title = suggestion.title;
+                if (suggestion.artist)
+                    metadata.artist = suggestion.artist;
+                if (suggestion.trackNumber)
+                    metadata.trackNumber = suggestion.trackNumber;
+                if (suggestion.discNumber)
+                    metadata.discNumber = suggestion.discNumber;
+                if (AudioTagEditorEngine::supportsDirectBinaryWrite(path)) {
+                    try {
+                        AudioTagEditorEngine::writeMetadata(metadata, path);
+                        ++result.written;
+                    } catch (const std::exception&) {
+                        // The library still takes the names; the file keeps its tags.
+                    }
+                }
+                result.suggestions.append({track.id, suggestion});
+            }
+            return result;
+        },
+        [this, count = batch->size()](Result result) {
+            endTagBatch();
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            for (const auto& [id, suggestion] : std::as_const(result.suggestions)) {
+                const std::optional<qsizetype> index = m_index.indexOf(id);
+                if (!index || *index >= m_tracks.size())
+                    continue;
+                AudioTrack& track = m_tracks[*index];
+                track.title = suggestion.title;
+                if (suggestion.artist)
+                    track.artist = *suggestion.artist;
+                if (suggestion.trackNumber)
+                    track.trackNumber = suggestion.trackNumber;
+                if (suggestion.discNumber)
+                    track.discNumber = suggestion.discNumber;
+                track.fileModifiedAt = now;
+                if (m_currentTrack && m_currentTrack->id == id)
+                    setCurrentTrack(track);
+            }
+            Q_EMIT tracksChanged();
+            rebuildLibraryIndex();
+            scheduleLibrarySave(true);
+            showToast(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk).").arg(count).arg(result.written),
+                        QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı).").arg(count).arg(result.written)));
+        });
+}
+
+void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate)
+{
+    const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
+    if (!batch)
+        return;
+    struct Renamed {
+        QUuid id;
+        QString oldPath;
+        QUrl newURL;
+    };
+    ZorvAppLogger* logger = &m_logger;
+    runInBackground<QList<Renamed>>(
+        [batch = *batch, filenameTemplate, logger] {
+            QList<Renamed> renamed;
+            for (const AudioTrack& track : batch) {
+                try {
+                    const QUrl moved = AudioTagEditorEngine::renameTrackFile(track, filenameTemplate);
+                    if (moved.toLocalFile() != track.url.toLocalFile())
+                        renamed.append({track.id, track.url.toLocalFile(), moved});
+                } catch (const std::exception& error) {
+                    logger->warn(QStringLiteral("Rename skipped for %1: %2").arg(fileNameOf(track), describe(error)),
+                                 QStringLiteral("tags"));
+                }
+            }
+            return renamed;
+        },
+        [this, filenameTemplate](QList<Renamed> renamed) {
+            endTagBatch();
+            QList<UserPlaylist> playlists = m_playlists;
+            for (const Renamed& record : std::as_const(renamed)) {
+                const std::optional<qsizetype> index = m_index.indexOf(record.id);
+                if (!index || *index >= m_tracks.size())
+                    continue;
+                AudioTrack& track = m_tracks[*index];
+                track.url = record.newURL;
+                for (UserPlaylist& playlist : playlists)
+                    std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
+                                 record.newURL.toLocalFile());
+                if (m_currentTrack && m_currentTrack->id == record.id)
+                    setCurrentTrack(track);
+            }
+            if (!renamed.isEmpty()) {
+                Q_EMIT tracksChanged();
+                setPlaylists(std::move(playlists));
+                rebuildLibraryIndex();
+                scheduleLibrarySave(true);
+            }
+            const auto count = renamed.size();
+            showToast(t(QStringLiteral("Renamed %1 file(s) using template %2.").arg(count).arg(filenameTemplate.displayExample()),
+                        QStringLiteral("%1 dosya yeniden adlandırıldı.").arg(count)));
+        });
+}
+
+void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyricsPath)
+{
+    ParsedLyrics lyrics = LyricsParserEngine::parse(text, QUrl::fromLocalFile(lyricsPath));
+    const bool hasLines = !lyrics.lines.isEmpty();
+    m_lyricsState.setLyrics(std::move(lyrics), m_clockState.currentTime());
+    setHasActiveLyrics(hasLines);
+    const std::optional<qsizetype> index = m_index.indexOf(m_currentTrack->id);
+    if (!index || *index >= m_tracks.size())
+        return;
+    AudioTrack track = m_tracks[*index];
+    track.lyricsPath = lyricsPath;
+    replaceTrackInPlace(track);
+    setCurrentTrack(track);
+    scheduleLibrarySave(true);
+}
+
+void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
+{
+    if (!m_currentTrack)
+        return;
+    QString savedPath;
+    try {
+        savedPath = LyricsParserEngine::saveSidecar(text, m_currentTrack->url.toLocalFile());
+    } catch (const std::exception& error) {
+        showToast(t(QStringLiteral("Could not save .lrc file: ") + describe(error),
+                    QStringLiteral(".lrc dosyası kaydedilemedi: ") + describe(error)),
+                  true);
+        return;
+    }
+    adoptLyrics(text, savedPath);
+    const QString name = QFileInfo(savedPath).fileName();
+    showToast(t(QStringLiteral("Saved synced lyrics to %1.").arg(name),
+                QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.").arg(name)));
+}
+
+void MusicStudioViewModel::attachLRCFileViaPanel()
+{
+    if (!m_currentTrack || !m_fileChooser)
+        return;
+    const QPointer<MusicStudioViewModel> guard(this);
+    m_fileChooser->openFiles(
+        {t(QStringLiteral("Choose an .lrc file"), QStringLiteral(".lrc dosyası seçin")),
+         {t(QStringLiteral("Synced lyrics (*.lrc)"), QStringLiteral("Senkron şarkı sözleri (*.lrc)")),
+          t(QStringLiteral("Text files (*.txt)"), QStringLiteral("Metin dosyaları (*.txt)"))},
+         false,
+         {}},
+        [this, guard](QList<QUrl> chosen) {
+            if (!guard || chosen.isEmpty() || !m_currentTrack)
+                return;
+            const QString path = chosen.first().toLocalFile();
+            const std::optional<QString> text = readUtf8File(path);
+            if (!text)
+                return;
+            adoptLyrics(*text, path);
+            const QString name = QFileInfo(path).fileName();
+            showToast(t(QStringLiteral("Attached synced lyrics: ") + name, QStringLiteral("Şarkı sözü bağlandı: ") + name));
+        });
+}

@@ -1,0 +1,352 @@
+#include "app/fixtures/ScriptedFileChooser.h"
+#include "app/fixtures/StudioTest.h"
+
+#include "core/duplicates/DuplicateTrackGroup.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "core/tags/AudioTagEditorEngine.h"
+#include "core/tags/BatchTagPatch.h"
+#include "core/tags/FilenameTemplate.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The controller's actions on real files, with a scripted chooser in place of the desktop's dialogs.
+class StudioActionsTest : public StudioTest {
+protected:
+    MusicStudioViewModel& startWithChooser(const MusicLibrarySnapshot& library = {})
+    {
+        MusicStudioViewModel& studio = start(library);
+        studio.setFileChooser(&m_chooser);
+        return studio;
+    }
+
+    QList<QUuid> idsOf(const QList<AudioTrack>& tracks) const
+    {
+        QList<QUuid> ids;
+        for (const AudioTrack& track : tracks)
+            ids.append(track.id);
+        return ids;
+    }
+
+    const AudioTrack& trackNamed(const QString& fileName) const
+    {
+        for (const AudioTrack& track : m_studio->tracks())
+            if (QFileInfo(track.url.toLocalFile()).fileName() == fileName)
+                return track;
+        static const AudioTrack none;
+        ADD_FAILURE() << "no track in " << fileName.toStdString();
+        return none;
+    }
+
+    void waitForTags() { ASSERT_TRUE(waitUntil([&] { return !m_studio->isProcessingTags(); })); }
+
+    ScriptedFileChooser m_chooser;
+};
+
+TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLibrary)
+{
+    makeWav(QStringLiteral("a.mp3"));
+    makeWav(QStringLiteral("b.flac"));
+    makeWav(QStringLiteral("c.wav"));
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_EQ(studio.trackCount(), 3);
+    const QByteArray wavBefore = [&] {
+        QFile file(trackNamed(QStringLiteral("c.wav")).url.toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    BatchTagPatch patch;
+    patch.album = QStringLiteral("Kind of Teal");
+    patch.year = 1959;
+    patch.autoNumberStart = 1;
+    QSignalSpy processing(&studio, &MusicStudioViewModel::isProcessingTagsChanged);
+    studio.applyBatchTagPatch(patch, idsOf(studio.tracks()));
+    EXPECT_TRUE(studio.isProcessingTags());
+    studio.fillTagsFromFilenames(idsOf(studio.tracks())); // refused while the patch runs
+    waitForTags();
+    EXPECT_EQ(processing.size(), 2);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
+
+    for (const AudioTrack& track : studio.tracks()) {
+        SCOPED_TRACE(track.url.toLocalFile().toStdString());
+        EXPECT_EQ(track.album, QStringLiteral("Kind of Teal"));
+        EXPECT_EQ(track.year, 1959);
+    }
+    for (const char* written : {"a.mp3", "b.flac"}) {
+        const ExternalToolRun probe = runExternalTool(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("format_tags=album"),
+             QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), QDir(musicFolder()).filePath(QString::fromUtf8(written))});
+        EXPECT_EQ(probe.out.trimmed(), QStringLiteral("Kind of Teal")) << written;
+    }
+    QFile wav(trackNamed(QStringLiteral("c.wav")).url.toLocalFile());
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wav.readAll(), wavBefore) << "a catalog-only file is never touched";
+    EXPECT_EQ(storedLibrary().tracks.first().album, QStringLiteral("Kind of Teal"));
+}
+
+TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
+{
+    makeWav(QStringLiteral("03 - The Quartet - Blue Hour.flac"));
+    makeWav(QStringLiteral("keep.flac"));
+    makeWav(QStringLiteral("02 - Taken.flac")); // the rename of keep.flac to this name is refused
+    MusicStudioViewModel& studio = startWithChooser();
+    const AudioTrack quartet = trackNamed(QStringLiteral("03 - The Quartet - Blue Hour.flac"));
+    studio.fillTagsFromFilenames({quartet.id});
+    waitForTags();
+    const AudioTrack filled = studio.tracks()[*studio.libraryIndex().indexOf(quartet.id)];
+    EXPECT_EQ(filled.title, QStringLiteral("Blue Hour"));
+    EXPECT_EQ(filled.artist, QStringLiteral("The Quartet"));
+    EXPECT_EQ(filled.trackNumber, 3);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Parsed filenames into tags for 1 track(s) (1 written to disk)."));
+    EXPECT_EQ(AudioTagEditorEngine::readMetadata(filled.url.toLocalFile()).title, QStringLiteral("Blue Hour"));
+
+    // The playlist follows the renamed file; the name that is taken is skipped.
+    AudioTrack keep = trackNamed(QStringLiteral("keep.flac"));
+    keep.title = QStringLiteral("Taken");
+    keep.trackNumber = 2;
+    studio.replaceTrackInPlace(keep);
+    studio.createPlaylist(QStringLiteral("Set"), {filled.url.toLocalFile(), keep.url.toLocalFile()});
+    studio.renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
+    waitForTags();
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
+    const QString renamed = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.flac"));
+    EXPECT_TRUE(QFile::exists(renamed));
+    EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].url, QUrl::fromLocalFile(renamed));
+    EXPECT_EQ(studio.playlists().first().trackPaths, (QStringList {renamed, keep.url.toLocalFile()}));
+    EXPECT_TRUE(QFile::exists(keep.url.toLocalFile()));
+}
+
+TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
+{
+    makeWav(QStringLiteral("song.wav"), 3.0);
+    MusicStudioViewModel& studio = startWithChooser();
+    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:01.00]nothing plays")); // no current track: nothing
+    EXPECT_FALSE(QFile::exists(QDir(musicFolder()).filePath(QStringLiteral("song.lrc"))));
+
+    studio.playTrack(studio.tracks().first(), studio.tracks());
+    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:00.00]first\n[00:01.50]second\n"));
+    const QString sidecar = QDir(musicFolder()).filePath(QStringLiteral("song.lrc"));
+    EXPECT_TRUE(QFile::exists(sidecar));
+    EXPECT_TRUE(studio.hasActiveLyrics());
+    EXPECT_EQ(studio.lyricsState()->lineTexts().size(), 2);
+    EXPECT_EQ(studio.tracks().first().lyricsPath, sidecar);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Saved synced lyrics to song.lrc."));
+
+    const QString elsewhere = m_home.filePath(QStringLiteral("lyrics/other.lrc"));
+    QDir().mkpath(QFileInfo(elsewhere).absolutePath());
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[00:00.50]one\n[00:01.00]two\n[00:02.00]three\n");
+    file.close();
+    m_chooser.willChoose({QUrl::fromLocalFile(elsewhere)});
+    studio.attachLRCFileViaPanel();
+    EXPECT_EQ(studio.lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Attached synced lyrics: other.lrc"));
+    EXPECT_EQ(m_chooser.requests.last().nameFilters.first(), QStringLiteral("Synced lyrics (*.lrc)"));
+
+    // A file that is not UTF-8 changes nothing.
+    const QString latin1 = m_home.filePath(QStringLiteral("lyrics/latin1.lrc"));
+    QFile bad(latin1);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[00:00.50]caf\xe9\n");
+    bad.close();
+    m_chooser.willChoose({QUrl::fromLocalFile(latin1)});
+    studio.attachLRCFileViaPanel();
+    EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
+
+    // The next start of the track reads the attached file again.
+    studio.playTrack(studio.tracks().first(), studio.tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio.lyricsState()->lineTexts().size() == 3; }));
+}
+
+TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
+{
+    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(4, 0));
+    studio.createPlaylist(QStringLiteral("   "), {});
+    EXPECT_EQ(studio.playlistCount(), 0);
+    studio.createPlaylist(QStringLiteral("  Late Night  "), {studio.tracks()[0].url.toLocalFile()});
+    ASSERT_EQ(studio.playlistCount(), 1);
+    const UserPlaylist created = studio.playlists().first();
+    EXPECT_EQ(created.name, QStringLiteral("Late Night"));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Playlist 'Late Night' created."));
+
+    studio.setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
+    studio.addTracksToPlaylist({studio.tracks()[0].id, studio.tracks()[2].id, QUuid::createUuid()}, created.id);
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
+    EXPECT_EQ(studio.playlists().first().trackPaths.size(), 2) << "a path already there is not added twice";
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
+
+    studio.deletePlaylist(created.id);
+    EXPECT_EQ(studio.playlistCount(), 0);
+    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("allTracks"));
+    EXPECT_EQ(storedLibrary().playlists.size(), 0);
+}
+
+TEST_F(StudioActionsTest, favouritesChangeOneRowOrTheFavouritesList)
+{
+    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(6, 0));
+    const AudioTrack track = studio.tracks()[1];
+    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
+    studio.toggleFavorite(track.id);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(studio.displayedTracks()[1].isFavorite, !track.isFavorite);
+
+    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
+    const int favourites = studio.displayedTracksModel()->count();
+    studio.toggleFavorite(track.id);
+    EXPECT_EQ(studio.displayedTracksModel()->count(), favourites + (track.isFavorite ? 1 : -1));
+    m_clock.advance(0.61);
+    EXPECT_EQ(storedLibrary().tracks[1].isFavorite, track.isFavorite);
+}
+
+TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
+{
+    makeWav(QStringLiteral("in-library.wav"));
+    MusicStudioViewModel& studio = startWithChooser();
+    const QString outside = makeWav(m_home.filePath(QStringLiteral("Downloads/outside.wav")));
+    const QString playlistPath = m_home.filePath(QStringLiteral("Downloads/mix.m3u"));
+    QFile playlist(playlistPath);
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write(("#EXTM3U\n" + QDir(musicFolder()).filePath(QStringLiteral("in-library.wav")).toUtf8()
+                    + "\noutside.wav\nmissing.wav\n"));
+    playlist.close();
+
+    m_chooser.willChoose({QUrl::fromLocalFile(playlistPath)});
+    studio.importM3UPlaylistViaPanel();
+    ASSERT_TRUE(waitUntil([&] { return studio.playlistCount() == 1; }));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
+    EXPECT_EQ(studio.trackCount(), 2) << "the file outside the library was added";
+    EXPECT_EQ(studio.selectedDestination(), MusicSidebarDestination::userPlaylist(studio.playlists().first().id));
+    EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
+
+    const QString exported = m_home.filePath(QStringLiteral("out.m3u8"));
+    m_chooser.willChoose({QUrl::fromLocalFile(exported)});
+    studio.exportCurrentViewToM3U8ViaPanel();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(exported); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.toastMessage() == QStringLiteral("Exported 2 tracks to out.m3u8."); }));
+    QFile written(exported);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(outside.toUtf8()));
+    EXPECT_EQ(m_chooser.requests.last().suggestedName, QStringLiteral("ZorvMusic-Playlist.m3u8"));
+
+    m_chooser.willChoose({});
+    studio.importM3UPlaylistViaPanel(); // cancelled: nothing
+    EXPECT_EQ(studio.playlistCount(), 1);
+}
+
+TEST_F(StudioActionsTest, watchedFoldersComeAndGoWithTheirTracks)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    const QString extra = m_home.filePath(QStringLiteral("Extra"));
+    makeWav(extra + QStringLiteral("/x.wav"));
+    makeWav(extra + QStringLiteral("/y.wav"));
+    m_chooser.willChoose({QUrl::fromLocalFile(extra), QUrl::fromLocalFile(musicFolder())});
+    studio.addWatchedFolderViaPanel();
+    EXPECT_EQ(studio.watchedFolders(), (QStringList {musicFolder(), extra}));
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning() && studio.trackCount() == 2; }));
+    EXPECT_EQ(storedConfig().watchedFolders, (QStringList {musicFolder(), extra}));
+
+    studio.removeWatchedFolder(extra);
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
+    EXPECT_EQ(studio.trackCount(), 0) << "tracks of a removed folder leave, though their files remain";
+    EXPECT_TRUE(QFile::exists(extra + QStringLiteral("/x.wav")));
+}
+
+// Qt keeps the first home's trash for the whole process: CTest runs every case in a process of its own.
+TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
+{
+    const QString original = makeWav(QStringLiteral("take.wav"));
+    const QString copy = QDir(musicFolder()).filePath(QStringLiteral("take copy.wav"));
+    ASSERT_TRUE(QFile::copy(original, copy));
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_EQ(studio.trackCount(), 2);
+    studio.scanForDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
+    ASSERT_TRUE(studio.duplicateSummary());
+    ASSERT_EQ(studio.duplicateSummary()->groups.size(), 1);
+    EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
+
+    const DuplicateTrackGroup group = studio.duplicateSummary()->groups.first();
+    const QString redundant = group.redundantTracks().first().url.toLocalFile();
+    studio.trashRedundantDuplicates(group);
+    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
+    EXPECT_FALSE(QFile::exists(redundant));
+    EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates() && studio.duplicateSummary()->groups.isEmpty(); }));
+}
+
+TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    studio.generateAndPlaySampleHiResTrack();
+    EXPECT_TRUE(studio.isGeneratingDemo());
+    ASSERT_TRUE(waitUntil([&] { return !studio.isGeneratingDemo(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(studio.trackCount(), 1);
+    EXPECT_EQ(studio.tracks().first().sampleRate, 96000);
+    EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
+    EXPECT_TRUE(studio.watchedFolders().contains(m_store.demoTracksDirectoryPath()));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
+}
+
+TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPause)
+{
+    makeWav(QStringLiteral("one.flac"));
+    MusicStudioViewModel& studio = startWithChooser();
+    studio.playTrack(studio.tracks().first(), studio.tracks());
+    const SignalPathEvaluation before = studio.signalPath();
+
+    studio.setEQEnabled(true);
+    EXPECT_TRUE(storedConfig().eqConfig.isEnabled);
+    EXPECT_TRUE(studio.playbackEngine().eqConfiguration().isEnabled);
+    EXPECT_NE(studio.signalPath(), before) << "the verdict follows the switch";
+    EXPECT_TRUE(studio.signalPath().eqEnabled);
+
+    studio.setEQEnabled(false);
+    studio.applyEQPreset(QStringLiteral("flat"));
+    EXPECT_FALSE(studio.eqEnabled()) << "Flat leaves the switch as it is";
+    studio.applyEQPreset(QStringLiteral("bassBoost"));
+    EXPECT_TRUE(studio.eqEnabled());
+    EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::bassBoost);
+
+    studio.setEQEnabled(false);
+    studio.setEQBand(3, 30.0f);
+    studio.setEQPreamp(-20.0f);
+    EXPECT_TRUE(studio.eqEnabled()) << "moving a band switches it on";
+    EXPECT_EQ(studio.eqPresetName(), QStringLiteral("custom"));
+    EXPECT_FLOAT_EQ(studio.eqBands()[3], 12.0);
+    EXPECT_FLOAT_EQ(studio.eqPreampDB(), -12.0);
+    EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::bassBoost) << "sliders wait for a pause";
+    m_clock.advance(0.36);
+    EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::custom);
+    EXPECT_FLOAT_EQ(storedConfig().eqConfig.preampDB, -12.0f);
+}
+
+TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefuses)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    QStringList styles;
+    for (int step = 0; step < 6; ++step) {
+        studio.cycleVisualizerStyle();
+        styles.append(studio.spectrumState()->styleName());
+    }
+    EXPECT_EQ(styles.size(), 6);
+    EXPECT_EQ(styles.last(), QStringLiteral("neonBars")) << "six steps come back to the start";
+    EXPECT_EQ(QSet<QString>(styles.cbegin(), styles.cend()).size(), 6);
+    EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Visualizer: ")));
+    EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
+
+    // No sound server in these tests: the switch is refused and nothing else changes.
+    AudioDACDevice device;
+    device.id = 77;
+    device.name = QStringLiteral("Nowhere");
+    studio.selectOutputDAC(device);
+    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not switch system audio output."));
+    EXPECT_TRUE(studio.outputDevices().empty());
+    studio.matchDACSampleRateToCurrentTrack(); // nothing plays and no device: silent
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not switch system audio output."));
+}
+
+} // namespace
