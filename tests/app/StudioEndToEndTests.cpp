@@ -120,3 +120,35 @@ TEST(StudioEndToEndTest, playsTheQueueGaplesslyAndObeysMediaControlsAndTheSuite)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
+{
+    const TemporaryHome home;
+    ZorvMusicApplication::Options options;
+    options.libraryDirectory = home.filePath(QStringLiteral("library"));
+    options.audioOutput = QStringLiteral("null");
+    options.joinSessionBus = false;
+    ZorvMusicApplication application(options);
+    MusicStudioViewModel& studio = application.studio();
+    ASSERT_TRUE(waitUntil([&] { return studio.outputDevices().size() == 3; })) << "the first refresh lists the test sinks";
+    ASSERT_TRUE(studio.activeOutputDevice());
+    EXPECT_EQ(studio.activeOutputDevice()->uid, QStringLiteral("test_cd44"));
+    EXPECT_EQ(studio.signalPath().dacName, studio.activeOutputDevice()->name);
+
+    const auto hiRes = std::find_if(studio.outputDevices().cbegin(), studio.outputDevices().cend(),
+                                    [](const AudioDACDevice& device) { return device.uid == u"test_hires96"; });
+    ASSERT_NE(hiRes, studio.outputDevices().cend());
+    const AudioDACDevice target = *hiRes;
+    studio.selectOutputDAC(target);
+    ASSERT_TRUE(waitUntil([&] { return studio.activeOutputDevice() && studio.activeOutputDevice()->uid == u"test_hires96"; }));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
+    EXPECT_EQ(studio.config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
+    EXPECT_EQ(studio.signalPath().dacRateHz, 96000);
+
+    const ExternalToolRun restored = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("test_cd44")});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+}
+
+} // namespace
