@@ -1,5 +1,6 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "app/surfaces/QuickDialogFileChooser.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
@@ -49,6 +50,8 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     environment.nowPlaying = m_mpris.get();
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
+    m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
+    m_studio->setFileChooser(m_fileChooser.get());
     if (options.joinSessionBus) {
         MusicStudioViewModel* studio = m_studio.get();
         m_suiteListener = ZorvSuiteCommandBus::shared().startListening(
@@ -60,6 +63,7 @@ ZorvMusicApplication::ZorvMusicApplication() : ZorvMusicApplication(Options {}) 
 
 ZorvMusicApplication::~ZorvMusicApplication()
 {
+    m_studio->setFileChooser(nullptr);
     m_suiteListener.reset();
     m_studio->prepareForTermination();
 }
@@ -77,8 +81,10 @@ bool ZorvMusicApplication::load(QString* failure, const QUrl& view)
 
     const QList<QObject*> roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
-    if (m_window)
+    if (m_window) {
+        m_fileChooser->setParentWindow(m_window);
         return true;
+    }
     if (failure) {
         const QString location = view.toDisplayString();
         if (!roots.isEmpty())

@@ -16,6 +16,7 @@
 #include <optional>
 
 class MprisNowPlayingService;
+class QuickDialogFileChooser;
 class ZorvSuiteCommandListener;
 
 // The studio window with everything behind it: the library store, scanner, artwork cache and device
@@ -51,6 +52,8 @@ public:
     MusicStudioViewModel& studio() { return *m_studio; }
     // The loaded window, or null before a successful load().
     QQuickWindow* window() const { return m_window; }
+    // What answers the controller's requests for files and folders.
+    QuickDialogFileChooser& fileChooser() { return *m_fileChooser; }
 
 private:
     MusicLibraryStore m_store;
@@ -61,5 +64,6 @@ private:
     std::unique_ptr<MusicStudioViewModel> m_studio;
     std::unique_ptr<ZorvSuiteCommandListener> m_suiteListener;
     QQmlApplicationEngine m_engine; // after m_studio: the view's bindings go before the controller does
+    std::unique_ptr<QuickDialogFileChooser> m_fileChooser;
     QPointer<QQuickWindow> m_window;
 };
