@@ -1,5 +1,6 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "app/startup/DesktopApplicationService.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
@@ -56,13 +57,39 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
         MusicStudioViewModel* studio = m_studio.get();
         m_suiteListener = ZorvSuiteCommandBus::shared().startListening(
             ZorvSuiteApp::zorvMusic, [studio](const ZorvSuiteCommandEnvelope& envelope) { studio->handleSuiteCommand(envelope); });
+        m_desktopService = std::make_unique<DesktopApplicationService>();
+        m_desktopService->onActivate = [studio] {
+            if (studio->onOpenStudioRequested)
+                studio->onOpenStudioRequested();
+        };
+        m_desktopService->onOpen = [this](const QList<QUrl>& urls) { open(urls); };
+        if (!m_desktopService->exportOn(QDBusConnection::sessionBus()))
+            logger.warn(QStringLiteral("Other launches cannot reach this one: the session bus is unavailable."),
+                        QStringLiteral("lifecycle"));
     }
 }
 
 ZorvMusicApplication::ZorvMusicApplication() : ZorvMusicApplication(Options {}) {}
 
+void ZorvMusicApplication::open(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    for (const QUrl& url : urls) {
+        if (url.scheme().compare(QLatin1String(MusicURLCommand::scheme), Qt::CaseInsensitive) == 0)
+            m_studio->openURL(url);
+        else if (url.isLocalFile())
+            files.append(url);
+    }
+    if (files.isEmpty())
+        return;
+    m_studio->openExternalAudioURLs(files, true);
+    if (m_studio->onOpenStudioRequested)
+        m_studio->onOpenStudioRequested();
+}
+
 ZorvMusicApplication::~ZorvMusicApplication()
 {
+    m_desktopService.reset();
     m_studio->setFileChooser(nullptr);
     m_suiteListener.reset();
     m_studio->prepareForTermination();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class DesktopApplicationService;
 class MprisNowPlayingService;
 class QuickDialogFileChooser;
 class ZorvSuiteCommandListener;
@@ -50,6 +51,11 @@ public:
     bool load(QString* failure = nullptr, const QUrl& view = mainViewUrl());
 
     MusicStudioViewModel& studio() { return *m_studio; }
+
+    // Files and URLs from the desktop, the command line or a second launch: each zorvmusic: URL runs as
+    // a command (those that do not parse are dropped); audio files are opened together, the first
+    // plays, and the studio comes forward.
+    void open(const QList<QUrl>& urls);
     // The loaded window, or null before a successful load().
     QQuickWindow* window() const { return m_window; }
     // What answers the controller's requests for files and folders.
@@ -63,6 +69,7 @@ private:
     std::unique_ptr<MprisNowPlayingService> m_mpris;
     std::unique_ptr<MusicStudioViewModel> m_studio;
     std::unique_ptr<ZorvSuiteCommandListener> m_suiteListener;
+    std::unique_ptr<DesktopApplicationService> m_desktopService;
     QQmlApplicationEngine m_engine; // after m_studio: the view's bindings go before the controller does
     std::unique_ptr<QuickDialogFileChooser> m_fileChooser;
     QPointer<QQuickWindow> m_window;

@@ -152,3 +152,44 @@ TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StudioSingleInstanceTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const TemporaryHome home;
+    const QString file = home.filePath(QStringLiteral("Downloads/given.wav"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
+        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), file, QStringLiteral("synth"),
+         QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    ZorvMusicApplication::Options options;
+    options.libraryDirectory = home.filePath(QStringLiteral("library"));
+    options.audioOutput = QStringLiteral("null");
+    ZorvMusicApplication first(options);
+    int studioRequests = 0;
+    first.studio().onOpenStudioRequested = [&] { ++studioRequests; };
+    ASSERT_TRUE(waitUntil([&] { return first.studio().isLibraryLoaded() && !first.studio().isScanning(); }));
+
+    // The second launch is a real one of the program; it needs no window to hand things over.
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(ZORV_MUSIC_PROGRAM), {QStringLiteral("zorvmusic://dac"), file});
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return first.studio().currentTrack().has_value(); }));
+    EXPECT_EQ(first.studio().currentTrack()->url, QUrl::fromLocalFile(file));
+    EXPECT_EQ(first.studio().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
+    EXPECT_EQ(studioRequests, 2) << "the URL and the opened file each bring the studio forward";
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+} // namespace

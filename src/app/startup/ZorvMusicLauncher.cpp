@@ -1,12 +1,14 @@
 #include "app/startup/ZorvMusicLauncher.h"
 
 #include "app/ZorvMusicApplication.h"
+#include "app/startup/DesktopApplicationService.h"
 #include "app/startup/DisplayEnvironment.h"
 #include "app/startup/PlatformMessageFilter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/text/ZorvText.h"
 #include "kit/version/ZorvAppVersion.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 #include <atomic>
@@ -66,6 +68,13 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     QGuiApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
     const std::unique_ptr<QGuiApplication> application = createGuiApplication(argc, argv);
 
+    // One ZorvMusic per desktop session: a second launch hands what it was given to the first.
+    const QList<QUrl> opened = DesktopApplicationService::urlsFromArguments(QGuiApplication::arguments().mid(1));
+    if (DesktopApplicationService::forwardToRunningInstance(QDBusConnection::sessionBus(), opened)) {
+        logger().info(QStringLiteral("Handed %1 item(s) to the running instance").arg(opened.size()), QStringLiteral("lifecycle"));
+        return 0;
+    }
+
     ZorvMusicApplication studio;
     QString failure;
     if (!studio.load(&failure)) {
@@ -79,5 +88,6 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     logger().info(QStringLiteral("ZorvMusic %1 launched").arg(ZorvAppVersion::current().detailedDisplay()),
                   QStringLiteral("lifecycle"));
     exitOnSceneGraphError(studio.window());
+    studio.open(opened);
     return QGuiApplication::exec();
 }
