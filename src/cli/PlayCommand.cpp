@@ -6,6 +6,7 @@
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/json/ZorvJsonWriter.h"
 #include "kit/log/ZorvAppLogger.h"
+#include "kit/process/ZorvTerminationSignals.h"
 #include "kit/suite/ZorvMusicLiveStatus.h"
 #include "kit/suite/ZorvSuiteCommandBus.h"
 #include "kit/suite/ZorvSuiteCommandListener.h"
@@ -20,8 +21,6 @@
 #include <QDateTime>
 
 #include <cmath>
-#include <csignal>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -61,44 +60,6 @@ std::optional<EQConfiguration> equaliserFrom(const QCommandLineParser& parser)
     const double preamp = parser.isSet(preampOption) ? numberOption(parser, preampOption, -12, 12) : 0;
     return EQConfiguration(true, configuration.preset, configuration.bandsDB, static_cast<float>(preamp));
 }
-
-// Ctrl-C and SIGTERM reach the event loop through a pipe, where stopping is safe.
-int signalPipe[2] = {-1, -1};
-
-void forwardSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
-}
-
-class SignalWatch {
-public:
-    SignalWatch()
-    {
-        if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-            return;
-        struct sigaction action {};
-        action.sa_handler = forwardSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_oldInterrupt);
-        sigaction(SIGTERM, &action, &m_oldTerminate);
-        m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-    }
-    ~SignalWatch()
-    {
-        m_notifier.reset();
-        sigaction(SIGINT, &m_oldInterrupt, nullptr);
-        sigaction(SIGTERM, &m_oldTerminate, nullptr);
-        close(signalPipe[0]);
-        close(signalPipe[1]);
-    }
-    QSocketNotifier* notifier() const { return m_notifier.get(); }
-
-private:
-    struct sigaction m_oldInterrupt {};
-    struct sigaction m_oldTerminate {};
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
 
 AudioTrack trackForFile(const QString& path)
 {
@@ -286,7 +247,7 @@ void play(const QCommandLineParser& parser, CliStreams streams)
             }
         });
 
-    SignalWatch signals;
+    const ZorvTerminationSignals signals({SIGINT, SIGTERM});
     bool interrupted = false;
     if (signals.notifier())
         QObject::connect(signals.notifier(), &QSocketNotifier::activated, &loop, [&] {

@@ -5,6 +5,7 @@
 #include "app/startup/DisplayEnvironment.h"
 #include "app/startup/PlatformMessageFilter.h"
 #include "kit/log/ZorvAppLogger.h"
+#include "kit/process/ZorvTerminationSignals.h"
 #include "kit/text/ZorvText.h"
 #include "kit/version/ZorvAppVersion.h"
 
@@ -89,5 +90,10 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
                   QStringLiteral("lifecycle"));
     exitOnSceneGraphError(studio.window());
     studio.open(opened);
+    // The session ends programs with SIGTERM at logout: that is a quit like any other, and the studio's
+    // last changes are saved when it goes.
+    const ZorvTerminationSignals termination;
+    if (termination.notifier())
+        QObject::connect(termination.notifier(), &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(0); });
     return QGuiApplication::exec();
 }

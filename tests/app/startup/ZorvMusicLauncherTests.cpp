@@ -133,6 +133,7 @@ QString studioWindowOf(qint64 pid)
     return {};
 }
 
+// Also: the session's SIGTERM (logout) is a clean quit that saves the library on the way out.
 TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << needsXServer;
@@ -161,6 +162,9 @@ TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
     EXPECT_TRUE(stillRunning) << "zorvmusic ended early: " << program.readAllStandardError().toStdString();
     EXPECT_FALSE(window.isEmpty()) << "no top-level window \"ZorvMusic\" of process " << pid << " appeared";
     EXPECT_EQ(program.state(), QProcess::NotRunning);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(MusicLibraryStore().loadLibrary().lastScannedAt.has_value()) << "the library was saved on the way out";
 }
 
 TEST(StartupOnXServer, windowThatCannotBeDrawnEndsTheProgramWithCodeOne)
