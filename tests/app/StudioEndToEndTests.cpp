@@ -13,6 +13,8 @@
 #include "support/TemporaryHome.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -189,6 +191,55 @@ TEST(StudioSingleInstanceTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
     EXPECT_EQ(first.studio().currentTrack()->url, QUrl::fromLocalFile(file));
     EXPECT_EQ(first.studio().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 2) << "the URL and the opened file each bring the studio forward";
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's way in: the entry installed for the user (as scripts/run does) makes xdg-open hand a
+// zorvmusic: URL to the running instance.
+TEST(StudioSingleInstanceTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEntry)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    const TemporaryHome home;
+    const QString applications = home.dataHome() + QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile entryTemplate(QStringLiteral(ZORV_DESKTOP_ENTRY_TEMPLATE));
+    ASSERT_TRUE(entryTemplate.open(QIODevice::ReadOnly));
+    QFile entry(applications + QStringLiteral("/com.zorvantis.zorvmusic.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(entryTemplate.readAll().replace("@ZORV_DESKTOP_EXEC@", ZORV_MUSIC_PROGRAM));
+    entry.close();
+    QFile mimeapps(home.filePath(QStringLiteral(".config/mimeapps.list")));
+    QDir().mkpath(QFileInfo(mimeapps).absolutePath());
+    ASSERT_TRUE(mimeapps.open(QIODevice::WriteOnly));
+    mimeapps.write("[Default Applications]\nx-scheme-handler/zorvmusic=com.zorvantis.zorvmusic.desktop\n");
+    mimeapps.close();
+
+    ZorvMusicApplication::Options options;
+    options.libraryDirectory = home.filePath(QStringLiteral("library"));
+    options.audioOutput = QStringLiteral("null");
+    ZorvMusicApplication first(options);
+    int studioRequests = 0;
+    first.studio().onOpenStudioRequested = [&] { ++studioRequests; };
+
+    QProcess opener;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/share"));
+    // xdg-open asks the scheme's handler only inside a graphical session; the program itself needs no
+    // display to hand the URL over.
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zorvmusic-test-no-display"));
+    opener.setProcessEnvironment(environment);
+    opener.start(QStringLiteral("xdg-open"), {QStringLiteral("zorvmusic://dac")});
+    ASSERT_TRUE(waitUntil([&] { return first.studio().selectedDestinationKey() == u"dacAndEQ"; }, std::chrono::seconds(20)))
+        << opener.readAllStandardError().toStdString();
+    EXPECT_EQ(studioRequests, 1);
+    EXPECT_TRUE(waitUntil([&] { return opener.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
