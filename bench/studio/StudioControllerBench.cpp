@@ -30,8 +30,9 @@ const MusicLibrarySnapshot& library()
 
 void rebuildLibraryIndex(benchmark::State& state)
 {
+    const QList<AudioTrack>& tracks = library().tracks; // made before the clock runs
     for (auto _ : state)
-        benchmark::DoNotOptimize(LibraryIndex::build(library().tracks));
+        benchmark::DoNotOptimize(LibraryIndex::build(tracks));
     state.SetLabel("100,000 tracks");
 }
 

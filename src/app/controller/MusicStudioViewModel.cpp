@@ -118,10 +118,11 @@ MusicStudioViewModel::LibraryRead MusicStudioViewModel::readLibrary(MusicLibrary
     LibraryRead read;
     try {
         read.snapshot = store.loadLibrary(&read.failure);
+        read.index = LibraryIndex::build(read.snapshot.tracks);
     } catch (const std::exception& error) {
-        read = {{}, QString::fromLocal8Bit(error.what())};
+        read = {{}, {}, QString::fromLocal8Bit(error.what())};
     } catch (...) {
-        read = {{}, QStringLiteral("The library could not be read for an unknown reason.")};
+        read = {{}, {}, QStringLiteral("The library could not be read for an unknown reason.")};
     }
     return read;
 }
@@ -137,7 +138,7 @@ void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
 {
     setTracks(std::move(read.snapshot.tracks));
     setPlaylists(std::move(read.snapshot.playlists));
-    rebuildLibraryIndex();
+    adoptLibraryIndex(std::move(read.index));
     if (read.failure.isEmpty()) {
         setLibraryStatusText({});
     } else {
@@ -157,7 +158,12 @@ void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
 
 void MusicStudioViewModel::rebuildLibraryIndex()
 {
-    m_index = LibraryIndex::build(m_tracks);
+    adoptLibraryIndex(LibraryIndex::build(m_tracks));
+}
+
+void MusicStudioViewModel::adoptLibraryIndex(LibraryIndex index)
+{
+    m_index = std::move(index);
     if (m_hiResTrackCount != m_index.hiResTrackCount()) {
         m_hiResTrackCount = m_index.hiResTrackCount();
         Q_EMIT hiResTrackCountChanged();

@@ -267,6 +267,8 @@ public:
     void prepareForTermination();
 
     void rebuildLibraryIndex();
+    // The same with an index already built from `tracks` (off the main thread).
+    void adoptLibraryIndex(LibraryIndex index);
     void rebuildDisplayedTracks();
     void scheduleSearchFilterRebuild();
     void scheduleLibrarySave(bool immediate);
@@ -376,7 +378,8 @@ Q_SIGNALS:
 private:
     struct LibraryRead {
         MusicLibrarySnapshot snapshot;
-        QString failure; // empty when the library was read (or there was none yet)
+        LibraryIndex index; // of the snapshot's tracks, built on the worker too
+        QString failure;    // empty when the library was read (or there was none yet)
     };
     static LibraryRead readLibrary(MusicLibraryStore& store);
     void startLoadingLibrary();
