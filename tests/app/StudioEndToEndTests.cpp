@@ -6,6 +6,7 @@
 #include "core/config/MusicAppConfig.h"
 #include "core/library/MusicLibraryStore.h"
 
+#include "support/EnvironmentOverride.h"
 #include "support/ExternalTool.h"
 #include "support/MonitorRecorder.h"
 #include "support/PcmRecording.h"
@@ -59,34 +60,49 @@ std::size_t longestSilenceInside(const PcmRecording& recording)
     return longest;
 }
 
-TEST(StudioEndToEndTest, playsTheQueueGaplesslyAndObeysMediaControlsAndTheSuite)
-{
-    PrivateSessionBus bus;
-    ASSERT_TRUE(bus.isRunning());
-    // The process's session bus is the private one from here on, and its home a temporary one.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    const TemporaryHome home;
-    const QString music = home.filePath(QStringLiteral("Music"));
-    ASSERT_TRUE(QDir().mkpath(music));
-    const int frequencies[] = {330, 440, 550, 660};
-    for (int i = 0; i < 4; ++i) {
+// A session bus of the test's own as the process's session bus (QtDBus opens it on first use, and CTest
+// runs every case in a process of its own), and a temporary home.
+class StudioOnPrivateBusTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_bus.isRunning()); }
+
+    ZorvMusicApplication::Options options(const QString& audioOutput = QStringLiteral("null")) const
+    {
+        ZorvMusicApplication::Options options;
+        options.libraryDirectory = m_home.filePath(QStringLiteral("library"));
+        options.audioOutput = audioOutput;
+        return options;
+    }
+
+    // A stereo 16-bit tone made by sox at `path` (its folders made).
+    static void makeTone(const QString& path, int frequency = 440, const char* seconds = "1")
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
         const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
             {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"), QStringLiteral("16"),
-             QStringLiteral("-c"), QStringLiteral("2"), QDir(music).filePath(QStringLiteral("%1.flac").arg(i + 1)),
-             QStringLiteral("synth"), QStringLiteral("1.5"), QStringLiteral("sine"), QString::number(frequencies[i]),
-             QStringLiteral("vol"), QStringLiteral("0.5")});
+             QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QString::fromLatin1(seconds),
+             QStringLiteral("sine"), QString::number(frequency), QStringLiteral("vol"), QStringLiteral("0.5")});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     }
-    const QString libraryDirectory = home.filePath(QStringLiteral("library"));
+
+    PrivateSessionBus m_bus;
+    EnvironmentOverride m_busAddress {"DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8()};
+    TemporaryHome m_home;
+};
+
+TEST_F(StudioOnPrivateBusTest, playsTheQueueGaplesslyAndObeysMediaControlsAndTheSuite)
+{
+    const QString music = m_home.filePath(QStringLiteral("Music"));
+    const int frequencies[] = {330, 440, 550, 660};
+    for (int i = 0; i < 4; ++i)
+        makeTone(QDir(music).filePath(QStringLiteral("%1.flac").arg(i + 1)), frequencies[i], "1.5");
+    const QString libraryDirectory = m_home.filePath(QStringLiteral("library"));
     MusicAppConfig config;
     config.watchedFolders = {music};
     config.volume = 1.0f;
     MusicLibraryStore(libraryDirectory).saveConfig(config);
 
-    ZorvMusicApplication::Options options;
-    options.libraryDirectory = libraryDirectory;
-    options.audioOutput = QStringLiteral("pulse");
-    ZorvMusicApplication application(options);
+    ZorvMusicApplication application(options(QStringLiteral("pulse")));
     MusicStudioViewModel& studio = application.studio();
     ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 4 && !studio.isScanning(); }));
 
@@ -110,20 +126,15 @@ TEST(StudioEndToEndTest, playsTheQueueGaplesslyAndObeysMediaControlsAndTheSuite)
     // The whole library as the queue, driven from outside.
     studio.playTrack(studio.tracks()[0], studio.tracks());
     ASSERT_TRUE(waitUntil([&] { return studio.isPlaying(); }));
-    runOnBus(bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("send"), QStringLiteral("musicNextTrack")});
+    runOnBus(m_bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("send"), QStringLiteral("musicNextTrack")});
     ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 1; })) << "the suite's next";
-    runOnBus(bus, QStringLiteral("playerctl"), {QStringLiteral("--player=zorvmusic"), QStringLiteral("next")});
+    runOnBus(m_bus, QStringLiteral("playerctl"), {QStringLiteral("--player=zorvmusic"), QStringLiteral("next")});
     ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 2; })) << "the desktop's next";
     ASSERT_TRUE(waitUntil([&] {
-        return runOnBus(bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("status")})
+        return runOnBus(m_bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("status")})
             .contains(QStringLiteral("\"title\":\"%1\"").arg(studio.currentTitle()));
     })) << "suite status shows what the studio publishes";
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
-
-} // namespace
-
-namespace {
 
 TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
 {
@@ -153,27 +164,11 @@ TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
 }
 
-} // namespace
-
-namespace {
-
-TEST(StudioSingleInstanceTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
+TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
 {
-    PrivateSessionBus bus;
-    ASSERT_TRUE(bus.isRunning());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    const TemporaryHome home;
-    const QString file = home.filePath(QStringLiteral("Downloads/given.wav"));
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
-        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), file, QStringLiteral("synth"),
-         QStringLiteral("1"), QStringLiteral("sine"), QStringLiteral("440")});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-
-    ZorvMusicApplication::Options options;
-    options.libraryDirectory = home.filePath(QStringLiteral("library"));
-    options.audioOutput = QStringLiteral("null");
-    ZorvMusicApplication first(options);
+    const QString file = m_home.filePath(QStringLiteral("Downloads/given.wav"));
+    makeTone(file);
+    ZorvMusicApplication first(options());
     int studioRequests = 0;
     first.studio().onOpenStudioRequested = [&] { ++studioRequests; };
     ASSERT_TRUE(waitUntil([&] { return first.studio().isLibraryLoaded() && !first.studio().isScanning(); }));
@@ -191,22 +186,13 @@ TEST(StudioSingleInstanceTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
     EXPECT_EQ(first.studio().currentTrack()->url, QUrl::fromLocalFile(file));
     EXPECT_EQ(first.studio().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 2) << "the URL and the opened file each bring the studio forward";
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
-
-} // namespace
-
-namespace {
 
 // The desktop's way in: the entry installed for the user (as scripts/run does) makes xdg-open hand a
 // zorvmusic: URL to the running instance.
-TEST(StudioSingleInstanceTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEntry)
+TEST_F(StudioOnPrivateBusTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEntry)
 {
-    PrivateSessionBus bus;
-    ASSERT_TRUE(bus.isRunning());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    const TemporaryHome home;
-    const QString applications = home.dataHome() + QStringLiteral("/applications");
+    const QString applications = m_home.dataHome() + QStringLiteral("/applications");
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile entryTemplate(QStringLiteral(ZORV_DESKTOP_ENTRY_TEMPLATE));
     ASSERT_TRUE(entryTemplate.open(QIODevice::ReadOnly));
@@ -214,16 +200,13 @@ TEST(StudioSingleInstanceTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEn
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write(entryTemplate.readAll().replace("@ZORV_DESKTOP_EXEC@", ZORV_MUSIC_PROGRAM));
     entry.close();
-    QFile mimeapps(home.filePath(QStringLiteral(".config/mimeapps.list")));
+    QFile mimeapps(m_home.filePath(QStringLiteral(".config/mimeapps.list")));
     QDir().mkpath(QFileInfo(mimeapps).absolutePath());
     ASSERT_TRUE(mimeapps.open(QIODevice::WriteOnly));
     mimeapps.write("[Default Applications]\nx-scheme-handler/zorvmusic=com.zorvantis.zorvmusic.desktop\n");
     mimeapps.close();
 
-    ZorvMusicApplication::Options options;
-    options.libraryDirectory = home.filePath(QStringLiteral("library"));
-    options.audioOutput = QStringLiteral("null");
-    ZorvMusicApplication first(options);
+    ZorvMusicApplication first(options());
     int studioRequests = 0;
     first.studio().onOpenStudioRequested = [&] { ++studioRequests; };
 
@@ -240,7 +223,6 @@ TEST(StudioSingleInstanceTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEn
         << opener.readAllStandardError().toStdString();
     EXPECT_EQ(studioRequests, 1);
     EXPECT_TRUE(waitUntil([&] { return opener.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 } // namespace

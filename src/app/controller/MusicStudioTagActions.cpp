@@ -64,13 +64,33 @@ void MusicStudioViewModel::endTagBatch()
     setFlag(m_isProcessingTags, false, &MusicStudioViewModel::isProcessingTagsChanged);
 }
 
+void MusicStudioViewModel::changeLibraryTracks(const QList<QUuid>& ids,
+                                               const std::function<void(AudioTrack&, qsizetype)>& change)
+{
+    bool changed = false;
+    for (qsizetype position = 0; position < ids.size(); ++position) {
+        const std::optional<qsizetype> index = m_index.indexOf(ids[position]);
+        if (!index || *index >= m_tracks.size())
+            continue;
+        AudioTrack& track = m_tracks[*index];
+        change(track, position);
+        changed = true;
+        if (m_currentTrack && m_currentTrack->id == track.id)
+            setCurrentTrack(track);
+    }
+    if (changed)
+        Q_EMIT tracksChanged();
+    rebuildLibraryIndex();
+}
+
 void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
         return;
     struct Result {
-        QList<std::pair<QUuid, AudioTagMetadata>> patched;
+        QList<QUuid> ids;
+        QList<AudioTagMetadata> patched; // by position in `ids`
         int written = 0;
         int catalogOnly = 0;
         std::optional<QString> artworkKey;
@@ -98,18 +118,16 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                 } else {
                     ++result.catalogOnly;
                 }
-                result.patched.append({track.id, patched});
+                result.ids.append(track.id);
+                result.patched.append(patched);
             }
             return result;
         },
         [this, count = batch->size()](Result result) {
             endTagBatch();
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            for (const auto& [id, patched] : std::as_const(result.patched)) {
-                const std::optional<qsizetype> index = m_index.indexOf(id);
-                if (!index || *index >= m_tracks.size())
-                    continue;
-                AudioTrack& track = m_tracks[*index];
+            changeLibraryTracks(result.ids, [&](AudioTrack& track, qsizetype position) {
+                const AudioTagMetadata& patched = result.patched[position];
                 if (patched.title && !patched.title->isEmpty())
                     track.title = *patched.title;
                 if (patched.artist)
@@ -129,11 +147,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                     track.artworkCacheKey = result.artworkKey;
                 }
                 track.fileModifiedAt = now;
-                if (m_currentTrack && m_currentTrack->id == id)
-                    setCurrentTrack(track);
-            }
-            Q_EMIT tracksChanged();
-            rebuildLibraryIndex();
+            });
             scheduleLibrarySave(true);
             publishLiveTile(true);
             showToast(t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only).")
@@ -149,7 +163,8 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
     if (!batch)
         return;
     struct Result {
-        QList<std::pair<QUuid, FilenameTagSuggestion>> suggestions;
+        QList<QUuid> ids;
+        QList<FilenameTagSuggestion> suggestions; // by position in `ids`
         int written = 0;
     };
     runInBackground<Result>(
@@ -174,18 +189,16 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                         // The library still takes the names; the file keeps its tags.
                     }
                 }
-                result.suggestions.append({track.id, suggestion});
+                result.ids.append(track.id);
+                result.suggestions.append(suggestion);
             }
             return result;
         },
         [this, count = batch->size()](Result result) {
             endTagBatch();
             const QDateTime now = QDateTime::currentDateTimeUtc();
-            for (const auto& [id, suggestion] : std::as_const(result.suggestions)) {
-                const std::optional<qsizetype> index = m_index.indexOf(id);
-                if (!index || *index >= m_tracks.size())
-                    continue;
-                AudioTrack& track = m_tracks[*index];
+            changeLibraryTracks(result.ids, [&](AudioTrack& track, qsizetype position) {
+                const FilenameTagSuggestion& suggestion = result.suggestions[position];
                 track.title = suggestion.title;
                 if (suggestion.artist)
                     track.artist = *suggestion.artist;
@@ -194,11 +207,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                 if (suggestion.discNumber)
                     track.discNumber = suggestion.discNumber;
                 track.fileModifiedAt = now;
-                if (m_currentTrack && m_currentTrack->id == id)
-                    setCurrentTrack(track);
-            }
-            Q_EMIT tracksChanged();
-            rebuildLibraryIndex();
+            });
             scheduleLibrarySave(true);
             showToast(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk).").arg(count).arg(result.written),
                         QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı).").arg(count).arg(result.written)));
@@ -233,23 +242,19 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
         },
         [this, filenameTemplate](QList<Renamed> renamed) {
             endTagBatch();
-            QList<UserPlaylist> playlists = m_playlists;
-            for (const Renamed& record : std::as_const(renamed)) {
-                const std::optional<qsizetype> index = m_index.indexOf(record.id);
-                if (!index || *index >= m_tracks.size())
-                    continue;
-                AudioTrack& track = m_tracks[*index];
-                track.url = record.newURL;
-                for (UserPlaylist& playlist : playlists)
-                    std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
-                                 record.newURL.toLocalFile());
-                if (m_currentTrack && m_currentTrack->id == record.id)
-                    setCurrentTrack(track);
-            }
             if (!renamed.isEmpty()) {
-                Q_EMIT tracksChanged();
+                QList<QUuid> ids;
+                for (const Renamed& record : std::as_const(renamed))
+                    ids.append(record.id);
+                QList<UserPlaylist> playlists = m_playlists;
+                changeLibraryTracks(ids, [&](AudioTrack& track, qsizetype position) {
+                    const Renamed& record = renamed[position];
+                    track.url = record.newURL;
+                    for (UserPlaylist& playlist : playlists)
+                        std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
+                                     record.newURL.toLocalFile());
+                });
                 setPlaylists(std::move(playlists));
-                rebuildLibraryIndex();
                 scheduleLibrarySave(true);
             }
             const auto count = renamed.size();

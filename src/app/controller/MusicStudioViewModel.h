@@ -406,6 +406,9 @@ private:
     // otherwise the batch in library order, with isProcessingTags set.
     std::optional<QList<AudioTrack>> beginTagBatch(const QList<QUuid>& trackIDs);
     void endTagBatch();
+    // Changes in place the library track of each id (skipping ids no longer in the library), keeps the
+    // current track in step, then rebuilds the index. `change` gets the track and the id's position.
+    void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
     // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
     void adoptLyrics(const QString& text, const QString& lyricsPath);

@@ -1,13 +1,8 @@
 #include "app/models/AlbumListModel.h"
 
-int AlbumListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant AlbumListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const LibraryIndex::Album& album = m_albums[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -33,10 +28,5 @@ QHash<int, QByteArray> AlbumListModel::roleNames() const
 
 void AlbumListModel::setAlbums(const std::vector<LibraryIndex::Album>& albums)
 {
-    const int oldCount = count();
-    beginResetModel();
-    m_albums = albums;
-    endResetModel();
-    if (count() != oldCount)
-        Q_EMIT countChanged();
+    resetWith([&] { m_albums = albums; });
 }

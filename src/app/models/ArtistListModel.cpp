@@ -1,13 +1,8 @@
 #include "app/models/ArtistListModel.h"
 
-int ArtistListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant ArtistListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const LibraryIndex::Artist& artist = m_artists[static_cast<std::size_t>(index.row())];
     switch (role) {
@@ -29,10 +24,5 @@ QHash<int, QByteArray> ArtistListModel::roleNames() const
 
 void ArtistListModel::setArtists(const std::vector<LibraryIndex::Artist>& artists)
 {
-    const int oldCount = count();
-    beginResetModel();
-    m_artists = artists;
-    endResetModel();
-    if (count() != oldCount)
-        Q_EMIT countChanged();
+    resetWith([&] { m_artists = artists; });
 }

@@ -2,29 +2,24 @@
 
 #include "app/controller/LibraryIndex.h"
 
-#include <QAbstractListModel>
+#include "app/models/CountedListModel.h"
 
 // The artist groups for the artist view, in display order.
-class ArtistListModel : public QAbstractListModel {
+class ArtistListModel : public CountedListModel {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { ArtistIDRole = Qt::UserRole + 1, NameRole, TrackCountRole, AlbumCountRole, ArtworkKeyRole };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    using CountedListModel::CountedListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return static_cast<int>(m_artists.size()); }
+    int count() const override { return static_cast<int>(m_artists.size()); }
     const std::vector<LibraryIndex::Artist>& artists() const { return m_artists; }
     void setArtists(const std::vector<LibraryIndex::Artist>& artists);
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     std::vector<LibraryIndex::Artist> m_artists;

@@ -1,13 +1,8 @@
 #include "app/models/PlaylistListModel.h"
 
-int PlaylistListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant PlaylistListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const UserPlaylist& playlist = m_playlists[index.row()];
     switch (role) {
@@ -28,10 +23,5 @@ void PlaylistListModel::setPlaylists(const QList<UserPlaylist>& playlists)
 {
     if (playlists == m_playlists)
         return;
-    const int oldCount = count();
-    beginResetModel();
-    m_playlists = playlists;
-    endResetModel();
-    if (count() != oldCount)
-        Q_EMIT countChanged();
+    resetWith([&] { m_playlists = playlists; });
 }

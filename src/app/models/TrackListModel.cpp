@@ -4,14 +4,9 @@
 
 #include <QFileInfo>
 
-int TrackListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant TrackListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRow(index))
         return {};
     const AudioTrack& track = m_tracks[index.row()];
     const auto optionalInt = [](const std::optional<int>& value) { return value ? QVariant(*value) : QVariant(); };
@@ -73,14 +68,11 @@ QHash<int, QByteArray> TrackListModel::roleNames() const
 
 void TrackListModel::setTracks(const QList<AudioTrack>& tracks)
 {
-    const int oldCount = count();
-    beginResetModel();
-    m_tracks = tracks;
-    m_rowByID.clear();
-    m_rowByIDIsCurrent = false;
-    endResetModel();
-    if (count() != oldCount)
-        Q_EMIT countChanged();
+    resetWith([&] {
+        m_tracks = tracks;
+        m_rowByID.clear();
+        m_rowByIDIsCurrent = false;
+    });
 }
 
 void TrackListModel::updateTrack(const AudioTrack& track)

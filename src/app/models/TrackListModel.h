@@ -2,15 +2,14 @@
 
 #include "core/model/AudioTrack.h"
 
-#include <QAbstractListModel>
+#include "app/models/CountedListModel.h"
 #include <QHash>
 #include <QList>
 
 // A list of tracks for QML (the displayed tracks, the play queue). Replacing the list resets the model;
 // a change to one track (a play count, a favourite) changes its row only.
-class TrackListModel : public QAbstractListModel {
+class TrackListModel : public CountedListModel {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -39,22 +38,18 @@ public:
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    using CountedListModel::CountedListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return static_cast<int>(m_tracks.size()); }
+    int count() const override { return static_cast<int>(m_tracks.size()); }
     const QList<AudioTrack>& tracks() const { return m_tracks; }
     void setTracks(const QList<AudioTrack>& tracks);
     // Rewrites the row holding a track with the same id, if any; nothing else moves.
     void updateTrack(const AudioTrack& track);
     // The row of the track with `id`, or -1.
     Q_INVOKABLE int rowOf(const QString& trackID) const;
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     const QHash<QUuid, int>& rowByID() const;
