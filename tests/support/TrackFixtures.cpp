@@ -29,3 +29,19 @@ AudioTrack qualityTrack(AudioCodecKind codec, double sampleRate, int bitDepth, s
                       QDateTime::fromSecsSinceEpoch(0, Qt::UTC), 0, false, 0, false, std::nullopt, std::nullopt,
                       std::nullopt);
 }
+
+QStringList titlesOf(const QList<AudioTrack>& tracks)
+{
+    QStringList titles;
+    for (const AudioTrack& track : tracks)
+        titles.append(track.title);
+    return titles;
+}
+
+QStringList utf8List(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}

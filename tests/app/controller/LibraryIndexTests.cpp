@@ -22,22 +22,6 @@ AudioTrack track(const char* title, const char* artist, const char* album, std::
     return made;
 }
 
-QStringList utf8(std::initializer_list<const char*> texts)
-{
-    QStringList list;
-    for (const char* text : texts)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
-
-QStringList titlesOf(const QList<AudioTrack>& tracks)
-{
-    QStringList titles;
-    for (const AudioTrack& track : tracks)
-        titles.append(track.title);
-    return titles;
-}
-
 TEST(LibraryIndexTest, groupsAlbumsIgnoringCaseButArtistsByExactName)
 {
     const QList<AudioTrack> library = {
@@ -52,7 +36,7 @@ TEST(LibraryIndexTest, groupsAlbumsIgnoringCaseButArtistsByExactName)
     ASSERT_EQ(index.artists().size(), 2u);
     QStringList names = {index.artists()[0].name, index.artists()[1].name};
     names.sort();
-    EXPECT_EQ(names, utf8({"A", "a"}));
+    EXPECT_EQ(names, utf8List({"A", "a"}));
     for (const LibraryIndex::Artist& artist : index.artists())
         EXPECT_EQ(artist.albumCount, 1);
 }
@@ -70,7 +54,7 @@ TEST(LibraryIndexTest, albumTracksFollowTrackNumbersWithMissingOnesLastInLibrary
     ASSERT_EQ(index.albums().size(), 1u);
     const AlbumGroup album = LibraryIndex::albumGroup(index.albums()[0], library);
     EXPECT_EQ(titlesOf(album.tracks),
-              utf8({"one", "two", "three", "none-1", "none-2", "late"}));
+              utf8List({"one", "two", "three", "none-1", "none-2", "late"}));
     EXPECT_EQ(album.year, 2001);
     EXPECT_EQ(album.artworkCacheKey, QStringLiteral("key-of-three"));
 }
@@ -87,8 +71,8 @@ TEST(LibraryIndexTest, sortsGroupsByNameInTheUsersLocaleIgnoringCase)
         albums.append(album.title);
     for (const LibraryIndex::Artist& artist : index.artists())
         artists.append(artist.name);
-    EXPECT_EQ(albums, utf8({"Alpha", "beta", "Unknown Album", "zeta"}));
-    EXPECT_EQ(artists, utf8({"Alpha", "beta", "Unknown Artist", "zeta"}));
+    EXPECT_EQ(albums, utf8List({"Alpha", "beta", "Unknown Album", "zeta"}));
+    EXPECT_EQ(artists, utf8List({"Alpha", "beta", "Unknown Artist", "zeta"}));
 }
 
 TEST(LibraryIndexTest, countsLosslessAndHiResTracks)
@@ -127,7 +111,7 @@ TEST(LibraryIndexTest, artistsCountTheirAlbumsAndOpenWithTheirTracksInLibraryOrd
     EXPECT_EQ(a.name, QStringLiteral("A"));
     EXPECT_EQ(a.albumCount, 2) << "X and x are one album, y another";
     const ArtistGroup group = LibraryIndex::artistGroup(a, library);
-    EXPECT_EQ(titlesOf(group.tracks), utf8({"1", "3", "4"}));
+    EXPECT_EQ(titlesOf(group.tracks), utf8List({"1", "3", "4"}));
     EXPECT_EQ(group.artworkCacheKey, QStringLiteral("cover"));
     EXPECT_EQ(index.album(QStringLiteral("b::x"))->trackIndexes, std::vector<qsizetype> {1});
     EXPECT_EQ(index.album(QStringLiteral("nobody::nothing")), nullptr);
@@ -182,7 +166,7 @@ TEST(TrackSearchTest, matchesTheTrimmedQueryInTitleArtistAlbumGenreOrCodec)
         SCOPED_TRACE(testCase.query);
         const QList<AudioTrack> found = DisplayedTrackList::build(
             MusicSidebarDestination::of(MusicSidebarDestination::Kind::allTracks), QString::fromUtf8(testCase.query), sources);
-        EXPECT_EQ(titlesOf(found), utf8(testCase.expected));
+        EXPECT_EQ(titlesOf(found), utf8List(testCase.expected));
     }
 }
 
@@ -212,19 +196,19 @@ TEST(DisplayedTrackListTest, eachDestinationShowsItsOwnTracksInTheirOrder)
         const DisplayedTrackList::Sources& sources;
         QStringList expected;
     };
-    const QStringList all = utf8({"plain", "hires", "loved"});
+    const QStringList all = utf8List({"plain", "hires", "loved"});
     const DestinationCase cases[] = {
         {"all tracks", MusicSidebarDestination::of(Kind::allTracks), plain, all},
         {"artists", MusicSidebarDestination::of(Kind::artists), plain, all},
         {"settings", MusicSidebarDestination::of(Kind::settings), plain, all},
         {"albums without one opened", MusicSidebarDestination::of(Kind::albums), plain, all},
-        {"an opened album", MusicSidebarDestination::of(Kind::albums), withAlbum, utf8({"hires", "plain"})},
-        {"hi-res", MusicSidebarDestination::of(Kind::hiResLossless), plain, utf8({"hires"})},
-        {"favourites", MusicSidebarDestination::of(Kind::favorites), plain, utf8({"loved"})},
-        {"queue", MusicSidebarDestination::of(Kind::queue), plain, utf8({"hires", "plain"})},
-        {"user playlist", MusicSidebarDestination::userPlaylist(playlist.id), plain, utf8({"loved", "plain"})},
+        {"an opened album", MusicSidebarDestination::of(Kind::albums), withAlbum, utf8List({"hires", "plain"})},
+        {"hi-res", MusicSidebarDestination::of(Kind::hiResLossless), plain, utf8List({"hires"})},
+        {"favourites", MusicSidebarDestination::of(Kind::favorites), plain, utf8List({"loved"})},
+        {"queue", MusicSidebarDestination::of(Kind::queue), plain, utf8List({"hires", "plain"})},
+        {"user playlist", MusicSidebarDestination::userPlaylist(playlist.id), plain, utf8List({"loved", "plain"})},
         {"missing playlist", MusicSidebarDestination::userPlaylist(QUuid::createUuid()), plain, {}},
-        {"smart favourites", MusicSidebarDestination::smart(SmartPlaylistKind::favorites), plain, utf8({"loved"})},
+        {"smart favourites", MusicSidebarDestination::smart(SmartPlaylistKind::favorites), plain, utf8List({"loved"})},
     };
     for (const DestinationCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);

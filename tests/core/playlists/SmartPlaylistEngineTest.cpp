@@ -17,25 +17,10 @@ AudioTrack track(const char* title, AudioCodecKind codec = AudioCodecKind::mp3, 
     return t;
 }
 
-QStringList names(std::initializer_list<const char*> list)
-{
-    QStringList names;
-    for (const char* name : list)
-        names.append(QString::fromUtf8(name));
-    return names;
-}
-
-QStringList titles(const QList<AudioTrack>& tracks)
-{
-    QStringList list;
-    for (const AudioTrack& t : tracks)
-        list.append(t.title);
-    return list;
-}
 
 QStringList members(SmartPlaylistKind kind, const QList<AudioTrack>& library)
 {
-    return titles(SmartPlaylistEngine::tracks(kind, library, now));
+    return titlesOf(SmartPlaylistEngine::tracks(kind, library, now));
 }
 
 TEST(SmartPlaylistKind, sidebarOrderNamesAndSymbols)
@@ -87,8 +72,8 @@ TEST(SmartPlaylistEngine, hiResAndVaultFollowFormatRules)
         track("Beta", AudioCodecKind::flac, 48000, 16),
     };
     EXPECT_EQ(members(SmartPlaylistKind::hiResLossless, library),
-              names({"192k", "96k 32bit", "hires wav"}));
-    EXPECT_EQ(members(SmartPlaylistKind::flacAlacVault, library), names({"192k", "alac", "Beta", "cd flac"}));
+              utf8List({"192k", "96k 32bit", "hires wav"}));
+    EXPECT_EQ(members(SmartPlaylistKind::flacAlacVault, library), utf8List({"192k", "alac", "Beta", "cd flac"}));
 }
 
 TEST(SmartPlaylistEngine, recentlyAddedKeepsThirtyDaysAndAtMostAHundred)
@@ -111,7 +96,7 @@ TEST(SmartPlaylistEngine, recentlyAddedKeepsThirtyDaysAndAtMostAHundred)
     QList<AudioTrack> edge = {track("old"), track("exactly 30 days"), track("just over")};
     edge[1].dateAdded = now.addSecs(-SmartPlaylistEngine::recentWindowSeconds);
     edge[2].dateAdded = now.addSecs(-SmartPlaylistEngine::recentWindowSeconds - 1);
-    EXPECT_EQ(members(SmartPlaylistKind::recentlyAdded, edge), names({"exactly 30 days"}));
+    EXPECT_EQ(members(SmartPlaylistKind::recentlyAdded, edge), utf8List({"exactly 30 days"}));
 }
 
 TEST(SmartPlaylistEngine, mostPlayedAndFavoritesOrderByCountThenTitle)
@@ -120,10 +105,10 @@ TEST(SmartPlaylistEngine, mostPlayedAndFavoritesOrderByCountThenTitle)
     const int plays[] = {0, 5, 5, 9, 1};
     for (qsizetype i = 0; i < library.size(); ++i)
         library[i].playCount = plays[i];
-    EXPECT_EQ(members(SmartPlaylistKind::mostPlayed, library), names({"mike", "Alpha", "zulu", "echo"}));
+    EXPECT_EQ(members(SmartPlaylistKind::mostPlayed, library), utf8List({"mike", "Alpha", "zulu", "echo"}));
 
     library[1].isFavorite = library[2].isFavorite = library[4].isFavorite = true;
-    EXPECT_EQ(members(SmartPlaylistKind::favorites, library), names({"Alpha", "echo", "zulu"}));
+    EXPECT_EQ(members(SmartPlaylistKind::favorites, library), utf8List({"Alpha", "echo", "zulu"}));
 }
 
 TEST(SmartPlaylistEngine, tiesKeepLibraryOrder)
@@ -150,7 +135,7 @@ TEST(SmartPlaylistEngine, missingMetadataSortsByFileName)
     library[2].title.clear();
     library[3].genre = QStringLiteral("   ");
     library[3].url = QUrl::fromLocalFile(QStringLiteral("/a/alpha.mp3"));
-    EXPECT_EQ(members(SmartPlaylistKind::missingMetadata, library), names({"blank genre", "no year"}));
+    EXPECT_EQ(members(SmartPlaylistKind::missingMetadata, library), utf8List({"blank genre", "no year"}));
 }
 
 TEST(SmartPlaylistEngine, leavesTheLibraryUntouched)
