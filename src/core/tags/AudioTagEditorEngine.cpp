@@ -3,7 +3,7 @@
 #include "core/tags/flac/FlacMetadataReader.h"
 #include "core/tags/flac/FlacMetadataWriter.h"
 #include "core/tags/flac/FlacStreamInfoReader.h"
-#include "core/tags/id3v2/Id3v23TagWriter.h"
+#include "core/tags/id3v2/Id3v2TagWriter.h"
 #include "core/tags/id3v2/Id3v2TagReader.h"
 #include "core/tags/io/ImageMimeType.h"
 #include "core/tags/naming/FileNameParts.h"
@@ -82,7 +82,7 @@ void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const
 
 void AudioTagEditorEngine::writeID3v23(const AudioTagMetadata& metadata, const QString& path)
 {
-    Id3v23TagWriter::write(metadata, path);
+    Id3v2TagWriter::write(metadata, path);
 }
 
 void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, const QString& path)

@@ -21,8 +21,9 @@ struct Id3Frame {
     QByteArray payload;
 };
 
-// A frame of the given version: synchsafe size in version 4, big-endian otherwise.
-QByteArray id3Frame(int version, const Id3Frame& frame);
+// A frame of the given version: synchsafe size in version 4, big-endian otherwise; in version 2 a
+// three-character identifier, a 24-bit size and no flags.
+QByteArray id3Frame(int version, const Id3Frame& frame, std::uint16_t flags = 0);
 // Header and frames; `declaredSize` replaces the real size of everything after the header when given.
 QByteArray id3Tag(int version, const QList<Id3Frame>& frames, int flags = 0, const QByteArray& afterHeader = {},
                   std::int64_t declaredSize = -1);
