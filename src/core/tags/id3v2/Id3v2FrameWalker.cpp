@@ -75,7 +75,7 @@ bool Id3v2FrameWalker::walksCleanly(bool synchsafeSizes) const
     const qsizetype headerSize = frameHeaderSize();
     qint64 position = 0;
     while (position < m_frames.size() && m_frames[position] != 0) {
-        if (position + headerSize > m_frames.size() || !isFrameId(m_frames.sliced(position, headerSize - 6)))
+        if (position + headerSize > m_frames.size() || !isFrameId(m_frames.sliced(position, frameIdSize())))
             return false;
         position += headerSize + qint64(frameSize(position, synchsafeSizes));
         if (position > m_frames.size())
@@ -89,7 +89,6 @@ std::optional<Id3v2Frame> Id3v2FrameWalker::next()
     if (m_done)
         return std::nullopt;
     const qsizetype headerSize = frameHeaderSize();
-    const qsizetype idSize = headerSize - 6;
     const auto stop = [&](QString fault) -> std::optional<Id3v2Frame> {
         m_done = true;
         m_fault = std::move(fault);
@@ -99,7 +98,7 @@ std::optional<Id3v2Frame> Id3v2FrameWalker::next()
         return stop({}); // the end of the tag, or padding
     if (m_position + headerSize > m_frames.size())
         return stop(QStringLiteral("the tag ends inside a frame header"));
-    const QByteArrayView id = m_frames.sliced(m_position, idSize);
+    const QByteArrayView id = m_frames.sliced(m_position, frameIdSize());
     if (!isFrameId(id))
         return stop(QStringLiteral("bytes that are not a frame follow the frames"));
     const qint64 size = frameSize(m_position, m_synchsafeSizes);

@@ -36,6 +36,7 @@ public:
 
 private:
     qsizetype frameHeaderSize() const { return m_header.majorVersion == 2 ? 6 : 10; }
+    qsizetype frameIdSize() const { return m_header.majorVersion == 2 ? 3 : 4; }
     bool isFrameId(QByteArrayView id) const;
     std::uint32_t frameSize(qsizetype position, bool synchsafe) const;
     bool walksCleanly(bool synchsafeSizes) const;

@@ -51,6 +51,22 @@ QByteArray textPayload(char encoding, const QByteArray& bytes)
     return QByteArray(1, encoding) + bytes;
 }
 
+QByteArray unsynchronise(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char byte : bytes) {
+        out += byte;
+        if (byte == '\xFF')
+            out += '\0';
+    }
+    return out;
+}
+
+QByteArray zlibStream(const QByteArray& bytes)
+{
+    return qCompress(bytes).sliced(4); // Qt puts the inflated size in front of the stream
+}
+
 QByteArray latin1Text(const char* text)
 {
     return textPayload(0, QByteArray(text));

@@ -30,6 +30,10 @@ QByteArray id3Tag(int version, const QList<Id3Frame>& frames, int flags = 0, con
 // Text payloads: encoding byte, then the bytes as given.
 QByteArray textPayload(char encoding, const QByteArray& bytes);
 QByteArray latin1Text(const char* text);
+// ID3v2 unsynchronisation: a zero byte after every 0xFF.
+QByteArray unsynchronise(const QByteArray& bytes);
+// A zlib stream of `bytes`, as compressed frames carry it.
+QByteArray zlibStream(const QByteArray& bytes);
 QByteArray utf16LE(const QString& text);
 QByteArray utf16BE(const QString& text);
 
