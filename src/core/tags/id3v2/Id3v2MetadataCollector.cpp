@@ -63,9 +63,8 @@ void Id3v2MetadataCollector::addComment(QByteArrayView payload, int index)
 
 void Id3v2MetadataCollector::addPicture(std::optional<EmbeddedPicture> picture, int index)
 {
-    if (!picture || m_pictureIsFrontCover)
+    if (!picture || !m_pictureChoice.offer(*picture))
         return;
-    m_pictureIsFrontCover = picture->pictureType == EmbeddedPicture::frontCover;
     m_pictureFrame = index;
     m_metadata.artworkData = std::move(picture->data);
     m_metadata.artworkMimeType = std::move(picture->mimeType);

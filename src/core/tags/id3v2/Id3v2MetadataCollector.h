@@ -3,6 +3,7 @@
 #include "core/tags/AudioTagMetadata.h"
 #include "core/tags/id3v2/Id3v2Frame.h"
 #include "core/tags/io/EmbeddedPicture.h"
+#include "core/tags/io/ShownPictureChoice.h"
 
 #include <QByteArrayView>
 
@@ -38,5 +39,5 @@ private:
     std::optional<int> m_commentFrame;
     bool m_commentHasNoDescription = false;
     std::optional<int> m_pictureFrame;
-    bool m_pictureIsFrontCover = false;
+    ShownPictureChoice m_pictureChoice;
 };
