@@ -17,15 +17,16 @@ namespace {
 using Frames = QList<QPair<QByteArray, QByteArray>>;
 
 // Identifier (ID3v2.3 form; empty for an ID3v2.2 frame without successor) and content of every frame.
-Frames framesOf(QByteArrayView tag)
+// An ID3v2.2 picture changes its image format into a MIME type on the way: `withoutPictures` leaves the
+// content of pictures out.
+Frames framesOf(QByteArrayView tag, bool withoutPictures)
 {
     Frames frames;
     Id3v2FrameWalker walker(tag);
     const bool v22 = walker.header().majorVersion == 2;
     while (const std::optional<Id3v2Frame> frame = walker.next()) {
         const QByteArray id = v22 ? Id3v22FrameIds::toV3(frame->id) : frame->id.toByteArray();
-        // An ID3v2.2 picture changes its image format into a MIME type on the way.
-        frames.append({id, id == "APIC" && v22 ? QByteArray() : frame->content.toByteArray()});
+        frames.append({id, id == "APIC" && withoutPictures ? QByteArray() : frame->content.toByteArray()});
     }
     return frames;
 }
@@ -74,13 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!rewrite(bytes, parsed, file))
         return 0;
     ZORV_FUZZ_CHECK(Id3v2TagReader::parse(file) == parsed);
-    const Frames before = framesOf(bytes);
-    ZORV_FUZZ_CHECK(withoutIds(framesOf(file), {}) == withoutIds(before, {}));
+    const bool fromV22 = bytes.size() > 3 && bytes[3] == 2;
+    const Frames before = framesOf(bytes, fromV22);
+    ZORV_FUZZ_CHECK(withoutIds(framesOf(file, fromV22), {}) == withoutIds(before, {}));
 
     AudioTagMetadata retitled = parsed;
     retitled.title = QStringLiteral("Fuzz title");
     ZORV_FUZZ_CHECK(rewrite(bytes, retitled, file));
     ZORV_FUZZ_CHECK(Id3v2TagReader::parse(file) == retitled);
-    ZORV_FUZZ_CHECK(withoutIds(framesOf(file), {"TIT2"}) == withoutIds(before, {"TIT2"}));
+    ZORV_FUZZ_CHECK(withoutIds(framesOf(file, fromV22), {"TIT2"}) == withoutIds(before, {"TIT2"}));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "core/tags/AudioTagEditorEngine.h"
 
+#include "core/tags/TagEntryReader.h"
 #include "core/tags/flac/FlacMetadataReader.h"
 #include "core/tags/flac/FlacMetadataWriter.h"
 #include "core/tags/flac/FlacStreamInfoReader.h"
@@ -67,6 +68,11 @@ std::optional<FLACStreamInfo> AudioTagEditorEngine::parseFLACStreamInfo(QByteArr
 AudioTagMetadata AudioTagEditorEngine::readAVAssetMetadata(const QString& path)
 {
     return FFmpegTagReader::read(path);
+}
+
+QList<TagEntry> AudioTagEditorEngine::readAllTagEntries(const QString& path)
+{
+    return TagEntryReader::read(path);
 }
 
 void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const QString& path)

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 enum TextEncoding { latin1 = 0, utf16WithBom = 1, utf16BigEndian = 2, utf8 = 3 };
@@ -150,8 +152,11 @@ std::optional<EmbeddedPicture> Id3v2FrameDecoder::decodeV22PicturePayload(QByteA
 
 QString Id3v2FrameDecoder::mimeTypeOfV22Format(QByteArrayView format)
 {
-    const QString name = ByteFields::isAscii(format) ? QString::fromLatin1(format).toLower() : QString();
-    if (name == u"jpg" || name.isEmpty())
+    const QString name = QString::fromLatin1(format).toLower();
+    const bool isFormatName = std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    });
+    if (name == u"jpg" || name.isEmpty() || !isFormatName)
         return QStringLiteral("image/jpeg");
     return QStringLiteral("image/") + name;
 }

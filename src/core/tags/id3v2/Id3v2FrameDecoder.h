@@ -33,7 +33,8 @@ public:
     // An ID3v2.2 PIC frame: encoding, three-letter image format ("JPG", "PNG"), picture type, description
     // and the picture bytes.
     static std::optional<EmbeddedPicture> decodeV22PicturePayload(QByteArrayView payload);
-    // The MIME type of an ID3v2.2 image format.
+    // The MIME type of an ID3v2.2 image format ("PNG" → "image/png"); "image/jpeg" for "JPG" and for
+    // anything that is not letters and digits.
     static QString mimeTypeOfV22Format(QByteArrayView format);
     // The genre without a leading "(n)" reference: "(17)Rock" gives "Rock", "(17)" stays "(17)".
     static QString stripGenreReference(const QString& genre);
