@@ -125,15 +125,7 @@ QList<TagEntry> TagEntryReader::flacEntries(QByteArrayView file)
     QList<TagEntry> entries;
     if (!FlacMetadataBlock::hasSignature(file))
         return entries;
-    qint64 position = 4;
-    for (int blockIndex = 0; blockIndex < FlacMetadataBlock::maximumBlockCount; ++blockIndex) {
-        if (position + FlacMetadataBlock::headerSize > file.size())
-            break;
-        const FlacMetadataBlock block = FlacMetadataBlock::parseHeader(file.sliced(position));
-        const qint64 bodyStart = position + FlacMetadataBlock::headerSize;
-        if (bodyStart + block.bodyLength > file.size())
-            break;
-        const QByteArrayView body = file.sliced(bodyStart, block.bodyLength);
+    FlacMetadataBlock::forEachBlock(file, [&](const FlacMetadataBlock& block, QByteArrayView body) {
         if (block.type == FlacMetadataBlock::vorbisComment) {
             for (const VorbisCommentBlock::Comment& comment : VorbisCommentBlock::parse(body))
                 entries.append({comment.key, {}, shortened(comment.value)});
@@ -143,10 +135,7 @@ QList<TagEntry> TagEntryReader::flacEntries(QByteArrayView file)
         } else {
             entries.append({flacBlockName(block.type), {}, byteCount(body.size())});
         }
-        position = bodyStart + block.bodyLength;
-        if (block.isLast)
-            break;
-    }
+    });
     return entries;
 }
 

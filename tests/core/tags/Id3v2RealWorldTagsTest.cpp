@@ -1,6 +1,7 @@
 #include "core/tags/AudioTagEditorEngine.h"
 #include "core/tags/id3v2/Id3v2FrameWalker.h"
 #include "core/tags/id3v2/Id3v22FrameIds.h"
+#include "core/tags/id3v2/Id3v2TagWriter.h"
 #include "support/AudioFixtureTools.h"
 #include "support/TagBytes.h"
 #include "support/TagMetadataPrinter.h"
@@ -306,6 +307,7 @@ TEST_F(Id3v2RealWorldTagsTest, v22FramesWithoutSuccessorAreTheOnlyOnesDropped)
                                         {"TXX", textPayload(0, QByteArray("replaygain_track_gain\0-1 dB", 27))}}));
     AudioTagMetadata record = AudioTagEditorEngine::readMetadata(path);
     record.artist = QStringLiteral("New");
+    EXPECT_EQ(Id3v2TagWriter::rewrite(readFile(path), record).droppedFrames, QList<QByteArray>{"CRM"}) << "reported for the log";
     AudioTagEditorEngine::writeMetadata(record, path);
     QList<QByteArray> ids;
     for (const auto& frame : framesOf(readFile(path)))

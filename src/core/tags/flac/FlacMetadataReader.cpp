@@ -74,19 +74,9 @@ AudioTagMetadata FlacMetadataReader::parse(QByteArrayView bytes)
         throw AudioTagError::invalidFLACHeader();
     AudioTagMetadata metadata;
     ShownPictureChoice pictureChoice;
-    qint64 position = 4;
-    for (int blockIndex = 0; blockIndex < FlacMetadataBlock::maximumBlockCount; ++blockIndex) {
-        if (position + FlacMetadataBlock::headerSize > bytes.size())
-            break;
-        const FlacMetadataBlock block = FlacMetadataBlock::parseHeader(bytes.sliced(position));
-        const qint64 bodyStart = position + FlacMetadataBlock::headerSize;
-        if (bodyStart + block.bodyLength > bytes.size())
-            break;
+    FlacMetadataBlock::forEachBlock(bytes, [&](const FlacMetadataBlock& block, QByteArrayView body) {
         if (carriesTags(block))
-            applyBlock(block, bytes.sliced(bodyStart, block.bodyLength), metadata, pictureChoice);
-        position = bodyStart + block.bodyLength;
-        if (block.isLast)
-            break;
-    }
+            applyBlock(block, body, metadata, pictureChoice);
+    });
     return metadata;
 }
