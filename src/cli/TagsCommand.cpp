@@ -46,7 +46,8 @@ void writeNumber(ZorvJsonWriter& json, std::string_view key, std::optional<int> 
     }
 }
 
-QString tagsJsonLine(const QString& path, const AudioTagMetadata& metadata)
+QString tagsJsonLine(const QString& path, const AudioTagMetadata& metadata,
+                     const std::optional<QList<TagEntry>>& entries = std::nullopt)
 {
     ZorvJsonWriter json;
     json.beginObject();
@@ -68,9 +69,29 @@ QString tagsJsonLine(const QString& path, const AudioTagMetadata& metadata)
         json.key("artworkSHA256");
         json.value(std::string_view(QCryptographicHash::hash(*metadata.artworkData, QCryptographicHash::Sha256).toHex()));
     }
+    if (entries) {
+        json.key("entries");
+        json.beginArray();
+        for (const TagEntry& entry : *entries) {
+            json.beginObject();
+            json.key("id");
+            json.value(QStringView(entry.identifier));
+            if (!entry.description.isEmpty()) {
+                json.key("description");
+                json.value(QStringView(entry.description));
+            }
+            json.key("value");
+            json.value(QStringView(entry.value));
+            json.endObject();
+        }
+        json.endArray();
+    }
     json.endObject();
     return QString::fromUtf8(json.bytes());
 }
+
+const QCommandLineOption allOption(QStringLiteral("all"),
+                                  QStringLiteral("Also list every frame, comment and metadata block of the tags."));
 
 void showTags(const QCommandLineParser& parser, CliStreams streams)
 {
@@ -78,7 +99,15 @@ void showTags(const QCommandLineParser& parser, CliStreams streams)
     for (const QString& path : requirePaths(parser, std::numeric_limits<qsizetype>::max())) {
         try {
             requireReadableFile(path);
-            streams.out << tagsJsonLine(path, AudioTagEditorEngine::readMetadata(path)) << Qt::endl;
+            std::optional<QList<TagEntry>> entries;
+            if (parser.isSet(allOption)) {
+                try {
+                    entries = AudioTagEditorEngine::readAllTagEntries(path);
+                } catch (const ZorvFileError& error) {
+                    throw CliFailure{error.description()};
+                }
+            }
+            streams.out << tagsJsonLine(path, AudioTagEditorEngine::readMetadata(path), entries) << Qt::endl;
         } catch (const CliFailure& failure) {
             failures.append(failure.description); // the other files are still shown
         }
@@ -201,9 +230,10 @@ void suggestFromFilename(const QCommandLineParser& parser, CliStreams streams)
 CliCommand tagsShowCommand()
 {
     return {{QStringLiteral("tags"), QStringLiteral("show")},
-            QStringLiteral("FILE..."),
-            QStringLiteral("Print each file's tags as one JSON object per line."),
-            {},
+            QStringLiteral("[--all] FILE..."),
+            QStringLiteral("Print each file's tags as one JSON object per line; --all adds every frame, comment and "
+                           "block as \"entries\" (id, description, short value)."),
+            [](QCommandLineParser& parser) { parser.addOption(allOption); },
             showTags};
 }
 

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -95,6 +96,44 @@ TEST_F(TagsCommandTest, showKeepsGoingPastUnreadableFilesAndFails)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(jsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("file"), good}, {QStringLiteral("title"), QStringLiteral("Good")}}}));
     EXPECT_EQ(run.err, QStringLiteral("The file “missing.mp3” couldn’t be opened: No such file or directory.\n"));
+}
+
+TEST_F(TagsCommandTest, showAllListsEveryFrameAndASetKeepsThem)
+{
+    const QString mp3 = makeAudio(QStringLiteral("all.mp3"), {QStringLiteral("--tt"), QStringLiteral("Old"), QStringLiteral("--tv"),
+                                                              QStringLiteral("TXXX=replaygain_track_gain=-6.20 dB"), QStringLiteral("--tv"),
+                                                              QStringLiteral("TCOM=Composer"), QStringLiteral("--add-id3v2")});
+    const auto entries = [&] {
+        const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), QStringLiteral("--all"), mp3});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QList<QJsonObject> lines = jsonLines(run.out);
+        return lines.size() == 1 ? lines[0].value(QStringLiteral("entries")).toArray() : QJsonArray();
+    };
+    const QJsonObject replayGain{{QStringLiteral("id"), QStringLiteral("TXXX")},
+                                 {QStringLiteral("description"), QStringLiteral("replaygain_track_gain")},
+                                 {QStringLiteral("value"), QStringLiteral("-6.20 dB")}};
+    const QJsonObject composer{{QStringLiteral("id"), QStringLiteral("TCOM")}, {QStringLiteral("value"), QStringLiteral("Composer")}};
+    const QJsonObject oldTitle{{QStringLiteral("id"), QStringLiteral("TIT2")}, {QStringLiteral("value"), QStringLiteral("Old")}};
+    const QJsonArray before = entries();
+    EXPECT_TRUE(before.contains(replayGain) && before.contains(composer) && before.contains(oldTitle))
+        << QJsonDocument(before).toJson().toStdString();
+
+    ASSERT_EQ(runCli({QStringLiteral("tags"), QStringLiteral("set"), mp3, QStringLiteral("--title"), QStringLiteral("New")}).exitCode, 0);
+    QJsonArray after = entries();
+    EXPECT_TRUE(after.contains(replayGain) && after.contains(composer) && !after.contains(oldTitle))
+        << QJsonDocument(after).toJson().toStdString();
+    EXPECT_EQ(after.size(), before.size()) << "only the title frame was replaced";
+
+    const QString flac = makeAudio(QStringLiteral("all.flac"), {QStringLiteral("-T"), QStringLiteral("TITLE=Çay"),
+                                                                QStringLiteral("--picture"), makeImage()});
+    const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), QStringLiteral("--all"), flac});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList ids;
+    for (const QJsonValue entry : jsonLines(run.out).value(0).value(QStringLiteral("entries")).toArray())
+        ids.append(entry[QStringLiteral("id")].toString() + u'/' + entry[QStringLiteral("description")].toString());
+    EXPECT_TRUE(ids.contains(QStringLiteral("STREAMINFO/")) && ids.contains(QStringLiteral("TITLE/"))
+                && ids.contains(QStringLiteral("PICTURE/front cover")))
+        << ids.join(u' ').toStdString();
 }
 
 TEST_F(TagsCommandTest, streamInfoOfFlacFilesOnly)

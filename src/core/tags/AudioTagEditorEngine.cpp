@@ -1,9 +1,10 @@
 #include "core/tags/AudioTagEditorEngine.h"
 
+#include "core/tags/TagEntryReader.h"
 #include "core/tags/flac/FlacMetadataReader.h"
 #include "core/tags/flac/FlacMetadataWriter.h"
 #include "core/tags/flac/FlacStreamInfoReader.h"
-#include "core/tags/id3v2/Id3v23TagWriter.h"
+#include "core/tags/id3v2/Id3v2TagWriter.h"
 #include "core/tags/id3v2/Id3v2TagReader.h"
 #include "core/tags/io/ImageMimeType.h"
 #include "core/tags/naming/FileNameParts.h"
@@ -69,6 +70,11 @@ AudioTagMetadata AudioTagEditorEngine::readAVAssetMetadata(const QString& path)
     return FFmpegTagReader::read(path);
 }
 
+QList<TagEntry> AudioTagEditorEngine::readAllTagEntries(const QString& path)
+{
+    return TagEntryReader::read(path);
+}
+
 void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const QString& path)
 {
     const QString extension = lowerCaseExtension(path);
@@ -82,7 +88,7 @@ void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const
 
 void AudioTagEditorEngine::writeID3v23(const AudioTagMetadata& metadata, const QString& path)
 {
-    Id3v23TagWriter::write(metadata, path);
+    Id3v2TagWriter::write(metadata, path);
 }
 
 void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, const QString& path)

@@ -7,6 +7,7 @@
 #include "core/tags/FLACStreamInfo.h"
 #include "core/tags/FilenameTagSuggestion.h"
 #include "core/tags/FilenameTemplate.h"
+#include "core/tags/TagEntry.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,8 +16,9 @@
 
 #include <optional>
 
-// The tag engine: reads tags from audio files, writes them back into MP3 (ID3v2.3) and FLAC (Vorbis
-// comment and picture blocks) byte-exactly, and derives tags and file names from each other.
+// The tag engine: reads tags from audio files, writes them back into MP3 (ID3v2) and FLAC (Vorbis
+// comment and picture blocks) byte-exactly, keeping everything the record does not replace, and derives
+// tags and file names from each other.
 //
 // Every operation is static, synchronous and callable from any thread; the engine holds no mutable state.
 // Writing the same file from two threads at once is not coordinated: each write replaces the whole file
@@ -31,7 +33,7 @@ public:
     // Never fails: an unreadable file gives the empty record.
     static AudioTagMetadata readMetadata(const QString& path);
 
-    // ID3v2.3/2.4 tag at the start of the file; the empty record when there is none (also for ID3v2.2).
+    // ID3v2.2/2.3/2.4 tag at the start of the file; the empty record when there is none.
     // Throws ZorvFileError when the file cannot be opened or read.
     static AudioTagMetadata readID3v2Metadata(const QString& path);
     // A buffer that starts with an ID3v2 tag. Never fails.
@@ -50,13 +52,18 @@ public:
     // year, track number, comment and attached picture. Never fails.
     static AudioTagMetadata readAVAssetMetadata(const QString& path);
 
+    // Every frame of an MP3's ID3v2 tag, every Vorbis comment and metadata block of a FLAC file, in file
+    // order; nothing for other formats. Throws ZorvFileError when the file cannot be read.
+    static QList<TagEntry> readAllTagEntries(const QString& path);
+
     // --- Writing ---
 
     // By extension: "mp3" → writeID3v23, "flac" → writeFLACMetadata; anything else throws
     // AudioTagError::unsupportedWriteFormat without touching the file.
     static void writeMetadata(const AudioTagMetadata& metadata, const QString& path);
-    // Replaces the old tag with an ID3v2.3 tag of the record's fields. Throws AudioTagError
-    // (fileReadFailed, fileWriteFailed).
+    // Writes the record's changed fields into the file's ID3v2 tag and keeps every other frame; an
+    // ID3v2.4 tag stays ID3v2.4, any other file gets ID3v2.3. Throws AudioTagError (fileReadFailed,
+    // unreadableID3v2Tag when the old tag cannot be walked to its end, fileWriteFailed).
     static void writeID3v23(const AudioTagMetadata& metadata, const QString& path);
     // Rebuilds the metadata blocks. Throws AudioTagError (fileReadFailed, invalidFLACHeader, fileWriteFailed).
     static void writeFLACMetadata(const AudioTagMetadata& metadata, const QString& path);

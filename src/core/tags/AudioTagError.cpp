@@ -32,6 +32,11 @@ AudioTagError AudioTagError::invalidFLACHeader()
     return {Case::invalidFLACHeader, {}};
 }
 
+AudioTagError AudioTagError::unreadableID3v2Tag(const QString& reason)
+{
+    return {Case::unreadableID3v2Tag, reason};
+}
+
 QString AudioTagError::description() const
 {
     switch (m_case) {
@@ -46,6 +51,9 @@ QString AudioTagError::description() const
         return QStringLiteral("A file named '") + m_payload + QStringLiteral("' already exists in this folder.");
     case Case::invalidFLACHeader:
         return QStringLiteral("File does not begin with a valid FLAC ('fLaC') signature.");
+    case Case::unreadableID3v2Tag:
+        return QStringLiteral("The file's ID3v2 tag cannot be read to its end (") + m_payload
+               + QStringLiteral("); the file was left unchanged so that none of its tags are lost.");
     }
     return {};
 }

@@ -8,7 +8,14 @@
 // The tag engine's failures. description() is the English text callers show as it is (never translated).
 class AudioTagError : public std::exception {
 public:
-    enum class Case { unsupportedWriteFormat, fileReadFailed, fileWriteFailed, destinationAlreadyExists, invalidFLACHeader };
+    enum class Case {
+        unsupportedWriteFormat,
+        fileReadFailed,
+        fileWriteFailed,
+        destinationAlreadyExists,
+        invalidFLACHeader,
+        unreadableID3v2Tag,
+    };
 
     // `extension` in lower case, without the dot.
     static AudioTagError unsupportedWriteFormat(const QString& extension);
@@ -16,9 +23,12 @@ public:
     static AudioTagError fileWriteFailed(const QString& platformDescription);
     static AudioTagError destinationAlreadyExists(const QString& newFileName);
     static AudioTagError invalidFLACHeader();
+    // The old ID3v2 tag cannot be walked to its end; `reason` says where it breaks. Rewriting it from what
+    // was read before the fault would lose the frames after it.
+    static AudioTagError unreadableID3v2Tag(const QString& reason);
 
     Case errorCase() const { return m_case; }
-    // The extension, platform description or file name the case carries; empty for invalidFLACHeader.
+    // The extension, platform description, file name or reason the case carries; empty for invalidFLACHeader.
     const QString& payload() const { return m_payload; }
     QString description() const;
     const char* what() const noexcept override { return m_what.c_str(); }

@@ -96,10 +96,15 @@ TEST_F(AudioTagEditorEngineTest, mp3WithoutReadableId3v2TagIsEmptyWithoutAskingT
     ASSERT_EQ(AudioTagEditorEngine::readAVAssetMetadata(v1Only).title, QStringLiteral("Version One"));
     EXPECT_TRUE(AudioTagEditorEngine::readMetadata(v1Only).isEmpty());
 
+    const QString v25 = path(QStringLiteral("v25.mp3"));
+    writeFile(v25, QByteArray("ID3\x05\0\0", 6) + synchsafe(16) + "TIT2" + QByteArray("\0\0\0\x06\0\0\0Old!!", 16)
+                       + readFile(v1Only));
+    EXPECT_TRUE(AudioTagEditorEngine::readMetadata(v25).isEmpty());
+
     const QString v22 = path(QStringLiteral("v22.mp3"));
     writeFile(v22, QByteArray("ID3\x02\0\0", 6) + synchsafe(12) + "TT2" + QByteArray("\0\0\x06\0Old!!", 9)
                        + readFile(v1Only));
-    EXPECT_TRUE(AudioTagEditorEngine::readMetadata(v22).isEmpty());
+    EXPECT_EQ(AudioTagEditorEngine::readMetadata(v22), AudioTagMetadata{.title = QStringLiteral("Old!!")});
 }
 
 TEST_F(AudioTagEditorEngineTest, failingFormatReadersFallBackToTheSystemReader)

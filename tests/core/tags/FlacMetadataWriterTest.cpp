@@ -94,19 +94,19 @@ TEST_F(FlacMetadataWriterTest, rewritingDropsPaddingKeepsOtherBlocksAndAudio)
 
 TEST_F(FlacMetadataWriterTest, picturesAreCarriedOverOrReplaced)
 {
-    const QByteArray first = pictureBody("image/jpeg", "first");
-    const QByteArray second = pictureBody("image/png", "second", 4, "back");
-    const QByteArray original = flacFile({{0, streamInfo}, {6, first}, {4, vorbisCommentBody({})}, {6, second, true}}, audioFrames);
+    const QByteArray front = pictureBody("image/jpeg", "front");
+    const QByteArray back = pictureBody("image/png", "back", 4, "back");
+    const QByteArray original = flacFile({{0, streamInfo}, {6, front}, {4, vorbisCommentBody({})}, {6, back, true}}, audioFrames);
     const struct {
         const char* name;
         AudioTagMetadata record;
-        QByteArray expectedPicture;
+        QByteArray expectedFront;
     } cases[] = {
-        {"no artwork keeps the last picture", {.title = QStringLiteral("T")}, second},
-        {"new artwork replaces all", {.artworkData = png}, [] {
-             QByteArray body = uint32BE(3) + uint32BE(9) + "image/png" + QByteArray(20, '\0') + uint32BE(png.size()) + png;
-             return body;
-         }()},
+        {"no artwork keeps every picture", {.title = QStringLiteral("T")}, front},
+        {"the shown artwork unchanged keeps its block", {.artworkData = QByteArray("front"),
+                                                         .artworkMimeType = QStringLiteral("image/jpeg")}, front},
+        {"new artwork replaces the front cover", {.artworkData = png},
+         uint32BE(3) + uint32BE(9) + "image/png" + QByteArray(20, '\0') + uint32BE(png.size()) + png},
         {"declared mime type is used", {.artworkData = QByteArray("raw"), .artworkMimeType = QStringLiteral("image/gif")},
          uint32BE(3) + uint32BE(9) + "image/gif" + QByteArray(20, '\0') + uint32BE(3) + "raw"},
     };
@@ -114,10 +114,24 @@ TEST_F(FlacMetadataWriterTest, picturesAreCarriedOverOrReplaced)
         const QString path = file(original);
         AudioTagEditorEngine::writeFLACMetadata(c.record, path);
         const FlacLayout flac = layout(readFile(path));
-        EXPECT_EQ(types(flac), (QList<int>{0, 4, 6})) << c.name;
-        EXPECT_EQ(flac.blocks.last(), (Block{6, true, c.expectedPicture})) << c.name;
+        EXPECT_EQ(types(flac), (QList<int>{0, 4, 6, 6})) << c.name;
+        EXPECT_EQ(flac.blocks[2], (Block{6, false, c.expectedFront})) << c.name;
+        EXPECT_EQ(flac.blocks[3], (Block{6, true, back})) << c.name;
         EXPECT_EQ(flac.audio, audioFrames) << c.name;
     }
+}
+
+TEST_F(FlacMetadataWriterTest, withoutFrontCoverNewArtworkReplacesTheLastPicture)
+{
+    const QByteArray artist = pictureBody("image/jpeg", "artist", 8);
+    const QByteArray other = pictureBody("image/jpeg", "other", 0);
+    const QString path = file(flacFile({{0, streamInfo}, {6, artist}, {6, other, true}}, audioFrames));
+    ASSERT_EQ(AudioTagEditorEngine::readFLACMetadata(path).artworkData, QByteArray("other"));
+    AudioTagEditorEngine::writeFLACMetadata({.artworkData = png}, path);
+    const FlacLayout flac = layout(readFile(path));
+    ASSERT_EQ(types(flac), (QList<int>{0, 4, 6, 6}));
+    EXPECT_EQ(flac.blocks[2].body, artist);
+    EXPECT_EQ(AudioTagEditorEngine::readFLACMetadata(path).artworkData, png);
 }
 
 // The reader takes DESCRIPTION as the comment, so a kept DESCRIPTION would bring an edited or removed
@@ -142,7 +156,9 @@ TEST_F(FlacMetadataWriterTest, damagedLaterPictureDoesNotReplaceTheShownOne)
     const QString path = file(flacFile({{0, streamInfo}, {6, shown}, {6, pictureBody("image/png", {}), true}}, audioFrames));
     ASSERT_EQ(AudioTagEditorEngine::readFLACMetadata(path).artworkData, QByteArray("shown"));
     AudioTagEditorEngine::writeFLACMetadata({.title = QStringLiteral("T")}, path);
-    EXPECT_EQ(layout(readFile(path)).blocks.last(), (Block{6, true, shown}));
+    const FlacLayout flac = layout(readFile(path));
+    EXPECT_EQ(types(flac), (QList<int>{0, 4, 6, 6})) << "the damaged picture is kept as it was";
+    EXPECT_EQ(flac.blocks[2], (Block{6, false, shown}));
     EXPECT_EQ(AudioTagEditorEngine::readFLACMetadata(path).artworkData, QByteArray("shown"));
 }
 

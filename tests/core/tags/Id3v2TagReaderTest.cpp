@@ -10,9 +10,10 @@ namespace {
 
 const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "picture one";
 
-QByteArray apic(char encoding, const QByteArray& mime, const QByteArray& descriptionAndTerminator, const QByteArray& data)
+QByteArray apic(char encoding, const QByteArray& mime, const QByteArray& descriptionAndTerminator, const QByteArray& data,
+                char pictureType = 3)
 {
-    return QByteArray(1, encoding) + mime + '\0' + '\x03' + descriptionAndTerminator + data;
+    return QByteArray(1, encoding) + mime + '\0' + pictureType + descriptionAndTerminator + data;
 }
 
 QByteArray comm(char encoding, const QByteArray& descriptionAndTerminator, const QByteArray& text)
@@ -39,7 +40,7 @@ const ParseCase parseCases[] = {
       .discNumber = 2}},
     {"v4SynchsafeFrameSize", id3Tag(4, {{"TIT2", latin1Text(longTitle.toLatin1())}, {"TPE1", latin1Text("Band")}}),
      {.title = longTitle, .artist = QStringLiteral("Band")}},
-    {"v2TagReadsEmpty", id3Tag(2, {{"TIT2", latin1Text("Song")}}), {}},
+    {"v2TagWithFourCharacterIdsStopsAtThem", id3Tag(2, {{"TIT2", latin1Text("Song")}}), {}},
     {"v3ExtendedHeaderSizeExcludesItsField",
      id3Tag(3, {{"TIT2", latin1Text("After")}}, 0x40, uint32BE(6) + QByteArray(6, '\0')),
      {.title = QStringLiteral("After")}},
@@ -87,19 +88,33 @@ const ParseCase parseCases[] = {
      id3Tag(3, {{"COMM", comm(1, "\xFF\xFE" + utf16LE(QStringLiteral(u"A\u0100")) + QByteArray(2, '\0'),
                                "\xFF\xFE" + utf16LE(QStringLiteral("Text")))}}),
      {.comment = QStringLiteral("Text")}},
-    {"laterCommentWithPrivateDescriptionReplaces",
+    {"laterCommentWithPrivateDescriptionIsNotTheComment",
      id3Tag(3, {{"COMM", comm(0, QByteArray(1, '\0'), "Real")}, {"COMM", comm(0, QByteArray("iTunNORM\0", 9), "0000 1234")}}),
-     {.comment = QStringLiteral("0000 1234")}},
-    {"commentWithoutTerminatorRemovesTheComment",
-     id3Tag(3, {{"COMM", comm(0, QByteArray(1, '\0'), "Real")}, {"COMM", comm(0, "no terminator", "")}}), {}},
+     {.comment = QStringLiteral("Real")}},
+    {"commentWithoutDescriptionWinsOverAnEarlierDescribedOne",
+     id3Tag(3, {{"COMM", comm(0, QByteArray("Songs-DB\0", 9), "Described")}, {"COMM", comm(0, QByteArray(1, '\0'), "Plain")},
+                {"COMM", comm(0, QByteArray(1, '\0'), "Second plain")}}),
+     {.comment = QStringLiteral("Plain")}},
+    {"describedCommentIsTakenWhenNoneIsPlain",
+     id3Tag(3, {{"COMM", comm(0, QByteArray("iTunSMPB\0", 9), " 00000000 00000210")}, {"COMM", comm(0, QByteArray("Notes\0", 6), "First")},
+                {"COMM", comm(0, QByteArray("More\0", 5), "Second")}}),
+     {.comment = QStringLiteral("First")}},
+    {"commentWithoutTerminatorIsSkipped",
+     id3Tag(3, {{"COMM", comm(0, QByteArray(1, '\0'), "Real")}, {"COMM", comm(0, "no terminator", "")}}),
+     {.comment = QStringLiteral("Real")}},
     {"pictureOfAnyType", id3Tag(3, {{"APIC", apic(0, "image/png", QByteArray("cover\0", 6), png)}}),
      {.artworkData = png, .artworkMimeType = QStringLiteral("image/png")}},
     {"utf16PictureDescription",
      id3Tag(3, {{"APIC", apic(1, "image/png", "\xFF\xFE" + utf16LE(QStringLiteral("d")) + QByteArray(2, '\0'), png)}}),
      {.artworkData = png, .artworkMimeType = QStringLiteral("image/png")}},
-    {"severalPicturesLastWins",
-     id3Tag(3, {{"APIC", apic(0, "image/jpeg", QByteArray(1, '\0'), "first")},
-                {"APIC", apic(0, "image/png", QByteArray(1, '\0'), png)}}),
+    {"firstFrontCoverWins",
+     id3Tag(3, {{"APIC", apic(0, "image/jpeg", QByteArray(1, '\0'), "back", 4)},
+                {"APIC", apic(0, "image/png", QByteArray(1, '\0'), png)},
+                {"APIC", apic(0, "image/jpeg", QByteArray("second\0", 7), "second front")}}),
+     {.artworkData = png, .artworkMimeType = QStringLiteral("image/png")}},
+    {"withoutFrontCoverTheLastPictureWins",
+     id3Tag(3, {{"APIC", apic(0, "image/jpeg", QByteArray(1, '\0'), "first", 0)},
+                {"APIC", apic(0, "image/png", QByteArray(1, '\0'), png, 8)}}),
      {.artworkData = png, .artworkMimeType = QStringLiteral("image/png")}},
     {"emptyPictureKeepsTheEarlierOne",
      id3Tag(3, {{"APIC", apic(0, "image/png", QByteArray(1, '\0'), png)}, {"APIC", apic(0, "image/png", QByteArray(1, '\0'), "")}}),
@@ -110,8 +125,8 @@ const ParseCase parseCases[] = {
      {.title = QStringLiteral("Song")}},
     {"nonAsciiFrameIdStops", id3Tag(3, {{"TIT2", latin1Text("Song")}, {"T\xC9T2", latin1Text("x")}, {"TPE1", latin1Text("B")}}),
      {.title = QStringLiteral("Song")}},
-    {"zeroFrameSizeStops", id3Tag(3, {{"TIT2", latin1Text("Song")}, {"TPE1", {}}, {"TALB", latin1Text("Never")}}),
-     {.title = QStringLiteral("Song")}},
+    {"zeroFrameSizeIsSkipped", id3Tag(3, {{"TIT2", latin1Text("Song")}, {"TPE1", {}}, {"TALB", latin1Text("Still read")}}),
+     {.title = QStringLiteral("Song"), .album = QStringLiteral("Still read")}},
     {"frameRunningPastTheTagStops",
      id3Tag(3, {{"TIT2", latin1Text("Song")}}) + id3Frame(3, {"TPE1", latin1Text("Outside the tag")}),
      {.title = QStringLiteral("Song")}},

@@ -66,18 +66,26 @@ TEST(RegressionFixturesTest, flacFixturesSurviveAReadWriteRead)
 
 TEST(RegressionFixturesTest, id3FixturesSurviveAReadWriteRead)
 {
-    for (const QString& name : fixtureNames({QStringLiteral("id3"), QStringLiteral("mp3")})) {
+    const QStringList names = fixtureNames({QStringLiteral("id3"), QStringLiteral("mp3")});
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
         TemporaryHome home;
         const QString copy = home.filePath(name + QStringLiteral(".mp3"));
         const QByteArray original = readFile(fixtures + u'/' + name);
         writeFile(copy, original);
-        AudioTagMetadata read = AudioTagEditorEngine::readID3v2Metadata(copy);
-        AudioTagEditorEngine::writeID3v23(read, copy);
-        AudioTagMetadata reread = AudioTagEditorEngine::readID3v2Metadata(copy);
-        // A "(n)" prefix is removed once per read.
-        read.genre.reset();
-        reread.genre.reset();
-        EXPECT_EQ(reread, read) << name.toStdString();
+        const QStringList exiftoolBefore = exiftoolId3v2Tags(copy);
+        const AudioTagMetadata read = AudioTagEditorEngine::readID3v2Metadata(copy);
+        try {
+            AudioTagEditorEngine::writeID3v23(read, copy);
+        } catch (const AudioTagError& error) {
+            // A tag that cannot be walked to its end is refused, and the file stays as it was.
+            EXPECT_EQ(error.errorCase(), AudioTagError::Case::unreadableID3v2Tag) << name.toStdString();
+            EXPECT_EQ(readFile(copy), original) << name.toStdString();
+            continue;
+        }
+        EXPECT_EQ(AudioTagEditorEngine::readID3v2Metadata(copy), read) << name.toStdString();
+        if (original[3] != 2) // ID3v2.2 frames come back under their ID3v2.3 names
+            EXPECT_EQ(exiftoolId3v2Tags(copy), exiftoolBefore) << name.toStdString();
     }
 }
 

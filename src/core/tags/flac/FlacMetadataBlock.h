@@ -22,4 +22,24 @@ struct FlacMetadataBlock {
     // `bytes` must hold at least headerSize bytes.
     static FlacMetadataBlock parseHeader(QByteArrayView bytes);
     static bool hasSignature(QByteArrayView bytes) { return bytes.startsWith("fLaC"); }
+
+    // Calls visit(block, body) for each block of a file held in memory, from after the signature up to
+    // the last block; stops quietly at a block that runs past the end of the bytes.
+    template <typename Visitor>
+    static void forEachBlock(QByteArrayView file, Visitor&& visit)
+    {
+        qint64 position = 4;
+        for (int blockIndex = 0; blockIndex < maximumBlockCount; ++blockIndex) {
+            if (position + headerSize > file.size())
+                return;
+            const FlacMetadataBlock block = parseHeader(file.sliced(position));
+            const qint64 bodyStart = position + headerSize;
+            if (bodyStart + block.bodyLength > file.size())
+                return;
+            visit(block, file.sliced(bodyStart, block.bodyLength));
+            position = bodyStart + block.bodyLength;
+            if (block.isLast)
+                return;
+        }
+    }
 };

@@ -4,6 +4,7 @@
 #include "core/tags/flac/FlacMetadataBlock.h"
 #include "core/tags/flac/FlacPictureBlock.h"
 #include "core/tags/flac/VorbisCommentBlock.h"
+#include "core/tags/io/ShownPictureChoice.h"
 #include "kit/files/ZorvFileError.h"
 
 #include <QFile>
@@ -16,12 +17,15 @@ bool carriesTags(const FlacMetadataBlock& block)
            && block.bodyLength > 0;
 }
 
-// Comment blocks apply in file order; the last picture that has data wins, whatever its picture type.
-void applyBlock(const FlacMetadataBlock& block, QByteArrayView body, AudioTagMetadata& metadata)
+// Comment blocks apply in file order; of the pictures that have data, the first front cover wins, else
+// the last picture.
+void applyBlock(const FlacMetadataBlock& block, QByteArrayView body, AudioTagMetadata& metadata,
+                ShownPictureChoice& pictureChoice)
 {
     if (block.type == FlacMetadataBlock::vorbisComment) {
         VorbisCommentBlock::apply(VorbisCommentBlock::parse(body), metadata);
-    } else if (std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(body)) {
+    } else if (std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(body);
+               picture && pictureChoice.offer(*picture)) {
         metadata.artworkData = std::move(picture->data);
         metadata.artworkMimeType = std::move(picture->mimeType);
     }
@@ -44,6 +48,7 @@ AudioTagMetadata FlacMetadataReader::read(const QString& path)
         throw AudioTagError::invalidFLACHeader();
 
     AudioTagMetadata metadata;
+    ShownPictureChoice pictureChoice;
     for (int blockIndex = 0; blockIndex < FlacMetadataBlock::maximumBlockCount; ++blockIndex) {
         const QByteArray header = readExactly(FlacMetadataBlock::headerSize);
         if (header.size() < FlacMetadataBlock::headerSize)
@@ -53,7 +58,7 @@ AudioTagMetadata FlacMetadataReader::read(const QString& path)
             const QByteArray body = readExactly(block.bodyLength);
             if (body.size() < qsizetype(block.bodyLength))
                 break;
-            applyBlock(block, body, metadata);
+            applyBlock(block, body, metadata, pictureChoice);
         } else if (block.bodyLength > 0 && !file.seek(file.pos() + block.bodyLength)) {
             throw ZorvFileError::cannotRead(path, file.errorString());
         }
@@ -68,19 +73,10 @@ AudioTagMetadata FlacMetadataReader::parse(QByteArrayView bytes)
     if (!FlacMetadataBlock::hasSignature(bytes))
         throw AudioTagError::invalidFLACHeader();
     AudioTagMetadata metadata;
-    qint64 position = 4;
-    for (int blockIndex = 0; blockIndex < FlacMetadataBlock::maximumBlockCount; ++blockIndex) {
-        if (position + FlacMetadataBlock::headerSize > bytes.size())
-            break;
-        const FlacMetadataBlock block = FlacMetadataBlock::parseHeader(bytes.sliced(position));
-        const qint64 bodyStart = position + FlacMetadataBlock::headerSize;
-        if (bodyStart + block.bodyLength > bytes.size())
-            break;
+    ShownPictureChoice pictureChoice;
+    FlacMetadataBlock::forEachBlock(bytes, [&](const FlacMetadataBlock& block, QByteArrayView body) {
         if (carriesTags(block))
-            applyBlock(block, bytes.sliced(bodyStart, block.bodyLength), metadata);
-        position = bodyStart + block.bodyLength;
-        if (block.isLast)
-            break;
-    }
+            applyBlock(block, body, metadata, pictureChoice);
+    });
     return metadata;
 }

@@ -6,6 +6,7 @@
 #include "core/tags/flac/VorbisCommentBlock.h"
 #include "core/tags/io/AudioFileReplacement.h"
 #include "core/tags/io/ImageMimeType.h"
+#include "core/tags/io/ShownPictureChoice.h"
 #include "core/tags/io/ByteFields.h"
 
 #include <QList>
@@ -61,10 +62,11 @@ FlacMetadataWriter::Rewrite FlacMetadataWriter::rewrite(QByteArrayView file, con
 
     QList<KeptBlock> kept;
     QList<VorbisCommentBlock::Comment> unmanaged;
-    std::optional<QByteArrayView> lastPicture;
-    // The picture the reader shows is the last one with data; a damaged block after it must not take its
-    // place, or the picture would be lost.
-    std::optional<QByteArrayView> lastPictureWithData;
+    // Every picture stays in its order; new artwork takes the place of the one the reader shows.
+    QList<QByteArrayView> pictures;
+    std::optional<qsizetype> shownPicture;
+    std::optional<EmbeddedPicture> shown;
+    ShownPictureChoice pictureChoice;
     qint64 position = 4;
     for (;;) {
         if (position + FlacMetadataBlock::headerSize > file.size())
@@ -78,9 +80,11 @@ FlacMetadataWriter::Rewrite FlacMetadataWriter::rewrite(QByteArrayView file, con
         case FlacMetadataBlock::padding:
             break;
         case FlacMetadataBlock::picture:
-            lastPicture = body;
-            if (FlacPictureBlock::parse(body))
-                lastPictureWithData = body;
+            if (std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(body); picture && pictureChoice.offer(*picture)) {
+                shownPicture = pictures.size();
+                shown = std::move(picture);
+            }
+            pictures.append(body);
             break;
         case FlacMetadataBlock::vorbisComment:
             for (const VorbisCommentBlock::Comment& comment : VorbisCommentBlock::parse(body)) {
@@ -100,21 +104,24 @@ FlacMetadataWriter::Rewrite FlacMetadataWriter::rewrite(QByteArrayView file, con
     const QByteArray comments = VorbisCommentBlock::build(vendor, managedComments(metadata) + unmanaged);
     QByteArray newPicture;
     if (metadata.artworkData && !metadata.artworkData->isEmpty()) {
-        newPicture = FlacPictureBlock::build(
-            metadata.artworkMimeType.value_or(ImageMimeType::detect(*metadata.artworkData)),
-            *metadata.artworkData);
+        const QString mimeType = metadata.artworkMimeType.value_or(ImageMimeType::detect(*metadata.artworkData));
+        if (!shown || shown->data != *metadata.artworkData || shown->mimeType != mimeType)
+            newPicture = FlacPictureBlock::build(mimeType, *metadata.artworkData);
     }
-    std::optional<QByteArrayView> picture = lastPictureWithData ? lastPictureWithData : lastPicture;
-    if (!newPicture.isEmpty())
-        picture = newPicture;
+    if (!newPicture.isEmpty()) {
+        if (shownPicture)
+            pictures[*shownPicture] = newPicture;
+        else
+            pictures.append(newPicture);
+    }
 
     Rewrite result{QByteArray("fLaC"), static_cast<qsizetype>(position)};
     result.metadata.reserve(4 + position + comments.size() + newPicture.size() + 16);
     for (const KeptBlock& block : kept)
         appendBlock(result.metadata, block.type, block.body, false);
-    appendBlock(result.metadata, FlacMetadataBlock::vorbisComment, comments, !picture);
-    if (picture)
-        appendBlock(result.metadata, FlacMetadataBlock::picture, *picture, true);
+    appendBlock(result.metadata, FlacMetadataBlock::vorbisComment, comments, pictures.isEmpty());
+    for (qsizetype index = 0; index < pictures.size(); ++index)
+        appendBlock(result.metadata, FlacMetadataBlock::picture, pictures[index], index + 1 == pictures.size());
     return result;
 }
 

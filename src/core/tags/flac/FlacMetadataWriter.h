@@ -7,8 +7,9 @@
 #include <QString>
 
 // Rewrites a FLAC file's metadata area from a tag record: the blocks it does not manage stay as they are
-// and in order, the comment block is rebuilt (managed fields first, every other comment kept), the
-// picture is replaced or carried over, padding is dropped, and the audio frames are copied byte for byte.
+// and in order, the comment block is rebuilt (managed fields first, every other comment kept), every
+// picture is carried over (new artwork takes the place of the one the reader shows: the first front
+// cover, else the last picture), padding is dropped, and the audio frames are copied byte for byte.
 // Stateless; any thread.
 class FlacMetadataWriter {
 public:

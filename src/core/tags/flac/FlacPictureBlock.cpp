@@ -24,7 +24,8 @@ std::optional<EmbeddedPicture> FlacPictureBlock::parse(QByteArrayView body)
     if (dataLength == 0 || dataStart + dataLength > body.size())
         return std::nullopt;
     return EmbeddedPicture{ByteFields::isAscii(mime) ? QString::fromLatin1(mime) : QStringLiteral("image/jpeg"),
-                   body.sliced(dataStart, dataLength).toByteArray()};
+                           body.sliced(dataStart, dataLength).toByteArray(),
+                           static_cast<int>(ByteFields::readUInt32BE(body, 0))};
 }
 
 QByteArray FlacPictureBlock::build(const QString& mimeType, const QByteArray& imageData)

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 enum TextEncoding { latin1 = 0, utf16WithBom = 1, utf16BigEndian = 2, utf8 = 3 };
@@ -92,7 +94,7 @@ std::optional<QString> Id3v2FrameDecoder::decodeTextPayload(QByteArrayView paylo
     return decodeString(payload.sliced(1), static_cast<unsigned char>(payload[0]));
 }
 
-std::optional<QString> Id3v2FrameDecoder::decodeCommentPayload(QByteArrayView payload)
+std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeCommentPayload(QByteArrayView payload)
 {
     constexpr qsizetype descriptionStart = 4; // after the encoding byte and the three-letter language
     if (payload.size() <= descriptionStart)
@@ -101,26 +103,62 @@ std::optional<QString> Id3v2FrameDecoder::decodeCommentPayload(QByteArrayView pa
     const std::optional<qsizetype> textStart = endOfTerminatedString(payload, descriptionStart, encoding);
     if (!textStart)
         return std::nullopt;
-    return decodeString(payload.sliced(*textStart), encoding);
+    const qsizetype terminator = isWide(encoding) ? 2 : 1;
+    const QByteArrayView description = payload.sliced(descriptionStart, *textStart - terminator - descriptionStart);
+    return Comment{decodeString(description, encoding).value_or(QString()),
+                   decodeString(payload.sliced(*textStart), encoding)};
 }
+
+bool Id3v2FrameDecoder::isPrivateCommentDescription(const QString& description)
+{
+    return description.startsWith(u"iTun");
+}
+
+namespace {
+
+// The part of a picture frame after the MIME type or image format: picture type, description, bytes.
+std::optional<EmbeddedPicture> decodePictureAfterFormat(QByteArrayView payload, qsizetype typeOffset, QString mimeType)
+{
+    const int encoding = static_cast<unsigned char>(payload[0]);
+    if (typeOffset >= payload.size())
+        return std::nullopt;
+    const int pictureType = static_cast<unsigned char>(payload[typeOffset]);
+    const std::optional<qsizetype> dataStart = endOfTerminatedString(payload, typeOffset + 1, encoding);
+    if (!dataStart || *dataStart >= payload.size())
+        return std::nullopt;
+    return EmbeddedPicture{std::move(mimeType), payload.sliced(*dataStart).toByteArray(), pictureType};
+}
+
+} // namespace
 
 std::optional<EmbeddedPicture> Id3v2FrameDecoder::decodePicturePayload(QByteArrayView payload)
 {
     if (payload.size() < 5)
         return std::nullopt;
-    const int encoding = static_cast<unsigned char>(payload[0]);
     const qsizetype mimeEnd = payload.indexOf('\0', 1);
     if (mimeEnd < 0)
         return std::nullopt;
     const QByteArrayView mime = payload.sliced(1, mimeEnd - 1);
-    const qsizetype descriptionStart = mimeEnd + 2; // after the MIME type's zero and the picture type
-    if (descriptionStart > payload.size())
+    return decodePictureAfterFormat(payload, mimeEnd + 1,
+                                    ByteFields::isAscii(mime) ? QString::fromLatin1(mime) : QStringLiteral("image/jpeg"));
+}
+
+std::optional<EmbeddedPicture> Id3v2FrameDecoder::decodeV22PicturePayload(QByteArrayView payload)
+{
+    if (payload.size() < 6)
         return std::nullopt;
-    const std::optional<qsizetype> dataStart = endOfTerminatedString(payload, descriptionStart, encoding);
-    if (!dataStart || *dataStart >= payload.size())
-        return std::nullopt;
-    return EmbeddedPicture{ByteFields::isAscii(mime) ? QString::fromLatin1(mime) : QStringLiteral("image/jpeg"),
-                   payload.sliced(*dataStart).toByteArray()};
+    return decodePictureAfterFormat(payload, 4, mimeTypeOfV22Format(payload.sliced(1, 3)));
+}
+
+QString Id3v2FrameDecoder::mimeTypeOfV22Format(QByteArrayView format)
+{
+    const QString name = QString::fromLatin1(format).toLower();
+    const bool isFormatName = std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    });
+    if (name == u"jpg" || name.isEmpty() || !isFormatName)
+        return QStringLiteral("image/jpeg");
+    return QStringLiteral("image/") + name;
 }
 
 QString Id3v2FrameDecoder::stripGenreReference(const QString& genre)

@@ -5,8 +5,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Reads ID3v2.3 and ID3v2.4 tags (ID3v2.2 and other versions read as the empty record). Stateless;
-// any thread.
+// Reads ID3v2.2, 2.3 and 2.4 tags (other versions read as the empty record). Stateless; any thread.
 class Id3v2TagReader {
 public:
     // A tag is read up to this many bytes after its header, whatever its size field says.
@@ -16,7 +15,8 @@ public:
     // be opened or read; a file without a readable tag gives the empty record.
     static AudioTagMetadata read(const QString& path);
 
-    // A buffer that starts with the tag. Never fails: parsing stops at the first malformed frame and
-    // keeps what was decoded before it.
+    // A buffer that starts with the tag. Never fails: empty and undecodable frames are skipped, and
+    // parsing stops at padding, at the end of the tag or at bytes that are not a frame, keeping what was
+    // decoded before.
     static AudioTagMetadata parse(QByteArrayView bytes);
 };

@@ -101,6 +101,20 @@ QMap<QString, QString> ffprobeTags(const QString& path)
     return map;
 }
 
+QStringList exiftoolId3v2Tags(const QString& path)
+{
+    const ToolRun listed = run(QStringLiteral("exiftool"), {QStringLiteral("-a"), QStringLiteral("-u"), QStringLiteral("-G1"),
+                                                             QStringLiteral("-s"), QStringLiteral("-ID3:all"), path});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    QStringList tags;
+    static const QRegularExpression line(QStringLiteral("^\\[ID3v2_\\d\\]\\s+(\\S+)\\s*: (.*)$"));
+    for (const QString& text : QString::fromUtf8(listed.out).split(u'\n')) {
+        if (const QRegularExpressionMatch match = line.match(text); match.hasMatch())
+            tags.append(match.captured(1) + QStringLiteral(": ") + match.captured(2));
+    }
+    return tags;
+}
+
 QStringList metaflacTags(const QString& path)
 {
     const ToolRun result = run(QStringLiteral("metaflac"), {QStringLiteral("--export-tags-to=-"), path});

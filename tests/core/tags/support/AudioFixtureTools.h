@@ -30,6 +30,9 @@ QByteArray makeImage(const QString& path, const QString& codec);
 
 // Format tags as ffprobe reports them, keys in lower case.
 QMap<QString, QString> ffprobeTags(const QString& path);
+// exiftool's reading of the ID3v2 tag: one "Name: value" line per tag it finds (duplicates kept, in
+// tag order); binary values as their size.
+QStringList exiftoolId3v2Tags(const QString& path);
 // "KEY=value" lines of metaflac --export-tags-to=-.
 QStringList metaflacTags(const QString& path);
 // Block types in order from metaflac --list ("STREAMINFO", "VORBIS_COMMENT", …).

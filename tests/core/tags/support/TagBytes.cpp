@@ -27,10 +27,13 @@ QByteArray synchsafe(std::uint32_t value)
                        char(value & 0x7F)});
 }
 
-QByteArray id3Frame(int version, const Id3Frame& frame)
+QByteArray id3Frame(int version, const Id3Frame& frame, std::uint16_t flags)
 {
     const auto size = static_cast<std::uint32_t>(frame.payload.size());
-    return frame.id + (version == 4 ? synchsafe(size) : uint32BE(size)) + QByteArray(2, '\0') + frame.payload;
+    if (version == 2)
+        return frame.id + uint32BE(size).sliced(1) + frame.payload;
+    return frame.id + (version == 4 ? synchsafe(size) : uint32BE(size)) + char(flags >> 8) + char(flags & 0xFF)
+           + frame.payload;
 }
 
 QByteArray id3Tag(int version, const QList<Id3Frame>& frames, int flags, const QByteArray& afterHeader,
@@ -46,6 +49,22 @@ QByteArray id3Tag(int version, const QList<Id3Frame>& frames, int flags, const Q
 QByteArray textPayload(char encoding, const QByteArray& bytes)
 {
     return QByteArray(1, encoding) + bytes;
+}
+
+QByteArray unsynchronise(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char byte : bytes) {
+        out += byte;
+        if (byte == '\xFF')
+            out += '\0';
+    }
+    return out;
+}
+
+QByteArray zlibStream(const QByteArray& bytes)
+{
+    return qCompress(bytes).sliced(4); // Qt puts the inflated size in front of the stream
 }
 
 QByteArray latin1Text(const char* text)

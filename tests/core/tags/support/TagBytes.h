@@ -21,14 +21,19 @@ struct Id3Frame {
     QByteArray payload;
 };
 
-// A frame of the given version: synchsafe size in version 4, big-endian otherwise.
-QByteArray id3Frame(int version, const Id3Frame& frame);
+// A frame of the given version: synchsafe size in version 4, big-endian otherwise; in version 2 a
+// three-character identifier, a 24-bit size and no flags.
+QByteArray id3Frame(int version, const Id3Frame& frame, std::uint16_t flags = 0);
 // Header and frames; `declaredSize` replaces the real size of everything after the header when given.
 QByteArray id3Tag(int version, const QList<Id3Frame>& frames, int flags = 0, const QByteArray& afterHeader = {},
                   std::int64_t declaredSize = -1);
 // Text payloads: encoding byte, then the bytes as given.
 QByteArray textPayload(char encoding, const QByteArray& bytes);
 QByteArray latin1Text(const char* text);
+// ID3v2 unsynchronisation: a zero byte after every 0xFF.
+QByteArray unsynchronise(const QByteArray& bytes);
+// A zlib stream of `bytes`, as compressed frames carry it.
+QByteArray zlibStream(const QByteArray& bytes);
 QByteArray utf16LE(const QString& text);
 QByteArray utf16BE(const QString& text);
 

@@ -33,7 +33,7 @@ AudioTagMetadata fullRecord(const QByteArray& artwork)
             .artworkMimeType = AudioTagEditorEngine::detectImageMimeType(artwork)};
 }
 
-class Id3v23TagWriterTest : public ::testing::Test {
+class Id3v2TagWriterTest : public ::testing::Test {
 protected:
     QString file(const QString& name, const QByteArray& bytes)
     {
@@ -45,7 +45,7 @@ protected:
     TemporaryHome m_home;
 };
 
-TEST_F(Id3v23TagWriterTest, writesTheExactFramesInOrder)
+TEST_F(Id3v2TagWriterTest, writesTheExactFramesInOrder)
 {
     const QString path = file(QStringLiteral("a.mp3"), audio);
     AudioTagEditorEngine::writeID3v23({.title = QStringLiteral("Hi"), .year = 1999, .comment = QStringLiteral("c"),
@@ -60,14 +60,14 @@ TEST_F(Id3v23TagWriterTest, writesTheExactFramesInOrder)
     EXPECT_EQ(readFile(path), QByteArray("ID3\x03\0\0", 6) + synchsafe(frames.size()) + frames + audio);
 }
 
-TEST_F(Id3v23TagWriterTest, emptyRecordLeavesATenByteTagBeforeTheAudio)
+TEST_F(Id3v2TagWriterTest, emptyRecordLeavesATenByteTagBeforeTheAudio)
 {
-    const QString path = file(QStringLiteral("a.mp3"), id3Tag(4, {{"TIT2", latin1Text("Old")}}) + audio);
+    const QString path = file(QStringLiteral("a.mp3"), id3Tag(3, {{"TIT2", latin1Text("Old")}}) + audio);
     AudioTagEditorEngine::writeID3v23({.title = QString(), .genre = QString()}, path); // empty texts write nothing
     EXPECT_EQ(readFile(path), QByteArray("ID3\x03\0\0\0\0\0\0", 10) + audio);
 }
 
-TEST_F(Id3v23TagWriterTest, rewritingReplacesAnyOldTagAndKeepsTheAudio)
+TEST_F(Id3v2TagWriterTest, rewritingReplacesAnyOldTagAndKeepsTheAudio)
 {
     QByteArray withFooter = id3Tag(4, {{"TIT2", latin1Text("Old")}}, 0x10);
     withFooter += "3DI" + withFooter.mid(3, 7);
@@ -75,11 +75,12 @@ TEST_F(Id3v23TagWriterTest, rewritingReplacesAnyOldTagAndKeepsTheAudio)
     const struct {
         const char* name;
         QByteArray oldTag;
+        char writtenVersion;
     } cases[] = {
-        {"v3 with 2,000 bytes of padding", padded},
-        {"v4 with footer", withFooter},
-        {"v2.2", QByteArray("ID3\x02\0\0", 6) + synchsafe(12) + "TT2" + QByteArray("\0\0\x06\0Old!!", 9)},
-        {"no tag", {}},
+        {"v3 with 2,000 bytes of padding", padded, 3},
+        {"v4 with footer", withFooter, 4},
+        {"v2.2", QByteArray("ID3\x02\0\0", 6) + synchsafe(12) + "TT2" + QByteArray("\0\0\x06\0Old!!", 9), 3},
+        {"no tag", {}, 3},
     };
     const AudioTagMetadata record{.title = QStringLiteral("New")};
     const qsizetype newTagSize = 10 + 10 + 1 + 2 + 6; // header, TIT2 header, encoding, byte-order mark, "New"
@@ -87,14 +88,14 @@ TEST_F(Id3v23TagWriterTest, rewritingReplacesAnyOldTagAndKeepsTheAudio)
         const QString path = file(QStringLiteral("a.mp3"), c.oldTag + audio);
         AudioTagEditorEngine::writeID3v23(record, path);
         const QByteArray written = readFile(path);
-        EXPECT_EQ(written.left(6), QByteArray("ID3\x03\0\0", 6)) << c.name;
+        EXPECT_EQ(written.left(6), QByteArray("ID3") + c.writtenVersion + QByteArray(2, '\0')) << c.name;
         EXPECT_EQ(written.size(), newTagSize + audio.size()) << c.name;
         EXPECT_EQ(sha256(written.mid(tagLength(written))), sha256(audio)) << c.name;
         EXPECT_EQ(AudioTagEditorEngine::parseID3v2Data(written), record) << c.name;
     }
 }
 
-TEST_F(Id3v23TagWriterTest, framesTheWriterDoesNotKnowAreDropped)
+TEST_F(Id3v2TagWriterTest, framesTheWriterDoesNotManageAreKept)
 {
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + "pixels";
     const QString path = file(QStringLiteral("a.mp3"),
@@ -108,11 +109,11 @@ TEST_F(Id3v23TagWriterTest, framesTheWriterDoesNotKnowAreDropped)
     const QByteArray written = readFile(path);
     EXPECT_TRUE(written.contains("TIT2"));
     EXPECT_TRUE(written.contains("APIC"));
-    EXPECT_FALSE(written.contains("TXXX"));
+    EXPECT_TRUE(written.contains(id3Frame(3, {"TXXX", latin1Text("custom")})));
     EXPECT_EQ(AudioTagEditorEngine::readID3v2Metadata(path), record);
 }
 
-TEST_F(Id3v23TagWriterTest, realMp3RoundTripIsReadByIndependentTools)
+TEST_F(Id3v2TagWriterTest, realMp3RoundTripIsReadByIndependentTools)
 {
     const QString path = m_home.filePath(QStringLiteral("real.mp3"));
     makeMp3(path, {QStringLiteral("--tt"), QStringLiteral("Lame Title"), QStringLiteral("--ta"), QStringLiteral("Lame Artist"),
@@ -151,7 +152,7 @@ TEST_F(Id3v23TagWriterTest, realMp3RoundTripIsReadByIndependentTools)
     EXPECT_EQ(sha256(readFile(path)), sha256(once)) << "writing the same record twice gives the same file";
 }
 
-TEST_F(Id3v23TagWriterTest, tagsBeyondTheSizeFieldAreRefusedAndTheFileKept)
+TEST_F(Id3v2TagWriterTest, tagsBeyondTheSizeFieldAreRefusedAndTheFileKept)
 {
     const QString path = file(QStringLiteral("a.mp3"), id3Tag(3, {{"TIT2", latin1Text("Old")}}) + audio);
     const QByteArray before = readFile(path);
