@@ -36,11 +36,12 @@ QString unescape(QStringView literal)
     return text;
 }
 
-// The English text of every zorvText call site in the sources whose English text is written out as
-// string literals (adjacent literals joined).
+// The English text of every zorvText (or controller t()) call site in the sources whose English text is
+// written out as string literals (adjacent literals joined).
 std::set<QString> englishTextsOfCallSites()
 {
-    static const QRegularExpression call(QStringLiteral(R"re(zorvText\(\s*QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\))re"));
+    // zorvText itself, and the studio controller's t(), which passes its texts on to it.
+    static const QRegularExpression call(QStringLiteral(R"re((?:zorvText|\bt)\(\s*QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\))re"));
     static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     std::set<QString> texts;
     QDirIterator files(QStringLiteral(ZORV_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,

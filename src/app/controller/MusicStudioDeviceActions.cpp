@@ -28,8 +28,8 @@ void MusicStudioViewModel::selectOutputDAC(const AudioDACDevice& device)
             updateConfig([&](MusicAppConfig& config) { config.preferredOutputDeviceUID = device.uid; });
             setOutputDevices(std::move(result.listing));
             const QString rate = device.formattedNominalRate();
-            showToast(t(QStringLiteral("Output switched to %1 (%2)").arg(device.name, rate),
-                        QStringLiteral("Çıkış değiştirildi: %1 (%2)").arg(device.name, rate)));
+            showToast(t(QStringLiteral("Output switched to %1 (%2)"), QStringLiteral("Çıkış değiştirildi: %1 (%2)"))
+                          .arg(device.name, rate));
         });
 }
 
@@ -41,8 +41,8 @@ void MusicStudioViewModel::matchDACSampleRateToCurrentTrack()
     const QString rateText = m_currentTrack->sampleRateKHzText();
     const AudioDACDevice device = *m_activeOutputDevice;
     if (!device.supportsSampleRate(rate)) {
-        showToast(t(QStringLiteral("%1 does not advertise %2 hardware mode.").arg(device.name, rateText),
-                    QStringLiteral("%1 donanımı %2 hızını desteklemiyor.").arg(device.name, rateText)),
+        showToast(t(QStringLiteral("%1 does not advertise %2 hardware mode."), QStringLiteral("%1 donanımı %2 hızını desteklemiyor."))
+                      .arg(device.name, rateText),
                   true);
         return;
     }
@@ -61,8 +61,9 @@ void MusicStudioViewModel::matchDACSampleRateToCurrentTrack()
         [this, rateText](Lock result) {
             setOutputDevices(std::move(result.listing));
             if (result.ok)
-                showToast(t(QStringLiteral("DAC locked to %1 for Bit-Perfect playback!").arg(rateText),
-                            QStringLiteral("Bit-Perfect oynatma için DAC %1 hızına kilitlendi!").arg(rateText)));
+                showToast(t(QStringLiteral("DAC locked to %1 for Bit-Perfect playback!"),
+                            QStringLiteral("Bit-Perfect oynatma için DAC %1 hızına kilitlendi!"))
+                              .arg(rateText));
             else
                 showToast(t(QStringLiteral("DAC refused sample rate change."), QStringLiteral("DAC örnekleme hızı değişimini reddetti.")),
                           true);
@@ -136,5 +137,5 @@ void MusicStudioViewModel::cycleVisualizerStyle()
     const SpectrumVisualizerStyle next = m_config.visualizerStyle.next();
     setVisualizerStyle(next.rawValue());
     const QString name = next.localizedName(m_language);
-    showToast(t(QStringLiteral("Visualizer: ") + name, QStringLiteral("Gösterge Stili: ") + name));
+    showToast(t(QStringLiteral("Visualizer: %1"), QStringLiteral("Gösterge Stili: %1")).arg(name));
 }

@@ -111,7 +111,7 @@ void MusicStudioViewModel::createPlaylist(const QString& name, const QStringList
     playlists.append({QUuid::createUuid(), trimmed, trackPaths, now, now});
     setPlaylists(std::move(playlists));
     scheduleLibrarySave(true);
-    showToast(t(QStringLiteral("Playlist '%1' created.").arg(trimmed), QStringLiteral("'%1' çalma listesi oluşturuldu.").arg(trimmed)));
+    showToast(t(QStringLiteral("Playlist '%1' created."), QStringLiteral("'%1' çalma listesi oluşturuldu.")).arg(trimmed));
 }
 
 void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID)
@@ -137,8 +137,8 @@ void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, con
     if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
         rebuildDisplayedTracks();
     scheduleLibrarySave(true);
-    showToast(t(QStringLiteral("Added %1 track(s) to '%2'.").arg(found).arg(name),
-                QStringLiteral("%1 parça '%2' listesine eklendi.").arg(found).arg(name)));
+    showToast(t(QStringLiteral("Added %1 track(s) to '%2'."), QStringLiteral("%1 parça '%2' listesine eklendi."))
+                  .arg(QString::number(found), name));
 }
 
 void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
@@ -197,8 +197,8 @@ void MusicStudioViewModel::importM3UPlaylistViaPanel()
                 },
                 [this](Imported imported) {
                     if (!imported.failure.isEmpty()) {
-                        showToast(t(QStringLiteral("M3U import failed: ") + imported.failure,
-                                    QStringLiteral("M3U içe aktarma hatası: ") + imported.failure),
+                        showToast(t(QStringLiteral("M3U import failed: %1"), QStringLiteral("M3U içe aktarma hatası: %1"))
+                                      .arg(imported.failure),
                                   true);
                         return;
                     }
@@ -212,8 +212,9 @@ void MusicStudioViewModel::importM3UPlaylistViaPanel()
                     scheduleLibrarySave(true);
                     setSelectedDestination(MusicSidebarDestination::userPlaylist(playlist.id));
                     const auto count = imported.paths.size();
-                    showToast(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks).").arg(imported.name).arg(count),
-                                QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça).").arg(imported.name).arg(count)));
+                    showToast(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks)."),
+                                QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça)."))
+                                  .arg(imported.name, QString::number(count)));
                 });
         });
 }
@@ -247,12 +248,12 @@ void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
                 },
                 [this, path, count = exported.size()](QString failure) {
                     if (!failure.isEmpty()) {
-                        showToast(t(QStringLiteral("Export failed: ") + failure, QStringLiteral("Dışa aktarma hatası: ") + failure), true);
+                        showToast(t(QStringLiteral("Export failed: %1"), QStringLiteral("Dışa aktarma hatası: %1")).arg(failure), true);
                         return;
                     }
                     const QString name = QFileInfo(path).fileName();
-                    showToast(t(QStringLiteral("Exported %1 tracks to %2.").arg(count).arg(name),
-                                QStringLiteral("%1 parça %2 olarak dışa aktarıldı.").arg(count).arg(name)));
+                    showToast(t(QStringLiteral("Exported %1 tracks to %2."), QStringLiteral("%1 parça %2 olarak dışa aktarıldı."))
+                                  .arg(QString::number(count), name));
                 });
         });
 }
@@ -288,8 +289,8 @@ void MusicStudioViewModel::scanForDuplicates()
             setFlag(m_isScanningDuplicates, false, &MusicStudioViewModel::isScanningDuplicatesChanged);
             const auto count = summary->groups.size();
             const QString size = ZorvByteFormatter::format(summary->totalReclaimableBytes());
-            showToast(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable).").arg(count).arg(size),
-                        QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir).").arg(count).arg(size)));
+            showToast(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable)."), QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir)."))
+                          .arg(QString::number(count), size));
         });
 }
 
@@ -319,8 +320,9 @@ void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& g
                 scanForDuplicates();
             }
             const auto count = moved.size();
-            showToast(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy.").arg(count),
-                        QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu.").arg(count)));
+            showToast(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy."),
+                        QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu."))
+                          .arg(count));
         });
 }
 
@@ -348,8 +350,8 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
         [this, folder](Demo demo) {
             setFlag(m_isGeneratingDemo, false, &MusicStudioViewModel::isGeneratingDemoChanged);
             if (!demo.failure.isEmpty()) {
-                showToast(t(QStringLiteral("Could not synthesize demo track: ") + demo.failure,
-                            QStringLiteral("Demo parça üretilemedi: ") + demo.failure),
+                showToast(t(QStringLiteral("Could not synthesize demo track: %1"), QStringLiteral("Demo parça üretilemedi: %1"))
+                              .arg(demo.failure),
                           true);
                 return;
             }

@@ -150,10 +150,9 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
             });
             scheduleLibrarySave(true);
             publishLiveTile(true);
-            showToast(t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only).")
-                            .arg(count).arg(result.written).arg(result.catalogOnly),
-                        QStringLiteral("%1 parça etiketlendi (%2 ses dosyasına yazıldı, %3 kütüphanede).")
-                            .arg(count).arg(result.written).arg(result.catalogOnly)));
+            showToast(t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only)."),
+                        QStringLiteral("%1 parça etiketlendi (%2 ses dosyasına yazıldı, %3 kütüphanede)."))
+                          .arg(QString::number(count), QString::number(result.written), QString::number(result.catalogOnly)));
         });
 }
 
@@ -209,8 +208,9 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                 track.fileModifiedAt = now;
             });
             scheduleLibrarySave(true);
-            showToast(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk).").arg(count).arg(result.written),
-                        QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı).").arg(count).arg(result.written)));
+            showToast(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
+                        QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
+                          .arg(QString::number(count), QString::number(result.written)));
         });
 }
 
@@ -258,8 +258,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 scheduleLibrarySave(true);
             }
             const auto count = renamed.size();
-            showToast(t(QStringLiteral("Renamed %1 file(s) using template %2.").arg(count).arg(filenameTemplate.displayExample()),
-                        QStringLiteral("%1 dosya yeniden adlandırıldı.").arg(count)));
+            showToast(t(QStringLiteral("Renamed %1 file(s) using template %2."), QStringLiteral("%1 dosya yeniden adlandırıldı."))
+                          .arg(QString::number(count), filenameTemplate.displayExample()));
         });
 }
 
@@ -287,15 +287,13 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
     try {
         savedPath = LyricsParserEngine::saveSidecar(text, m_currentTrack->url.toLocalFile());
     } catch (const std::exception& error) {
-        showToast(t(QStringLiteral("Could not save .lrc file: ") + describe(error),
-                    QStringLiteral(".lrc dosyası kaydedilemedi: ") + describe(error)),
+        showToast(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
                   true);
         return;
     }
     adoptLyrics(text, savedPath);
     const QString name = QFileInfo(savedPath).fileName();
-    showToast(t(QStringLiteral("Saved synced lyrics to %1.").arg(name),
-                QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.").arg(name)));
+    showToast(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
 }
 
 void MusicStudioViewModel::attachLRCFileViaPanel()
@@ -318,6 +316,6 @@ void MusicStudioViewModel::attachLRCFileViaPanel()
                 return;
             adoptLyrics(*text, path);
             const QString name = QFileInfo(path).fileName();
-            showToast(t(QStringLiteral("Attached synced lyrics: ") + name, QStringLiteral("Şarkı sözü bağlandı: ") + name));
+            showToast(t(QStringLiteral("Attached synced lyrics: %1"), QStringLiteral("Şarkı sözü bağlandı: %1")).arg(name));
         });
 }

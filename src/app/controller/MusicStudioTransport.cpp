@@ -188,7 +188,7 @@ void MusicStudioViewModel::enqueuePlayNext(const AudioTrack& track)
     publishQueue(previousIndex);
     rebuildDisplayedTracksIfShowingQueue();
     m_engine->refreshGaplessPreload();
-    showToast(t(QStringLiteral("Queued next: ") + track.title, QStringLiteral("Sırada çalınacak: ") + track.title));
+    showToast(t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
 }
 
 void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
@@ -197,7 +197,7 @@ void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
     publishQueue(m_queue.index());
     rebuildDisplayedTracksIfShowingQueue();
     m_engine->refreshGaplessPreload();
-    showToast(t(QStringLiteral("Added to queue: ") + track.title, QStringLiteral("Kuyruğa eklendi: ") + track.title));
+    showToast(t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
 }
 
 void MusicStudioViewModel::removeFromQueue(int index)

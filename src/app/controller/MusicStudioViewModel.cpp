@@ -429,8 +429,8 @@ void MusicStudioViewModel::finishRescan(QList<AudioTrack> scanned, const QList<A
                   QStringLiteral("library"));
     if (silentIfEmpty && count == 0)
         return;
-    showToast(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)").arg(count).arg(m_hiResTrackCount),
-                QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)").arg(count).arg(m_hiResTrackCount)));
+    showToast(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
+                  .arg(QString::number(count), QString::number(m_hiResTrackCount)));
 }
 
 // ---- saving and configuration ----
