@@ -61,7 +61,9 @@ TEST_F(AuthenticityCommandTest, printsOneJsonLinePerFileAndFailsForBrokenOnes)
 
     EXPECT_EQ(lines[1].value(QStringLiteral("verdict")).toString(), QStringLiteral("upsampled"));
     EXPECT_EQ(lines[1].value(QStringLiteral("likelySourceRate")).toDouble(), 48000);
-    EXPECT_EQ(lines[1].value(QStringLiteral("findings")).toArray(), (QJsonArray{QStringLiteral("upsampled"), QStringLiteral("paddedBitDepth")}));
+    // The resampler computed new 24-bit samples: upsampled, but not padded.
+    EXPECT_EQ(lines[1].value(QStringLiteral("findings")).toArray(), QJsonArray{QStringLiteral("upsampled")});
+    EXPECT_EQ(lines[1].value(QStringLiteral("effectiveBitDepth")).toInt(), 24);
     for (const char* key : {"confidence", "bandwidthHz", "noiseFloorDb", "shelfHeightDb", "steepnessDbPerKHz", "fakeStereo", "reason"})
         EXPECT_TRUE(lines[1].contains(QLatin1StringView(key))) << key;
 
