@@ -79,8 +79,8 @@ def padded(folder, i, rng):
 
 
 def upsampled(folder, i, rng):
-    kind = MATERIALS[i % len(MATERIALS)]
-    source_rate = [44100, 48000][(i // len(MATERIALS)) % 2]
+    kind = MATERIALS[(i // 2) % len(MATERIALS)]
+    source_rate = [44100, 48000][i % 2]
     target = rng.choice([88200, 96000, 192000])
     source = material(folder, f"up-src-{i}.wav", kind, source_rate, rng.choice([16, 24]), rng)
     path = os.path.join(folder, f"up-{i}.flac")
@@ -180,7 +180,7 @@ def main():
         for case, result in misses:
             lines.append(f"- {case['case']} ({case['material']}, {case.get('detail', '')}): "
                          f"{result.get('verdict', result.get('error', 'no result'))}, "
-                         f"bandwidth {result.get('bandwidthHz', 0):.0f} Hz, source {result.get('likelySourceRate', '-')}, "
+                         f"bandwidth {result.get('bandwidthHz', 0):.0f} Hz (half power {result.get('halfPowerHz', 0):.0f} Hz), source {result.get('likelySourceRate', '-')}, "
                          f"shelf {result.get('shelfHeightDb', 0):.0f} dB, {result.get('steepnessDbPerKHz', 0):.0f} dB/kHz")
     table = "\n".join(lines)
     print(table)

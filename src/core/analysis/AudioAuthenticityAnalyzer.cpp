@@ -25,12 +25,15 @@ constexpr double sparsestJudgedOccupancy = 0.5;
 constexpr double lossyCutoffLowestHz = 12000;
 constexpr double lossyCutoffHighestHz = 20800;
 constexpr double steepestNaturalFallDbPerKHz = 8; // a shelf falling slower than this is no filter's
-// A resampler's filter is centred between these shares of its source's Nyquist frequency.
+// A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
+// 0.955, FFmpeg's near 1.03 (its images reach above the Nyquist frequency).
 constexpr double resamplerBandLowest = 0.86;
-constexpr double resamplerBandHighest = 1.025;
+constexpr double resamplerBandHighest = 1.035;
 constexpr std::array candidateSourceRates {22050.0, 24000.0, 44100.0, 48000.0, 88200.0, 96000.0};
 // A file may stop short of its header's length by rounding of the container (whole packets).
 constexpr double lengthSlackSeconds = 0.5;
+// Content must stand this far above the rounding noise at the top of the band to show that it reaches it.
+constexpr double visibleAboveRoundingDb = 10;
 // Padding is judged only on enough samples that genuine low bits could not all be zero by chance.
 constexpr std::int64_t fewestJudgedSamples = 4096;
 
@@ -153,8 +156,8 @@ double shelfConfidence(const EffectiveBandwidth& band)
     return 0.5 + 0.25 * height + 0.25 * steepness;
 }
 
-void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, const EffectiveBitDepthMeter& bits,
-           bool lossyFormat, const QString& codecName)
+void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, double roundingFloorDb,
+           const EffectiveBitDepthMeter& bits, bool lossyFormat, const QString& codecName)
 {
     if (report.analysedSeconds < shortestJudgedSeconds) {
         report.reason = QStringLiteral("Too short to judge: %1 s of audio.").arg(report.analysedSeconds, 0, 'f', 2);
@@ -204,6 +207,13 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, cons
     }
     if (!spectrumJudged) {
         report.reason = QStringLiteral("Too few frequencies to judge: the audio is a handful of tones.");
+        return;
+    }
+    // Without a shelf the content seems to reach the top, unless it has faded into the rounding noise
+    // below it: then where it ends cannot be seen.
+    if (!band.hasShelf && band.topLevelDb < roundingFloorDb + visibleAboveRoundingDb) {
+        report.reason = QStringLiteral("Too quiet at the top of the band to judge: the content fades into the noise "
+                                       "of %1-bit samples.").arg(report.effectiveBitDepth.value_or(report.storedBitDepth));
         return;
     }
     report.verdict = AuthenticityVerdict::genuine;
@@ -261,6 +271,9 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const QString& path) 
     report.noiseFloorDb = band.noiseFloorDb;
     report.shelfHeightDb = band.shelfHeightDb;
     report.steepnessDbPerKHz = band.steepnessDbPerKHz;
-    judge(report, band, reader->bitDepth(), report.storedBitDepth == 0, file->fileFormat().codecName);
+    // Lossy and floating-point sources have no rounding step of their own; 24 bits stands in for them.
+    const int roundingBits = std::clamp(report.effectiveBitDepth.value_or(24), 1, 24);
+    judge(report, band, reader->spectrum().quantizationFloorDb(roundingBits), reader->bitDepth(),
+          report.storedBitDepth == 0, file->fileFormat().codecName);
     return report;
 }

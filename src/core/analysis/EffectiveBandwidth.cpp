@@ -139,6 +139,7 @@ EffectiveBandwidth EffectiveBandwidth::measure(std::span<const double> meanPower
     const double loudest = groups.empty() ? 0 : *std::max_element(groups.cbegin(), groups.cend());
     const auto occupied = std::count_if(groups.cbegin(), groups.cend(),
                                         [loudest](double group) { return group >= loudest - occupiedRangeDb; });
+    result.topLevelDb = powerMeanDb(power, static_cast<int>(0.86 * bandCount), static_cast<int>(0.96 * bandCount));
     result.occupancy = groups.empty() ? 0 : static_cast<double>(occupied) / static_cast<double>(groups.size());
     return result;
 }

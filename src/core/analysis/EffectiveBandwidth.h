@@ -19,6 +19,8 @@ struct EffectiveBandwidth {
     // Share of the kilohertz-wide bands from 1 kHz up to the cutoff that come within 45 dB of the loudest:
     // near 1 for music and noise, small for a few tones.
     double occupancy = 0;
+    // Level just below the top of the band (86–96 % of the Nyquist frequency).
+    double topLevelDb = 0;
 
     // `meanPower`: bins 0…N/2 of a long-term spectrum (LongTermSpectrum::meanPower), `binWidthHz` apart.
     static EffectiveBandwidth measure(std::span<const double> meanPower, double binWidthHz);

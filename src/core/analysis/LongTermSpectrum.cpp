@@ -60,3 +60,10 @@ std::vector<double> LongTermSpectrum::meanPower() const
     std::transform(m_powerSum.cbegin(), m_powerSum.cend(), mean.begin(), [scale](double sum) { return sum * scale; });
     return mean;
 }
+
+double LongTermSpectrum::quantizationFloorDb(int bits) const
+{
+    // Rounding noise of step q has power q²/12; a Hann frame turns it into q²/(2N) per bin on this scale.
+    const double step = std::ldexp(1.0, 1 - bits);
+    return 20 * std::log10(step) - 10 * std::log10(2.0 * m_fft.size());
+}

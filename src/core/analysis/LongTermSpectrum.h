@@ -22,6 +22,9 @@ public:
     // Mean power of bins 0…N/2, scaled so that a full-scale sine centred in a bin reads 1; empty
     // before the first frame.
     std::vector<double> meanPower() const;
+    // The level per bin, on meanPower()'s scale, of the rounding noise of `bits`-bit samples: what the
+    // spectrum of a file with that depth cannot fall below.
+    double quantizationFloorDb(int bits) const;
 
 private:
     double m_sampleRate;
