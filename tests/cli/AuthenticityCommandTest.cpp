@@ -121,6 +121,15 @@ TEST_F(AuthenticityCommandTest, analysesTheStoredLibraryOnceAndAgainWhenAFileCha
     EXPECT_TRUE(touched.err.contains(QStringLiteral("Tracks analysed: 1, failed: 0, up to date: 1"))) << touched.err.toStdString();
     const ExternalToolRun stats = runCli({QStringLiteral("library"), QStringLiteral("stats"), QStringLiteral("--library-dir"), library});
     EXPECT_EQ(QJsonDocument::fromJson(stats.out.toUtf8()).object().value(QStringLiteral("tracks")).toInt(), 2) << stats.err.toStdString();
+
+    // A file cut short since: an error, and its old report is dropped rather than kept as if current.
+    ASSERT_TRUE(QFile::resize(padded, QFileInfo(padded).size() / 2));
+    const ExternalToolRun cut = runCli(analyse);
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.err.contains(QStringLiteral("Tracks analysed: 1, failed: 1, up to date: 1"))) << cut.err.toStdString();
+    EXPECT_TRUE(cut.err.contains(QStringLiteral("padded.flac"))) << cut.err.toStdString();
+    const QMap<QString, QString> afterCut = {{QStringLiteral("padded.flac"), QString()}, {QStringLiteral("genuine.flac"), QStringLiteral("genuine")}};
+    EXPECT_EQ(storedVerdicts(), afterCut);
 }
 
 } // namespace

@@ -171,10 +171,19 @@ TEST_F(AudioAuthenticityAnalyzerTest, materialThatCannotBeJudgedIsInconclusive)
         EXPECT_EQ(runExternalTool(QStringLiteral("sox"), arguments).exitCode, 0);
         return path;
     };
+    // A dull, quiet recording: its content sinks into the rounding noise of 16 bits long before 22 kHz.
+    const QString dull = m_fixtures.path(QStringLiteral("dull.flac"));
+    EXPECT_EQ(runExternalTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                                         QStringLiteral("-i"), QStringLiteral("anoisesrc=color=brown:sample_rate=44100:amplitude=0.003:duration=4"),
+                                                         QStringLiteral("-af"), QStringLiteral("lowpass=f=3000"), QStringLiteral("-ac"), QStringLiteral("2"),
+                                                         QStringLiteral("-sample_fmt"), QStringLiteral("s16"), dull})
+                  .exitCode,
+              0);
     const struct {
         QString path;
         const char* reasonStart;
     } cases[] = {
+        {dull, "Too quiet at the top of the band"},
         {synth(QStringLiteral("short.flac"), {QStringLiteral("synth"), QStringLiteral("0.4"), QStringLiteral("pinknoise"), QStringLiteral("pinknoise")}),
          "Too short"},
         {synth(QStringLiteral("faint.flac"), {QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("pinknoise"), QStringLiteral("pinknoise"),
