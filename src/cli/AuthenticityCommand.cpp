@@ -19,16 +19,23 @@ const QCommandLineOption libraryDirOption(QStringLiteral("library-dir"),
 
 QString percent(double share) { return QString::number(qRound(share * 100)) + QStringLiteral(" %"); }
 
+// One JSON object for a file: its path, then the members `write` adds.
+template <typename Write>
+void printJsonLine(CliStreams streams, const QString& path, Write write)
+{
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("path");
+    json.value(QStringView(path));
+    write(json);
+    json.endObject();
+    streams.out << QString::fromUtf8(json.bytes()) << '\n';
+}
+
 void printReport(CliStreams streams, bool asJson, const QString& path, const AudioAuthenticityReport& report)
 {
     if (asJson) {
-        ZorvJsonWriter json;
-        json.beginObject();
-        json.key("path");
-        json.value(QStringView(path));
-        AuthenticityReportCodec::writeMembers(json, report);
-        json.endObject();
-        streams.out << QString::fromUtf8(json.bytes()) << '\n';
+        printJsonLine(streams, path, [&](ZorvJsonWriter& json) { AuthenticityReportCodec::writeMembers(json, report); });
         return;
     }
     streams.out << path << ": " << report.verdict.rawValue();
@@ -42,14 +49,10 @@ void printReport(CliStreams streams, bool asJson, const QString& path, const Aud
 void printFailure(CliStreams streams, bool asJson, const QString& path, const QString& description)
 {
     if (asJson) {
-        ZorvJsonWriter json;
-        json.beginObject();
-        json.key("path");
-        json.value(QStringView(path));
-        json.key("error");
-        json.value(QStringView(description));
-        json.endObject();
-        streams.out << QString::fromUtf8(json.bytes()) << '\n';
+        printJsonLine(streams, path, [&](ZorvJsonWriter& json) {
+            json.key("error");
+            json.value(QStringView(description));
+        });
     }
     streams.err << description << '\n';
 }
