@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <optional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,37 @@ TEST_F(AudioAuthenticityAnalyzerTest, sixteenBitContentPaddedToTwentyFourIsFound
         EXPECT_EQ(report.effectiveBitDepth, 16);
         EXPECT_LE(soxBitDepth(padded), 16); // sox counts from the highest bit in use to the lowest
         EXPECT_GE(report.confidence, 0.9);
+    }
+}
+
+TEST_F(AudioAuthenticityAnalyzerTest, thirtyTwoBitContainersAreJudgedByTheBitsTheyUse)
+{
+    // The decoder hands out float, which carries 24 bits exactly: deeper files are judged at 24 bits.
+    const QString source = m_fixtures.make(Material::pinkNoise, 44100, 16);
+    const struct {
+        const char* name;
+        QStringList conversion;
+        std::optional<int> effective;
+        AuthenticityVerdict verdict;
+    } cases[] = {
+        {"float.wav", {QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32")}, 16,
+         AuthenticityVerdict::paddedBitDepth},
+        {"integer.wav", {QStringLiteral("-e"), QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("32")}, 16,
+         AuthenticityVerdict::paddedBitDepth},
+        // Turned down in floating point: values between the 16-bit steps, a float file's own content.
+        {"scaled-float.wav", {QStringLiteral("-e"), QStringLiteral("floating-point"), QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("vol"), QStringLiteral("0.9")},
+         32, AuthenticityVerdict::genuine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_fixtures.path(QLatin1StringView(c.name));
+        QStringList arguments = {source};
+        arguments << c.conversion.mid(0, 4) << path << c.conversion.mid(4);
+        ASSERT_EQ(runExternalTool(QStringLiteral("sox"), arguments).exitCode, 0);
+        const AudioAuthenticityReport report = analyze(path);
+        EXPECT_EQ(report.storedBitDepth, 32);
+        EXPECT_EQ(report.effectiveBitDepth, c.effective) << describe(report);
+        EXPECT_EQ(report.verdict, c.verdict) << describe(report);
     }
 }
 
