@@ -1,5 +1,6 @@
 #include "cli/CommandLineTool.h"
 
+#include "cli/AuthenticityCommand.h"
 #include "cli/DemoCommand.h"
 #include "cli/DevicesCommand.h"
 #include "cli/LibraryStatsCommand.h"
@@ -18,6 +19,7 @@ CommandLineTool::CommandLineTool()
         libraryStatsCommand(),
         scanCommand(),
         duplicatesCommand(),
+        authenticityCommand(),
         tagsShowCommand(),
         tagsStreamInfoCommand(),
         tagsSetCommand(),

@@ -12,14 +12,6 @@
 
 namespace {
 
-QList<QJsonObject> jsonLines(const QString& text)
-{
-    QList<QJsonObject> objects;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
-        objects.append(QJsonDocument::fromJson(line.toUtf8()).object());
-    return objects;
-}
-
 class ScanCommandTest : public ::testing::Test {
 protected:
     QString tone(const QString& relativePath, double seconds, const QStringList& tags = {})
@@ -60,7 +52,7 @@ TEST_F(ScanCommandTest, printsTracksAndSavesThemLikeARescan)
 
     const ExternalToolRun first = runCli({QStringLiteral("scan"), QStringLiteral("--library-dir"), library, QStringLiteral("--save"), folder});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
-    const QList<QJsonObject> tracks = jsonLines(first.out);
+    const QList<QJsonObject> tracks = cliJsonLines(first.out);
     ASSERT_EQ(tracks.size(), 2);
     for (const QJsonObject& track : tracks) {
         EXPECT_TRUE(track.value(QStringLiteral("url")).toString().startsWith(QStringLiteral("file://")));
@@ -75,7 +67,7 @@ TEST_F(ScanCommandTest, printsTracksAndSavesThemLikeARescan)
     // A second scan reuses the stored records: the same identities come back.
     const ExternalToolRun second = runCli({QStringLiteral("scan"), QStringLiteral("--library-dir"), library, folder});
     ASSERT_EQ(second.exitCode, 0);
-    EXPECT_EQ(jsonLines(second.out), tracks);
+    EXPECT_EQ(cliJsonLines(second.out), tracks);
 }
 
 TEST_F(ScanCommandTest, relativeFoldersGiveAbsoluteLocations)
@@ -86,7 +78,7 @@ TEST_F(ScanCommandTest, relativeFoldersGiveAbsoluteLocations)
     const ExternalToolRun run = runCli({QStringLiteral("scan"), QStringLiteral("Music")});
     QDir::setCurrent(previous);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QList<QJsonObject> tracks = jsonLines(run.out);
+    const QList<QJsonObject> tracks = cliJsonLines(run.out);
     ASSERT_EQ(tracks.size(), 1);
     EXPECT_EQ(tracks[0].value(QStringLiteral("url")).toString(),
               QUrl::fromLocalFile(m_home.filePath(QStringLiteral("Music/a.flac"))).toString());
@@ -107,7 +99,7 @@ TEST_F(ScanCommandTest, duplicatesPrintsGroupsAndASummary)
 
     const ExternalToolRun run = runCli({QStringLiteral("duplicates"), folder});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QList<QJsonObject> lines = jsonLines(run.out);
+    const QList<QJsonObject> lines = cliJsonLines(run.out);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].value(QStringLiteral("kind")), QStringLiteral("exactSHA256"));
     EXPECT_EQ(lines[1].value(QStringLiteral("kind")), QStringLiteral("metadataFuzzy"));
@@ -121,7 +113,7 @@ TEST_F(ScanCommandTest, duplicatesPrintsGroupsAndASummary)
 
     const ExternalToolRun strict = runCli({QStringLiteral("duplicates"), QStringLiteral("--tolerance"), QStringLiteral("0.5"),
                                            QStringLiteral("--no-hash"), folder});
-    const QList<QJsonObject> strictLines = jsonLines(strict.out);
+    const QList<QJsonObject> strictLines = cliJsonLines(strict.out);
     ASSERT_EQ(strictLines.size(), 2) << "the copies share their tags: one fuzzy group; the songs are too far apart";
     EXPECT_EQ(strictLines[0].value(QStringLiteral("kind")), QStringLiteral("metadataFuzzy"));
 
@@ -140,14 +132,14 @@ TEST_F(ScanCommandTest, duplicatesSearchesTheStoredLibraryWithoutFolders)
     // The stored records alone give the same groups; with folders as well, the scan reuses them.
     const ExternalToolRun stored = runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library});
     ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
-    EXPECT_EQ(jsonLines(stored.out), jsonLines(scanned.out));
+    EXPECT_EQ(cliJsonLines(stored.out), cliJsonLines(scanned.out));
     const ExternalToolRun both = runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library, folder});
-    EXPECT_EQ(jsonLines(both.out), jsonLines(scanned.out));
+    EXPECT_EQ(cliJsonLines(both.out), cliJsonLines(scanned.out));
 
     // A file gone since the library was stored takes no part in the exact pass.
     ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("Dups/sub/one again.flac"))));
     const QList<QJsonObject> afterRemoval =
-        jsonLines(runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library}).out);
+        cliJsonLines(runCli({QStringLiteral("duplicates"), QStringLiteral("--library-dir"), library}).out);
     ASSERT_FALSE(afterRemoval.isEmpty());
     EXPECT_EQ(afterRemoval.last().value(QStringLiteral("summary")).toObject().value(QStringLiteral("exactGroups")).toInt(), 0);
 

@@ -28,14 +28,6 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-QList<QJsonObject> jsonLines(const QString& out)
-{
-    QList<QJsonObject> objects;
-    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
-        objects.append(QJsonDocument::fromJson(line.toUtf8()).object());
-    return objects;
-}
-
 class TagsCommandTest : public ::testing::Test {
 protected:
     // Half a second of sine as MP3 (lame) or FLAC (flac), with the given tool arguments.
@@ -76,7 +68,7 @@ TEST_F(TagsCommandTest, showPrintsOneObjectPerFileWithoutAbsentKeys)
     const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), flac, bare});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray image = readFile(m_home.filePath(QStringLiteral("cover.png")));
-    EXPECT_EQ(jsonLines(run.out),
+    EXPECT_EQ(cliJsonLines(run.out),
               (QList<QJsonObject>{
                   {{QStringLiteral("file"), flac}, {QStringLiteral("title"), QStringLiteral(u"Çay")},
                    {QStringLiteral("trackNumber"), 3}, {QStringLiteral("artworkMimeType"), QStringLiteral("image/png")},
@@ -94,7 +86,7 @@ TEST_F(TagsCommandTest, showKeepsGoingPastUnreadableFilesAndFails)
     const QString missing = m_home.filePath(QStringLiteral("missing.mp3"));
     const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), missing, good});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(jsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("file"), good}, {QStringLiteral("title"), QStringLiteral("Good")}}}));
+    EXPECT_EQ(cliJsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("file"), good}, {QStringLiteral("title"), QStringLiteral("Good")}}}));
     EXPECT_EQ(run.err, QStringLiteral("The file “missing.mp3” couldn’t be opened: No such file or directory.\n"));
 }
 
@@ -106,7 +98,7 @@ TEST_F(TagsCommandTest, showAllListsEveryFrameAndASetKeepsThem)
     const auto entries = [&] {
         const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), QStringLiteral("--all"), mp3});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-        const QList<QJsonObject> lines = jsonLines(run.out);
+        const QList<QJsonObject> lines = cliJsonLines(run.out);
         return lines.size() == 1 ? lines[0].value(QStringLiteral("entries")).toArray() : QJsonArray();
     };
     const QJsonObject replayGain{{QStringLiteral("id"), QStringLiteral("TXXX")},
@@ -129,7 +121,7 @@ TEST_F(TagsCommandTest, showAllListsEveryFrameAndASetKeepsThem)
     const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), QStringLiteral("--all"), flac});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QStringList ids;
-    for (const QJsonValue entry : jsonLines(run.out).value(0).value(QStringLiteral("entries")).toArray())
+    for (const QJsonValue entry : cliJsonLines(run.out).value(0).value(QStringLiteral("entries")).toArray())
         ids.append(entry[QStringLiteral("id")].toString() + u'/' + entry[QStringLiteral("description")].toString());
     EXPECT_TRUE(ids.contains(QStringLiteral("STREAMINFO/")) && ids.contains(QStringLiteral("TITLE/"))
                 && ids.contains(QStringLiteral("PICTURE/front cover")))
@@ -164,13 +156,13 @@ TEST_F(TagsCommandTest, setChangesOnlyTheGivenFields)
                                {QStringLiteral("discNumber"), 2}, {QStringLiteral("artworkMimeType"), QStringLiteral("image/png")},
                                {QStringLiteral("artworkBytes"), readFile(cover).size()},
                                {QStringLiteral("artworkSHA256"), QString::fromLatin1(QCryptographicHash::hash(readFile(cover), QCryptographicHash::Sha256).toHex())}};
-    EXPECT_EQ(jsonLines(set.out), QList<QJsonObject>{expected});
-    EXPECT_EQ(jsonLines(runCli({QStringLiteral("tags"), QStringLiteral("show"), mp3}).out), QList<QJsonObject>{expected});
+    EXPECT_EQ(cliJsonLines(set.out), QList<QJsonObject>{expected});
+    EXPECT_EQ(cliJsonLines(runCli({QStringLiteral("tags"), QStringLiteral("show"), mp3}).out), QList<QJsonObject>{expected});
 
     const ExternalToolRun removed = runCli({QStringLiteral("tags"), QStringLiteral("set"), mp3, QStringLiteral("--remove-artwork"),
                                    QStringLiteral("--year"), QString()});
     ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
-    EXPECT_EQ(jsonLines(removed.out),
+    EXPECT_EQ(cliJsonLines(removed.out),
               (QList<QJsonObject>{{{QStringLiteral("file"), mp3}, {QStringLiteral("title"), QStringLiteral("Yeni")},
                                    {QStringLiteral("artist"), QStringLiteral("Band")}, {QStringLiteral("discNumber"), 2}}}));
 }
@@ -225,7 +217,7 @@ TEST_F(TagsCommandTest, renameNamesFilesAfterTheirTags)
     const ExternalToolRun run = runCli({QStringLiteral("rename"), QStringLiteral("--template"), QStringLiteral("trackArtistTitle"), mp3});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString renamed = m_home.filePath(QStringLiteral("04 - AC DC - Song.mp3"));
-    EXPECT_EQ(jsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("old"), mp3}, {QStringLiteral("new"), renamed}}}));
+    EXPECT_EQ(cliJsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("old"), mp3}, {QStringLiteral("new"), renamed}}}));
     EXPECT_TRUE(QFile::exists(renamed));
     EXPECT_FALSE(QFile::exists(mp3));
 

@@ -1,5 +1,7 @@
 #include "core/library/LibraryFileCodec.h"
 
+#include "core/library/AuthenticityReportCodec.h"
+
 #include "kit/format/ZorvInternetDate.h"
 #include "kit/json/ZorvJsonWriter.h"
 
@@ -246,6 +248,16 @@ constexpr std::uint32_t requiredTrackBits = [] {
     return bits;
 }();
 
+// A report the reader cannot make sense of is dropped, not fatal: it is computed again on request.
+std::optional<AudioAuthenticityReport> readAuthenticity(ondemand::value& value)
+{
+    ondemand::object object;
+    std::string_view json;
+    if (value.get_object().get(object) || object.raw_json().get(json))
+        return std::nullopt;
+    return AuthenticityReportCodec::read(QByteArrayView(json.data(), static_cast<qsizetype>(json.size())));
+}
+
 AudioTrack readTrack(ondemand::object object, const Reader& reader)
 {
     AudioTrack track;
@@ -253,6 +265,10 @@ AudioTrack readTrack(ondemand::object object, const Reader& reader)
     for (auto member : object) {
         const std::string_view key = member.unescaped_key().value();
         ondemand::value value = member.value();
+        if (key == "authenticity") {
+            track.authenticity = readAuthenticity(value);
+            continue;
+        }
         for (std::size_t i = 0; i < trackFields.size(); ++i) {
             if (trackFields[i].key == key) {
                 if (trackFields[i].required && value.is_null())
@@ -351,6 +367,8 @@ void LibraryFileCodec::writeTrack(ZorvJsonWriter& writer, const AudioTrack& trac
     writeOptionalText(writer, "artworkCacheKey", track.artworkCacheKey);
     writeOptionalText(writer, "lyricsPath", track.lyricsPath);
     writeOptional(writer, "fileModifiedAt", track.fileModifiedAt, [&](const QDateTime& date) { writeDate(writer, date); });
+    writeOptional(writer, "authenticity", track.authenticity,
+                  [&](const AudioAuthenticityReport& report) { AuthenticityReportCodec::write(writer, report); });
     writer.endObject();
 }
 

@@ -427,14 +427,18 @@ AudioTrack MusicLibraryScanner::inspect(const QString& path, const AudioTrack* e
     if (!lyricsPath && existing)
         lyricsPath = existing->lyricsPath;
 
-    return AudioTrack(existing ? existing->id : QUuid::createUuid(), QUrl::fromLocalFile(path), title, artist,
-                      tags.album.value_or(QString()), tags.albumArtist.value_or(QString()), tags.genre.value_or(QString()),
-                      tags.year, tags.trackNumber ? tags.trackNumber : suggestion.trackNumber,
-                      tags.discNumber ? tags.discNumber : suggestion.discNumber, technical.duration, technical.sampleRate,
-                      codec.isLossless() ? std::max(technical.bitDepth, 16) : 16, technical.channels, bitrate, size, codec,
-                      existing ? existing->dateAdded : QDateTime::currentDateTimeUtc(), existing ? existing->playCount : 0,
-                      existing ? existing->isFavorite : false, existing ? existing->rating : 0, artworkKey.has_value(),
-                      artworkKey, lyricsPath, modified);
+    AudioTrack track(existing ? existing->id : QUuid::createUuid(), QUrl::fromLocalFile(path), title, artist,
+                     tags.album.value_or(QString()), tags.albumArtist.value_or(QString()), tags.genre.value_or(QString()),
+                     tags.year, tags.trackNumber ? tags.trackNumber : suggestion.trackNumber,
+                     tags.discNumber ? tags.discNumber : suggestion.discNumber, technical.duration, technical.sampleRate,
+                     codec.isLossless() ? std::max(technical.bitDepth, 16) : 16, technical.channels, bitrate, size, codec,
+                     existing ? existing->dateAdded : QDateTime::currentDateTimeUtc(), existing ? existing->playCount : 0,
+                     existing ? existing->isFavorite : false, existing ? existing->rating : 0, artworkKey.has_value(),
+                     artworkKey, lyricsPath, modified);
+    // A record rebuilt for another reason (lost artwork) keeps the analysis of the same bytes.
+    if (existing && existing->authenticity && existing->authenticity->isCurrentFor(size, modified))
+        track.authenticity = existing->authenticity;
+    return track;
 }
 
 void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)

@@ -170,5 +170,11 @@ size_t qHash(const AudioTrack& track, size_t seed)
     seed = hashOptional(track.artworkCacheKey, seed);
     seed = hashOptional(track.lyricsPath, seed);
     seed = hashOptional(track.fileModifiedAt, seed);
+    if (track.authenticity) {
+        seed = combine(seed, static_cast<int>(track.authenticity->verdict));
+        seed = combine(seed, track.authenticity->confidence);
+        seed = combine(seed, track.authenticity->bandwidthHz);
+        seed = combine(seed, track.authenticity->fileSizeBytes);
+    }
     return seed;
 }

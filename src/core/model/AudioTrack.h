@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/AudioAuthenticityReport.h"
 #include "core/model/AudioCodecKind.h"
 
 #include <QDateTime>
@@ -37,6 +38,8 @@ struct AudioTrack {
     std::optional<QString> artworkCacheKey;
     std::optional<QString> lyricsPath;
     std::optional<QDateTime> fileModifiedAt;
+    // The last authenticity analysis of the file, computed only on request; not a constructor argument.
+    std::optional<AudioAuthenticityReport> authenticity;
 
     // Empty record for readers, which take stored values as they are.
     AudioTrack() = default;

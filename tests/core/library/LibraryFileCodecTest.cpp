@@ -234,3 +234,61 @@ TEST(LibraryFileCodec, damagedBytesGiveAnErrorNeverACrash)
 }
 
 } // namespace
+
+namespace {
+
+AudioAuthenticityReport sampleAuthenticity()
+{
+    AudioAuthenticityReport report;
+    report.verdict = AuthenticityVerdict::upsampled;
+    report.confidence = 0.875;
+    report.findings = {AuthenticityVerdict::upsampled, AuthenticityVerdict::paddedBitDepth};
+    report.reason = QStringLiteral("The content stops at 22.0 kHz.");
+    report.sampleRate = 96000;
+    report.storedBitDepth = 24;
+    report.effectiveBitDepth = 16;
+    report.bandwidthHz = 22031.25;
+    report.halfPowerHz = 21937.5;
+    report.noiseFloorDb = -181.5;
+    report.shelfHeightDb = 62.25;
+    report.steepnessDbPerKHz = 140.5;
+    report.likelySourceRate = 44100;
+    report.fakeStereo = true;
+    report.analysedSeconds = 18;
+    report.levelDb = -19.25;
+    report.fileSizeBytes = 123'456'789;
+    report.fileModifiedAt = QDateTime::fromSecsSinceEpoch(1'760'000'000, Qt::UTC);
+    return report;
+}
+
+} // namespace
+
+TEST(LibraryFileCodec, authenticityReportsRoundTripAndAreLeftOutWhenAbsent)
+{
+    MusicLibrarySnapshot library = sampleLibrary(3);
+    library.tracks[1].authenticity = sampleAuthenticity();
+    AudioAuthenticityReport inconclusive;
+    inconclusive.reason = QStringLiteral("Too short to judge: 0.40 s of audio.");
+    library.tracks[2].authenticity = inconclusive;
+    EXPECT_EQ(LibraryFileCodec::decode(LibraryFileCodec::encode(library)), library);
+
+    const QJsonArray tracks = QJsonDocument::fromJson(LibraryFileCodec::encode(library)).object().value(QStringLiteral("tracks")).toArray();
+    EXPECT_FALSE(tracks[0].toObject().contains(QStringLiteral("authenticity")));
+    const QJsonObject stored = tracks[1].toObject().value(QStringLiteral("authenticity")).toObject();
+    EXPECT_EQ(stored.value(QStringLiteral("verdict")).toString(), QStringLiteral("upsampled"));
+    EXPECT_EQ(stored.value(QStringLiteral("fileModifiedAt")).toString(), QStringLiteral("2025-10-09T08:53:20Z"));
+    EXPECT_FALSE(tracks[2].toObject().value(QStringLiteral("authenticity")).toObject().contains(QStringLiteral("effectiveBitDepth")));
+}
+
+TEST(LibraryFileCodec, anUnreadableAuthenticityReportIsDroppedNotTheLibrary)
+{
+    // A report is a cache that can be computed again: a damaged one costs the report, never the library.
+    for (const char* report : {"{\"verdict\":\"wonderful\",\"confidence\":1}", "{\"verdict\":\"genuine\",\"confidence\":\"high\"}",
+                               "\"genuine\"", "[1,2]", "null"}) {
+        SCOPED_TRACE(report);
+        const MusicLibrarySnapshot library = LibraryFileCodec::decode(libraryWithTrackMember("authenticity", report));
+        ASSERT_EQ(library.tracks.size(), 1);
+        EXPECT_FALSE(library.tracks[0].authenticity.has_value());
+        EXPECT_EQ(library.tracks[0].title, sampleTrack(1).title);
+    }
+}

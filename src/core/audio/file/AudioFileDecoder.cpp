@@ -57,6 +57,7 @@ struct AudioFileDecoder::State {
     bool endOfInput = false;
     std::int64_t skipUntil = -1;    // after a seek: drop decoded samples before this frame
     std::int64_t nextPosition = 0;  // frame number of the next decoded sample when pts is unknown
+    int damagedPackets = 0;
 
     explicit State(const QString& path) : opened(path) {}
 
@@ -68,8 +69,10 @@ struct AudioFileDecoder::State {
                 return true;
             if (received == AVERROR_EOF)
                 return false;
-            if (received != AVERROR(EAGAIN))
-                continue; // a damaged frame: try the next
+            if (received != AVERROR(EAGAIN)) {
+                ++damagedPackets; // a damaged frame: try the next
+                continue;
+            }
             if (endOfInput)
                 return false;
             const int readResult = av_read_frame(format, packet.get());
@@ -78,8 +81,9 @@ struct AudioFileDecoder::State {
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
-            if (packet->stream_index == stream->index)
-                avcodec_send_packet(codec, packet.get()); // a damaged packet is skipped
+            // A damaged packet is skipped.
+            if (packet->stream_index == stream->index && avcodec_send_packet(codec, packet.get()) < 0)
+                ++damagedPackets;
             av_packet_unref(packet.get());
         }
     }
@@ -124,6 +128,8 @@ AudioFileDecoder::~AudioFileDecoder() = default;
 
 double AudioFileDecoder::sampleRate() const { return m_state->sampleRate; }
 int AudioFileDecoder::channelCount() const { return m_state->channels; }
+
+int AudioFileDecoder::damagedPacketCount() const { return m_state->damagedPackets; }
 
 bool AudioFileDecoder::seek(std::int64_t frame)
 {

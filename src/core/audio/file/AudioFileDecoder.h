@@ -28,6 +28,8 @@ public:
     // Decodes up to `maxFrames` frames into `interleaved`; returns the frames written, 0 at the end of
     // the file. Damaged packets are skipped.
     std::size_t read(float* interleaved, std::size_t maxFrames);
+    // Packets and frames the codec refused since opening: a damaged stream decodes with gaps.
+    int damagedPacketCount() const;
 
 private:
     struct State;

@@ -1,0 +1,64 @@
+#include "core/analysis/TrackAuthenticityPass.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+TrackAuthenticityPass::TrackAuthenticityPass(AudioAuthenticityAnalyzer analyzer, int threadCount)
+    : m_analyzer(analyzer)
+    , m_threadCount(threadCount > 0 ? threadCount : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+{
+}
+
+TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tracks, const Progress& progress) const
+{
+    Outcome outcome;
+    std::vector<qsizetype> stale;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const AudioTrack& track = tracks.at(i);
+        const QFileInfo file(track.url.toLocalFile());
+        if (track.authenticity && file.exists() && track.authenticity->isCurrentFor(file.size(), file.lastModified()))
+            ++outcome.current;
+        else
+            stale.push_back(i);
+    }
+    outcome.analysed = static_cast<int>(stale.size());
+
+    // Each worker writes only the tracks it took, through the list's own (detached) storage; `lock`
+    // guards the failures and the progress calls.
+    AudioTrack* const records = tracks.data();
+    std::atomic<std::size_t> next = 0;
+    std::mutex lock;
+    int done = 0;
+    const auto work = [&] {
+        for (std::size_t taken = next++; taken < stale.size(); taken = next++) {
+            AudioTrack& track = records[stale[taken]];
+            const QString path = track.url.toLocalFile();
+            std::optional<QString> failure;
+            try {
+                track.authenticity = m_analyzer.analyze(path);
+            } catch (const AudioAuthenticityAnalyzer::AnalysisError& error) {
+                track.authenticity.reset();
+                failure = error.description();
+            }
+            const std::lock_guard guard(lock);
+            if (failure)
+                outcome.failures.append({path, *failure});
+            ++done;
+            if (progress)
+                progress(done, outcome.analysed, path);
+        }
+    };
+    std::vector<std::thread> workers;
+    const int extra = std::min<int>(m_threadCount, static_cast<int>(stale.size())) - 1;
+    for (int i = 0; i < extra; ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    return outcome;
+}
