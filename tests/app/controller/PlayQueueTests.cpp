@@ -117,10 +117,12 @@ TEST(PlayQueueTest, nextFollowsTheRepeatRules)
         const PlayQueue::Step step = queue.next(testCase.userInitiated, testCase.repeat, current);
         EXPECT_EQ(step.action, testCase.action);
         EXPECT_EQ(queue.index(), testCase.indexAfter);
-        if (step.action == Action::start)
+        if (step.action == Action::start) {
             EXPECT_EQ(step.track, queue.entries()[testCase.indexAfter]);
-        if (step.action == Action::replayCurrent)
+        }
+        if (step.action == Action::replayCurrent) {
             EXPECT_EQ(step.track, current);
+        }
     }
 }
 

@@ -289,8 +289,9 @@ TEST_F(Id3v2RealWorldTagsTest, writingOneFieldKeepsEveryOtherFrame)
             lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("Genre: ")); });
             return lines;
         };
-        if (before[3] != 2) // ID3v2.2 frames carry other names
+        if (before[3] != 2) { // ID3v2.2 frames carry other names
             EXPECT_EQ(withoutGenre(exiftoolId3v2Tags(path)), withoutGenre(exiftoolBefore));
+        }
         EXPECT_TRUE(exiftoolId3v2Tags(path).contains(QStringLiteral("Genre: Changed Genre")));
         EXPECT_EQ(ffprobeTags(path).value(QStringLiteral("genre")), QStringLiteral("Changed Genre"));
         if (after[3] == 3 && id3v2ReadsTheOldTag) {

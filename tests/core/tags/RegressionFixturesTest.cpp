@@ -84,8 +84,9 @@ TEST(RegressionFixturesTest, id3FixturesSurviveAReadWriteRead)
             continue;
         }
         EXPECT_EQ(AudioTagEditorEngine::readID3v2Metadata(copy), read) << name.toStdString();
-        if (original[3] != 2) // ID3v2.2 frames come back under their ID3v2.3 names
+        if (original[3] != 2) { // ID3v2.2 frames come back under their ID3v2.3 names
             EXPECT_EQ(exiftoolId3v2Tags(copy), exiftoolBefore) << name.toStdString();
+        }
     }
 }
 
