@@ -160,6 +160,19 @@ TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     EXPECT_EQ(studio.config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
     EXPECT_EQ(studio.signalPath().dacRateHz, 96000);
 
+    // PulseAudio cannot lock a running sink's rate: the studio says so and lists the devices again.
+    const QString hiResFile = home.filePath(QStringLiteral("hires.wav"));
+    const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
+        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("96000"), QStringLiteral("-b"), QStringLiteral("24"),
+         hiResFile, QStringLiteral("synth"), QStringLiteral("2"), QStringLiteral("sine"), QStringLiteral("440")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    studio.openExternalAudioURLs({QUrl::fromLocalFile(hiResFile)}, true);
+    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
+    studio.matchDACSampleRateToCurrentTrack();
+    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC refused sample rate change."));
+    EXPECT_EQ(studio.outputDevices().size(), 3u);
+
     const ExternalToolRun restored = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("test_cd44")});
     EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
 }
