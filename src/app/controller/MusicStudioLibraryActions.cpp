@@ -313,8 +313,9 @@ void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& g
             }
             return moved;
         },
-        [this](QSet<QUuid> moved) {
+        [this, keptID = group.recommendedKeepTrackID](QSet<QUuid> moved) {
             if (!moved.isEmpty()) {
+                keepWhatTrashedCopiesHeld(moved, keptID);
                 removeTracks(moved);
                 scheduleLibrarySave(true);
                 scanForDuplicates();
@@ -324,6 +325,45 @@ void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& g
                         QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu."))
                           .arg(count));
         });
+}
+
+void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID)
+{
+    const std::optional<qsizetype> keptIndex = m_index.indexOf(keptID);
+    if (!keptIndex || *keptIndex >= m_tracks.size())
+        return;
+    AudioTrack kept = m_tracks[*keptIndex];
+    const QString keptPath = kept.url.toLocalFile();
+    QSet<QString> trashedPaths;
+    for (const AudioTrack& track : std::as_const(m_tracks)) {
+        if (!trashed.contains(track.id))
+            continue;
+        trashedPaths.insert(track.url.toLocalFile());
+        kept.playCount += track.playCount;
+        kept.isFavorite = kept.isFavorite || track.isFavorite;
+    }
+    replaceTrackInPlace(kept);
+    if (m_currentTrack && m_currentTrack->id == keptID)
+        setCurrentTrack(kept);
+
+    // Playlist entries of a trashed copy point at the kept one, without listing it twice in a playlist.
+    QList<UserPlaylist> playlists = m_playlists;
+    for (UserPlaylist& playlist : playlists) {
+        QStringList paths;
+        bool changed = false;
+        for (const QString& path : std::as_const(playlist.trackPaths)) {
+            if (!trashedPaths.contains(path)) {
+                paths.append(path);
+                continue;
+            }
+            changed = true;
+            if (!playlist.trackPaths.contains(keptPath) && !paths.contains(keptPath))
+                paths.append(keptPath);
+        }
+        if (changed)
+            playlist.trackPaths = paths;
+    }
+    setPlaylists(std::move(playlists));
 }
 
 void MusicStudioViewModel::generateAndPlaySampleHiResTrack()

@@ -12,6 +12,7 @@
 #include "kit/files/ZorvFileError.h"
 #include "kit/log/ZorvAppLogger.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -93,6 +94,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
         QList<AudioTagMetadata> patched; // by position in `ids`
         int written = 0;
         int catalogOnly = 0;
+        int failed = 0;
         std::optional<QString> artworkKey;
     };
     ArtworkDiskCache* artwork = &m_artworkCache;
@@ -112,6 +114,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                         AudioTagEditorEngine::writeMetadata(patched, path);
                         ++result.written;
                     } catch (const std::exception& error) {
+                        ++result.failed;
                         logger->error(QStringLiteral("Tag write failed for %1: %2").arg(fileNameOf(track), describe(error)),
                                       QStringLiteral("tags"));
                     }
@@ -150,9 +153,14 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
             });
             scheduleLibrarySave(true);
             publishLiveTile(true);
-            showToast(t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only)."),
-                        QStringLiteral("%1 parça etiketlendi (%2 ses dosyasına yazıldı, %3 kütüphanede)."))
-                          .arg(QString::number(count), QString::number(result.written), QString::number(result.catalogOnly)));
+            QString message = t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only)."),
+                                QStringLiteral("%1 parça etiketlendi (%2 ses dosyasına yazıldı, %3 kütüphanede)."))
+                                  .arg(QString::number(count), QString::number(result.written), QString::number(result.catalogOnly));
+            // A write that failed is never reported as a success.
+            if (result.failed > 0)
+                message += u' ' + t(QStringLiteral("%1 file(s) could not be written."), QStringLiteral("%1 dosya yazılamadı."))
+                                      .arg(result.failed);
+            showToast(message, result.failed > 0);
         });
 }
 
@@ -223,6 +231,7 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
         QUuid id;
         QString oldPath;
         QUrl newURL;
+        QString oldSidecar, newSidecar; // both set when the lyrics sidecar moved along
     };
     ZorvAppLogger* logger = &m_logger;
     runInBackground<QList<Renamed>>(
@@ -231,8 +240,22 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
             for (const AudioTrack& track : batch) {
                 try {
                     const QUrl moved = AudioTagEditorEngine::renameTrackFile(track, filenameTemplate);
-                    if (moved.toLocalFile() != track.url.toLocalFile())
-                        renamed.append({track.id, track.url.toLocalFile(), moved});
+                    if (moved.toLocalFile() == track.url.toLocalFile())
+                        continue;
+                    Renamed record {track.id, track.url.toLocalFile(), moved, {}, {}};
+                    // The lyrics named after the file go with it, or they would no longer be found.
+                    if (const std::optional<QString> sidecar = LyricsParserEngine::findSidecarPath(record.oldPath)) {
+                        const QFileInfo movedFile(moved.toLocalFile());
+                        const QString target = movedFile.dir().filePath(movedFile.completeBaseName() + QStringLiteral(".lrc"));
+                        if (!QFileInfo::exists(target) && QFile::rename(*sidecar, target)) {
+                            record.oldSidecar = *sidecar;
+                            record.newSidecar = target;
+                        } else {
+                            logger->warn(QStringLiteral("Lyrics %1 stay under their old name").arg(QFileInfo(*sidecar).fileName()),
+                                         QStringLiteral("tags"));
+                        }
+                    }
+                    renamed.append(record);
                 } catch (const std::exception& error) {
                     logger->warn(QStringLiteral("Rename skipped for %1: %2").arg(fileNameOf(track), describe(error)),
                                  QStringLiteral("tags"));
@@ -250,6 +273,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 changeLibraryTracks(ids, [&](AudioTrack& track, qsizetype position) {
                     const Renamed& record = renamed[position];
                     track.url = record.newURL;
+                    if (!record.newSidecar.isEmpty() && track.lyricsPath == record.oldSidecar)
+                        track.lyricsPath = record.newSidecar;
                     for (UserPlaylist& playlist : playlists)
                         std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
                                      record.newURL.toLocalFile());

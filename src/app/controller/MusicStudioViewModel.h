@@ -413,6 +413,9 @@ private:
     // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
     void adoptLyrics(const QString& text, const QString& lyricsPath);
     void removeTracks(const QSet<QUuid>& ids);
+    // Before trashed duplicate copies leave the library: their play counts and favourite marks go to the
+    // kept copy, and playlists that listed them list the kept copy instead.
+    void keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID);
     void changeEQ(const std::function<void(EQConfiguration&)>& change, bool saveNow);
 
     void wirePlaybackEngine();

@@ -107,6 +107,14 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     keep.trackNumber = 2;
     studio.replaceTrackInPlace(keep);
     studio.createPlaylist(QStringLiteral("Set"), {filled.url.toLocalFile(), keep.url.toLocalFile()});
+    const QString oldLyrics = QDir(musicFolder()).filePath(QStringLiteral("03 - The Quartet - Blue Hour.lrc"));
+    QFile lyrics(oldLyrics);
+    ASSERT_TRUE(lyrics.open(QIODevice::WriteOnly));
+    lyrics.write("[00:00.00]blue\n");
+    lyrics.close();
+    AudioTrack withLyrics = studio.tracks()[*studio.libraryIndex().indexOf(filled.id)];
+    withLyrics.lyricsPath = oldLyrics;
+    studio.replaceTrackInPlace(withLyrics);
     studio.renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
     waitForTags();
     EXPECT_EQ(studio.toastMessage(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
@@ -115,6 +123,10 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].url, QUrl::fromLocalFile(renamed));
     EXPECT_EQ(studio.playlists().first().trackPaths, (QStringList {renamed, keep.url.toLocalFile()}));
     EXPECT_TRUE(QFile::exists(keep.url.toLocalFile()));
+    const QString newLyrics = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.lrc"));
+    EXPECT_TRUE(QFile::exists(newLyrics)) << "the sidecar moves with its file";
+    EXPECT_FALSE(QFile::exists(oldLyrics));
+    EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].lyricsPath, newLyrics);
 }
 
 TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
@@ -269,9 +281,21 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
 
     const DuplicateTrackGroup group = studio.duplicateSummary()->groups.first();
-    const QString redundant = group.redundantTracks().first().url.toLocalFile();
+    const AudioTrack redundantTrack = group.redundantTracks().first();
+    const QString redundant = redundantTrack.url.toLocalFile();
+    const QString kept = studio.tracks()[*studio.libraryIndex().indexOf(group.recommendedKeepTrackID)].url.toLocalFile();
+    studio.incrementPlayCount(redundantTrack.id);
+    studio.incrementPlayCount(redundantTrack.id);
+    studio.toggleFavorite(redundantTrack.id);
+    studio.createPlaylist(QStringLiteral("Only the copy"), {redundant});
+    studio.createPlaylist(QStringLiteral("Both"), {kept, redundant});
     studio.trashRedundantDuplicates(group);
     ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
+    // What the trashed copy held stays with the kept one.
+    EXPECT_EQ(studio.tracks().first().playCount, 2);
+    EXPECT_TRUE(studio.tracks().first().isFavorite);
+    EXPECT_EQ(studio.playlists()[0].trackPaths, QStringList {kept});
+    EXPECT_EQ(studio.playlists()[1].trackPaths, QStringList {kept}) << "the kept copy is not listed twice";
     EXPECT_FALSE(QFile::exists(redundant));
     EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
     ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates() && studio.duplicateSummary()->groups.isEmpty(); }));
