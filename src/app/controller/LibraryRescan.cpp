@@ -4,14 +4,13 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QString folderPrefix(const QString& folder)
 {
-    QString expanded = folder;
-    if (expanded == u'~' || expanded.startsWith(QStringLiteral("~/")))
-        expanded.replace(0, 1, QDir::homePath());
-    QString cleaned = QDir::cleanPath(QDir(expanded).absolutePath());
+    QString cleaned = QDir::cleanPath(QDir(MusicLibraryScanner::expandHome(folder)).absolutePath());
     if (!cleaned.endsWith(u'/'))
         cleaned += u'/';
     return cleaned;
@@ -41,12 +40,17 @@ void carryOverUserChanges(AudioTrack& into, const AudioTrack& before, const Audi
 
 } // namespace
 
-bool LibraryRescan::isInsideFolders(const QString& path, const QStringList& folders)
+LibraryRescan::FolderPrefixes LibraryRescan::folderPrefixes(const QStringList& folders)
 {
+    FolderPrefixes prefixes;
     for (const QString& folder : folders)
-        if (path.startsWith(folderPrefix(folder)))
-            return true;
-    return false;
+        prefixes.append(folderPrefix(folder));
+    return prefixes;
+}
+
+bool LibraryRescan::isInsideFolders(const QString& path, const FolderPrefixes& prefixes)
+{
+    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& prefix) { return path.startsWith(prefix); });
 }
 
 LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, const QStringList& folders,
@@ -56,13 +60,14 @@ LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, co
     MusicLibraryScanner::ScanResult scanned =
         scanner.scan(folders, MusicLibraryScanner::recordsByPath(libraryAtStart), onProgress);
 
+    const FolderPrefixes watched = folderPrefixes(folders);
     QSet<QString> found;
     found.reserve(scanned.tracks.size());
     for (const AudioTrack& track : std::as_const(scanned.tracks))
         found.insert(track.url.toLocalFile());
     for (const AudioTrack& track : libraryAtStart) {
         const QString path = track.url.toLocalFile();
-        if (found.contains(path) || isInsideFolders(path, folders))
+        if (found.contains(path) || isInsideFolders(path, watched))
             continue;
         if (std::optional<AudioTrack> kept = scanner.inspectTrack(path, track)) {
             found.insert(path);

@@ -28,6 +28,8 @@ public:
     static QList<AudioTrack> mergeChangesMadeDuringScan(QList<AudioTrack> scanned, const QList<AudioTrack>& atStart,
                                                        const QList<AudioTrack>& now);
 
-    // Whether `path` lies inside one of `folders` (given as the scanner takes them, "~" allowed).
-    static bool isInsideFolders(const QString& path, const QStringList& folders);
+    // Folders as the scanner takes them ("~" allowed), made absolute and ending in "/", for isInsideFolders.
+    using FolderPrefixes = QStringList;
+    static FolderPrefixes folderPrefixes(const QStringList& folders);
+    static bool isInsideFolders(const QString& path, const FolderPrefixes& prefixes);
 };

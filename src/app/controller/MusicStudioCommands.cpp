@@ -33,10 +33,7 @@ void MusicStudioViewModel::handleURLCommand(const MusicURLCommand& command)
         openStudio();
         break;
     case Kind::open: {
-        QString path = command.path;
-        if (path == u'~' || path.startsWith(QStringLiteral("~/")))
-            path.replace(0, 1, QDir::homePath());
-        openExternalAudioURLs({QUrl::fromLocalFile(path)}, true);
+        openExternalAudioURLs({QUrl::fromLocalFile(MusicLibraryScanner::expandHome(command.path))}, true);
         openStudio();
         break;
     }

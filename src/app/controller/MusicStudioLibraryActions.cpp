@@ -77,11 +77,14 @@ void MusicStudioViewModel::removeWatchedFolder(const QString& path)
     updateConfig([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); });
     // A rescan keeps files outside the watched folders, so the tracks of a folder the user removes
     // leave here, before it.
+    const LibraryRescan::FolderPrefixes removed = LibraryRescan::folderPrefixes({path});
+    const LibraryRescan::FolderPrefixes watched = LibraryRescan::folderPrefixes(m_config.watchedFolders);
     QSet<QUuid> leaving;
-    for (const AudioTrack& track : std::as_const(m_tracks))
-        if (LibraryRescan::isInsideFolders(track.url.toLocalFile(), {path})
-            && !LibraryRescan::isInsideFolders(track.url.toLocalFile(), m_config.watchedFolders))
+    for (const AudioTrack& track : std::as_const(m_tracks)) {
+        const QString trackPath = track.url.toLocalFile();
+        if (LibraryRescan::isInsideFolders(trackPath, removed) && !LibraryRescan::isInsideFolders(trackPath, watched))
             leaving.insert(track.id);
+    }
     if (!leaving.isEmpty()) {
         removeTracks(leaving);
         scheduleLibrarySave(true);

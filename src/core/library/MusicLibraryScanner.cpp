@@ -26,15 +26,6 @@
 
 namespace {
 
-QString expandHome(const QString& folder)
-{
-    if (folder == u'~')
-        return QDir::homePath();
-    if (folder.startsWith(QStringLiteral("~/")))
-        return QDir::homePath() + folder.mid(1);
-    return folder;
-}
-
 bool isListable(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -388,6 +379,15 @@ bool MusicLibraryScanner::hasLostArtwork(const AudioTrack& track, QHash<QString,
     if (cached == cachedByKey.cend())
         cached = cachedByKey.insert(*track.artworkCacheKey, m_artworkCache.hasCachedFile(*track.artworkCacheKey));
     return !*cached;
+}
+
+QString MusicLibraryScanner::expandHome(const QString& path)
+{
+    if (path == u'~')
+        return QDir::homePath();
+    if (path.startsWith(QStringLiteral("~/")))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }
 
 QHash<QString, AudioTrack> MusicLibraryScanner::recordsByPath(const QList<AudioTrack>& tracks)

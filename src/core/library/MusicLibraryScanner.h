@@ -36,6 +36,9 @@ public:
 
     explicit MusicLibraryScanner(ArtworkDiskCache& artworkCache);
 
+    // `path` with a leading "~" standing for the home folder written out.
+    static QString expandHome(const QString& path);
+
     // The library's records keyed by their file paths, as scan() takes them.
     static QHash<QString, AudioTrack> recordsByPath(const QList<AudioTrack>& tracks);
 
