@@ -1,7 +1,10 @@
 #include "app/ZorvMusicApplication.h"
 
 #include "app/startup/DesktopApplicationService.h"
+#include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
+#include "app/surfaces/QuickWindowLoader.h"
+#include "app/surfaces/ZorvMusicMainMenu.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
@@ -10,26 +13,13 @@
 #include "kit/suite/ZorvSuiteCommandListener.h"
 
 #include <QDBusConnection>
-#include <QQmlError>
-#include <QStringList>
+#include <QQuickWindow>
 
 #include <utility>
 
-namespace {
-
-QString describeErrors(const QList<QQmlError>& errors)
-{
-    QStringList lines;
-    for (const QQmlError& error : errors)
-        lines.append(error.toString());
-    return lines.join(QStringLiteral("; "));
-}
-
-} // namespace
-
 QUrl ZorvMusicApplication::mainViewUrl()
 {
-    return QUrl(QStringLiteral("qrc:/zorvmusic/Main.qml"));
+    return QUrl(MusicStudioWindowController::viewUrl());
 }
 
 ZorvMusicApplication::ZorvMusicApplication(Options options)
@@ -51,6 +41,9 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     environment.nowPlaying = m_mpris.get();
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
+    m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});
+    qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
+    qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
     m_studio->setFileChooser(m_fileChooser.get());
     if (options.joinSessionBus) {
@@ -89,6 +82,15 @@ void ZorvMusicApplication::open(const QList<QUrl>& urls)
 
 ZorvMusicApplication::~ZorvMusicApplication()
 {
+    terminate();
+    m_window.reset();
+}
+
+void ZorvMusicApplication::terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
     m_desktopService.reset();
     m_studio->setFileChooser(nullptr);
     m_suiteListener.reset();
@@ -97,29 +99,10 @@ ZorvMusicApplication::~ZorvMusicApplication()
 
 bool ZorvMusicApplication::load(QString* failure, const QUrl& view)
 {
-    qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
-
-    QList<QQmlError> errors;
-    const QMetaObject::Connection collecting =
-        QObject::connect(&m_engine, &QQmlEngine::warnings,
-                         [&errors](const QList<QQmlError>& warnings) { errors.append(warnings); });
-    m_engine.load(view);
-    QObject::disconnect(collecting);
-
-    const QList<QObject*> roots = m_engine.rootObjects();
-    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.constFirst());
-    if (m_window) {
-        m_fileChooser->setParentWindow(m_window);
-        return true;
-    }
-    if (failure) {
-        const QString location = view.toDisplayString();
-        if (!roots.isEmpty())
-            *failure = QStringLiteral("the view %1 does not define a Window").arg(location);
-        else if (errors.isEmpty())
-            *failure = QStringLiteral("the view %1 could not be loaded").arg(location);
-        else
-            *failure = describeErrors(errors);
-    }
-    return false;
+    m_window = QuickWindowLoader::load(m_engine, view, failure);
+    if (!m_window)
+        return false;
+    m_fileChooser->setParentWindow(m_window.get());
+    m_window->show();
+    return true;
 }

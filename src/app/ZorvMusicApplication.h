@@ -6,8 +6,7 @@
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 
-#include <QPointer>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QString>
 #include <QUrl>
@@ -18,14 +17,15 @@
 class DesktopApplicationService;
 class MprisNowPlayingService;
 class QuickDialogFileChooser;
+class ZorvMusicMainMenu;
 class ZorvSuiteCommandListener;
 
 // The studio window with everything behind it: the library store, scanner, artwork cache and device
 // inspector, the controller, the desktop's media controls (MPRIS), the suite command listener, and the
 // QML engine showing the main view. The program and its tests build the window through this one class.
 //
-// Needs a QGuiApplication; main thread only. Only one instance may load a view at a time, because QML
-// singletons are registered for the whole process.
+// Needs a QGuiApplication; main thread only. Only one instance may exist at a time, because it registers
+// the views' singletons (Studio, MainMenu) for the whole process.
 class ZorvMusicApplication {
 public:
     static QUrl mainViewUrl();
@@ -41,7 +41,7 @@ public:
 
     explicit ZorvMusicApplication(Options options);
     ZorvMusicApplication();
-    // Saves what is pending and clears the live status.
+    // Terminates, when that has not happened yet.
     ~ZorvMusicApplication();
     ZorvMusicApplication(const ZorvMusicApplication&) = delete;
     ZorvMusicApplication& operator=(const ZorvMusicApplication&) = delete;
@@ -51,13 +51,21 @@ public:
     bool load(QString* failure = nullptr, const QUrl& view = mainViewUrl());
 
     MusicStudioViewModel& studio() { return *m_studio; }
+    ZorvMusicMainMenu& mainMenu() { return *m_mainMenu; }
+    QQmlEngine& engine() { return m_engine; }
+    const QString& libraryDirectory() const { return m_store.baseDirectory(); }
+
+    // Leaves the session bus, stops playback and saves the library and configuration at once. Runs once;
+    // later calls do nothing.
+    void terminate();
+    bool isTerminated() const { return m_terminated; }
 
     // Files and URLs from the desktop, the command line or a second launch: each zorvmusic: URL runs as
     // a command (those that do not parse are dropped); audio files are opened together, the first
     // plays, and the studio comes forward.
     void open(const QList<QUrl>& urls);
     // The loaded window, or null before a successful load().
-    QQuickWindow* window() const { return m_window; }
+    QQuickWindow* window() const { return m_window.get(); }
     // What answers the controller's requests for files and folders.
     QuickDialogFileChooser& fileChooser() { return *m_fileChooser; }
 
@@ -70,7 +78,9 @@ private:
     std::unique_ptr<MusicStudioViewModel> m_studio;
     std::unique_ptr<ZorvSuiteCommandListener> m_suiteListener;
     std::unique_ptr<DesktopApplicationService> m_desktopService;
-    QQmlApplicationEngine m_engine; // after m_studio: the view's bindings go before the controller does
+    std::unique_ptr<ZorvMusicMainMenu> m_mainMenu;
+    QQmlEngine m_engine; // after m_studio: the views' bindings go before the controller does
     std::unique_ptr<QuickDialogFileChooser> m_fileChooser;
-    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QQuickWindow> m_window;
+    bool m_terminated = false;
 };

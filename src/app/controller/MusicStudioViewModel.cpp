@@ -534,6 +534,14 @@ void MusicStudioViewModel::setPopoverVisible(bool visible)
     applySurfaceVisibility();
 }
 
+void MusicStudioViewModel::setSystemTrayAvailable(bool available)
+{
+    if (available == m_isSystemTrayAvailable)
+        return;
+    m_isSystemTrayAvailable = available;
+    Q_EMIT isSystemTrayAvailableChanged();
+}
+
 void MusicStudioViewModel::applySurfaceVisibility()
 {
     m_engine->setSpectrumEnabled(m_isStudioWindowVisible || m_isMiniBarVisible);

@@ -125,6 +125,8 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastMessageChanged)
     Q_PROPERTY(QString toastMessage READ toastText NOTIFY toastMessageChanged)
     Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+    // Whether the desktop shows tray icons; without one, the tray options have no effect.
+    Q_PROPERTY(bool isSystemTrayAvailable READ isSystemTrayAvailable NOTIFY isSystemTrayAvailableChanged)
 
 public:
     static constexpr double searchDebounceSeconds = 0.08;
@@ -246,6 +248,8 @@ public:
     bool isStudioWindowVisible() const { return m_isStudioWindowVisible; }
     bool isMiniBarVisible() const { return m_isMiniBarVisible; }
     bool isPopoverVisible() const { return m_isPopoverVisible; }
+    bool isSystemTrayAvailable() const { return m_isSystemTrayAvailable; }
+    void setSystemTrayAvailable(bool available);
 
     // Installed by the application.
     std::function<void(bool)> onHideDockIconChanged;
@@ -347,6 +351,7 @@ public:
 
 Q_SIGNALS:
     void isLibraryLoadedChanged();
+    void isSystemTrayAvailableChanged();
     void tracksChanged();
     void playlistsChanged();
     void libraryCountsTextChanged();
@@ -476,6 +481,7 @@ private:
     bool m_isStudioWindowVisible = true;
     bool m_isMiniBarVisible = false;
     bool m_isPopoverVisible = false;
+    bool m_isSystemTrayAvailable = true;
 
     DeferredTask m_toastDismissTask;
     DeferredTask m_searchDebounceTask;

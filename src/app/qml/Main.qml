@@ -1,14 +1,16 @@
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls.Fusion
 import ZorvMusic 1.0
 
-Window {
+// The studio window. Its workspaces come later; for now it shows the library's state under the menu bar.
+ApplicationWindow {
     id: window
 
     readonly property color backgroundColor: "#14171c"
+    readonly property color barColor: "#1b1f26"
     readonly property color titleColor: "#e8ebf0"
     readonly property color detailColor: "#9aa3b2"
-    readonly property color accentColor: "#6fa8dc"
+    readonly property color accentColor: "#3fcfa8"
     readonly property int titlePixelSize: 40
     readonly property int detailPixelSize: 17
     readonly property int statusPixelSize: 14
@@ -17,13 +19,68 @@ Window {
     readonly property int accentHeight: 3
     readonly property int textMargin: 48
 
-    width: 960
-    height: 600
-    minimumWidth: 640
-    minimumHeight: 400
-    visible: true
+    width: 1240
+    height: 790
+    minimumWidth: 1020
+    minimumHeight: 660
+    visible: false
     title: Studio.windowTitle
     color: backgroundColor
+    palette.window: barColor
+    palette.windowText: titleColor
+    palette.base: barColor
+    palette.text: titleColor
+    palette.button: barColor
+    palette.buttonText: titleColor
+    palette.highlight: accentColor
+    palette.highlightedText: backgroundColor
+
+    menuBar: MenuBar {
+        objectName: "mainMenuBar"
+
+        Menu {
+            title: MainMenu.titles.applicationMenu
+            Action { text: MainMenu.titles.settings; shortcut: "Ctrl+,"; onTriggered: MainMenu.openSettings() }
+            MenuSeparator {}
+            Action { text: MainMenu.titles.hide; shortcut: "Ctrl+H"; onTriggered: MainMenu.hideStudio() }
+            MenuSeparator {}
+            Action { text: MainMenu.titles.quit; shortcut: StandardKey.Quit; onTriggered: MainMenu.quit() }
+        }
+        Menu {
+            title: MainMenu.titles.editMenu
+            // The edit commands act on the focused text field, which takes their keys itself first.
+            Action { text: MainMenu.titles.undo; shortcut: StandardKey.Undo; onTriggered: window.editFocusedText("undo") }
+            Action { text: MainMenu.titles.redo; shortcut: StandardKey.Redo; onTriggered: window.editFocusedText("redo") }
+            MenuSeparator {}
+            Action { text: MainMenu.titles.cut; shortcut: StandardKey.Cut; onTriggered: window.editFocusedText("cut") }
+            Action { text: MainMenu.titles.copy; shortcut: StandardKey.Copy; onTriggered: window.editFocusedText("copy") }
+            Action { text: MainMenu.titles.paste; shortcut: StandardKey.Paste; onTriggered: window.editFocusedText("paste") }
+            Action { text: MainMenu.titles.selectAll; shortcut: StandardKey.SelectAll; onTriggered: window.editFocusedText("selectAll") }
+        }
+        Menu {
+            title: MainMenu.titles.playbackMenu
+            Action { objectName: "playPauseAction"; text: MainMenu.playPauseTitle; shortcut: "Ctrl+Alt+P"; onTriggered: MainMenu.togglePlayPause() }
+            Action { text: MainMenu.titles.nextTrack; shortcut: "Ctrl+Right"; onTriggered: MainMenu.nextTrack() }
+            Action { text: MainMenu.titles.previousTrack; shortcut: "Ctrl+Left"; onTriggered: MainMenu.previousTrack() }
+            MenuSeparator {}
+            Action { text: MainMenu.titles.openAudioFiles; shortcut: StandardKey.Open; onTriggered: MainMenu.openAudioFiles() }
+            Action { text: MainMenu.titles.rescanLibrary; shortcut: "Ctrl+R"; onTriggered: MainMenu.rescanLibrary() }
+            MenuSeparator {}
+            Action { text: MainMenu.titles.openStudio; shortcut: "Ctrl+Alt+M"; onTriggered: MainMenu.openStudio() }
+            Action { text: MainMenu.titles.miniBar; shortcut: "Ctrl+Shift+M"; onTriggered: MainMenu.enterMiniBar() }
+        }
+        Menu {
+            title: MainMenu.titles.windowMenu
+            Action { text: MainMenu.titles.minimize; shortcut: "Ctrl+M"; onTriggered: MainMenu.minimizeStudio() }
+            Action { text: MainMenu.titles.closeWindow; shortcut: StandardKey.Close; onTriggered: MainMenu.closeStudioWindow() }
+        }
+    }
+
+    function editFocusedText(command) {
+        const item = window.activeFocusItem
+        if (item && typeof item[command] === "function")
+            item[command]()
+    }
 
     Column {
         anchors.left: parent.left

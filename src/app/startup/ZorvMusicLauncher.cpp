@@ -1,16 +1,17 @@
 #include "app/startup/ZorvMusicLauncher.h"
 
-#include "app/ZorvMusicApplication.h"
+#include "app/ZorvMusicAppDelegate.h"
+#include "app/surfaces/MusicStudioWindowController.h"
 #include "app/startup/DesktopApplicationService.h"
 #include "app/startup/DisplayEnvironment.h"
 #include "app/startup/PlatformMessageFilter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/process/ZorvTerminationSignals.h"
 #include "kit/text/ZorvText.h"
-#include "kit/version/ZorvAppVersion.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QQuickWindow>
 
 #include <atomic>
 #include <cstdio>
@@ -29,10 +30,11 @@ void printLine(const QString& line)
     std::fflush(stderr);
 }
 
-std::unique_ptr<QGuiApplication> createGuiApplication(int& argc, char** argv)
+// A widget application, since the tray icon's menu is a widget; the windows themselves are Qt Quick.
+std::unique_ptr<QApplication> createApplication(int& argc, char** argv)
 {
     const PlatformMessageFilter filter;
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 // Qt 6.4 never falls back to software rendering by itself; without a receiver for this signal a
@@ -67,7 +69,10 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Zorvantis"));
     QGuiApplication::setApplicationName(QStringLiteral("ZorvMusic"));
     QGuiApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
-    const std::unique_ptr<QGuiApplication> application = createGuiApplication(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.zorvantis.zorvmusic"));
+    const std::unique_ptr<QApplication> application = createApplication(argc, argv);
+    // Closing the studio leaves the program in the tray; it ends only when asked to.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // One ZorvMusic per desktop session: a second launch hands what it was given to the first.
     const QList<QUrl> opened = DesktopApplicationService::urlsFromArguments(QGuiApplication::arguments().mid(1));
@@ -76,24 +81,22 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
         return 0;
     }
 
-    ZorvMusicApplication studio;
-    QString failure;
-    if (!studio.load(&failure)) {
-        logger().error(QStringLiteral("The main window could not be loaded: %1").arg(failure.simplified()),
-                       QStringLiteral("lifecycle"));
+    ZorvMusicAppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    MusicStudioWindowController& studioWindow = delegate.studioWindowController();
+    if (studioWindow.hasWindow())
+        exitOnSceneGraphError(studioWindow.window());
+    else if (!studioWindow.failure().isEmpty()) {
         printLine(zorvText(QStringLiteral("zorvmusic: the main window could not be loaded: %1"),
                            QStringLiteral("zorvmusic: ana pencere yüklenemedi: %1"))
-                      .arg(failure.simplified()));
+                      .arg(studioWindow.failure().simplified()));
         return 1;
     }
-    logger().info(QStringLiteral("ZorvMusic %1 launched").arg(ZorvAppVersion::current().detailedDisplay()),
-                  QStringLiteral("lifecycle"));
-    exitOnSceneGraphError(studio.window());
-    studio.open(opened);
+    delegate.open(opened);
     // The session ends programs with SIGTERM at logout: that is a quit like any other, and the studio's
     // last changes are saved when it goes.
     const ZorvTerminationSignals termination;
     if (termination.notifier())
-        QObject::connect(termination.notifier(), &QSocketNotifier::activated, qApp, [] { QCoreApplication::exit(0); });
-    return QGuiApplication::exec();
+        QObject::connect(termination.notifier(), &QSocketNotifier::activated, &delegate, &ZorvMusicAppDelegate::quit);
+    return QApplication::exec();
 }

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import ZorvMusic 1.0
+
+// The desktop mini bar's window. Its view exists only while `hostsView` is set (while the bar shows).
+Window {
+    id: bar
+
+    required property QtObject surface
+    property bool hostsView: false
+
+    readonly property color backgroundColor: "#1b1f26"
+    readonly property color borderColor: "#2c333d"
+    readonly property color titleColor: "#e8ebf0"
+    readonly property color detailColor: "#9aa3b2"
+    readonly property int cornerRadius: 12
+    readonly property int padding: 12
+
+    width: 404
+    height: 50
+    color: "transparent"
+    title: Studio.windowTitle
+
+    Loader {
+        anchors.fill: parent
+        active: bar.hostsView
+        sourceComponent: Rectangle {
+            objectName: "miniBarView"
+            radius: bar.cornerRadius
+            color: bar.backgroundColor
+            border.color: bar.borderColor
+
+            // Dragging anywhere moves the bar with the window system's own move; a double click opens
+            // the studio.
+            MouseArea {
+                anchors.fill: parent
+                onPressed: bar.startSystemMove()
+                onDoubleClicked: bar.surface.expandStudio()
+            }
+
+            Row {
+                id: controls
+                anchors.left: parent.left
+                anchors.leftMargin: bar.padding / 2
+                anchors.verticalCenter: parent.verticalCenter
+                SurfaceIconButton { iconName: "previous"; onClicked: Studio.playPrevious() }
+                SurfaceIconButton {
+                    objectName: "miniBarPlayPause"
+                    iconName: Studio.isPlaying ? "pause" : "play"
+                    onClicked: Studio.togglePlayPause()
+                }
+                SurfaceIconButton { iconName: "next"; onClicked: Studio.playNext(true) }
+            }
+
+            Column {
+                anchors.left: controls.right
+                anchors.right: actions.left
+                anchors.leftMargin: bar.padding / 2
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    color: bar.titleColor
+                    font.weight: Font.DemiBold
+                    text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok")
+                }
+                Text {
+                    width: parent.width
+                    elide: Text.ElideRight
+                    color: bar.detailColor
+                    visible: Studio.hasCurrentTrack
+                    text: Studio.currentArtist
+                }
+            }
+
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.rightMargin: bar.padding / 2
+                anchors.verticalCenter: parent.verticalCenter
+                SurfaceIconButton { objectName: "miniBarExpand"; iconName: "expand"; onClicked: bar.surface.expandStudio() }
+                SurfaceIconButton { iconName: "close"; onClicked: bar.surface.dismiss() }
+            }
+        }
+    }
+}

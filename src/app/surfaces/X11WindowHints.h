@@ -1,0 +1,14 @@
+#pragma once
+
+class QWindow;
+
+// The window manager hints Qt has no call for: leaving the taskbar and showing on every virtual desktop
+// (freedesktop window manager hints on X11). Elsewhere, and without a window manager that reads them,
+// they do nothing.
+//
+// Main thread only; the window's native window is created when needed.
+class X11WindowHints {
+public:
+    static void setSkipTaskbar(QWindow& window, bool skip);
+    static void showOnAllDesktops(QWindow& window);
+};
