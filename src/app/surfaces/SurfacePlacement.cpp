@@ -27,9 +27,10 @@ QPoint SurfacePlacement::popoverOrigin(QSize popover, const std::optional<QRect>
 {
     QPoint origin;
     if (trayIcon && trayIcon->isValid()) {
-        const bool iconAtBottom = trayIcon->center().y() > screen.center().y();
-        const int y = iconAtBottom ? trayIcon->top() - popoverMargin - popover.height() : trayIcon->bottom() + 1 + popoverMargin;
-        origin = {trayIcon->center().x() - popover.width() / 2, y};
+        const int iconCentreX = trayIcon->x() + trayIcon->width() / 2;
+        const bool iconAtBottom = trayIcon->y() + trayIcon->height() / 2 > screen.y() + screen.height() / 2;
+        const int y = iconAtBottom ? trayIcon->y() - popoverMargin - popover.height() : trayIcon->y() + trayIcon->height() + popoverMargin;
+        origin = {iconCentreX - popover.width() / 2, y};
     } else {
         origin = {screen.right() + 1 - popoverMargin - popover.width(), screen.top() + popoverMargin};
     }
