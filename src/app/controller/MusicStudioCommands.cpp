@@ -81,6 +81,12 @@ void MusicStudioViewModel::publishLiveTile(bool force)
 
 void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst)
 {
+    // Files opened at launch arrive before the stored library: they wait for it, or the library would
+    // replace the tracks they added and the play they started would count for nothing.
+    if (!m_isLibraryLoaded) {
+        m_opensAwaitingLibrary.append({urls, playFirst});
+        return;
+    }
     QStringList paths;
     for (const QUrl& url : urls) {
         const QString path = QDir::cleanPath(url.toLocalFile());
@@ -129,6 +135,11 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
                 rebuildLibraryIndex();
                 scheduleLibrarySave(true);
             }
+            // A file may have reached the library while it was read (a rescan found it): play the
+            // library's entry, which carries its play count.
+            for (AudioTrack& track : resolved.tracks)
+                if (const std::optional<qsizetype> index = m_index.indexOfPath(LibraryIndex::pathOf(track)))
+                    track = m_tracks[*index];
             if (playFirst)
                 playTrack(resolved.tracks.first(), openedCount == 1 ? m_tracks : resolved.tracks);
         });

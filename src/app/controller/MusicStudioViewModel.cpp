@@ -150,7 +150,10 @@ void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
     m_isLibraryLoaded = true;
     Q_EMIT isLibraryLoadedChanged();
     publishLiveTile(true);
-    if (m_tracks.isEmpty())
+    const bool libraryWasEmpty = m_tracks.isEmpty();
+    for (const auto& [urls, playFirst] : std::exchange(m_opensAwaitingLibrary, {}))
+        openExternalAudioURLs(urls, playFirst);
+    if (libraryWasEmpty)
         rescanLibrary(true);
 }
 

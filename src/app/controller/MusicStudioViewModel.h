@@ -482,6 +482,11 @@ private:
     bool m_isMiniBarVisible = false;
     bool m_isPopoverVisible = false;
     bool m_isSystemTrayAvailable = true;
+    struct ExternalOpen {
+        QList<QUrl> urls;
+        bool playFirst = false;
+    };
+    QList<ExternalOpen> m_opensAwaitingLibrary;
 
     DeferredTask m_toastDismissTask;
     DeferredTask m_searchDebounceTask;

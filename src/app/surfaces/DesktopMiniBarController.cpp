@@ -84,6 +84,7 @@ void DesktopMiniBarController::show()
 void DesktopMiniBarController::hide()
 {
     if (m_window) {
+        savePosition();
         m_window->hide();
         m_window->setProperty("hostsView", false);
     }
