@@ -42,16 +42,19 @@ std::set<QString> englishTextsOfCallSites()
 {
     // zorvText itself, and the studio controller's t(), which passes its texts on to it.
     static const QRegularExpression call(QStringLiteral(R"re((?:zorvText|\bt)\(\s*QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\))re"));
+    // The views ask the controller the same way: Studio.t("English", "Türkçe").
+    static const QRegularExpression viewCall(QStringLiteral(R"re(Studio\.t\(\s*("(?:[^"\\]|\\.)*"))re"));
     static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     std::set<QString> texts;
-    QDirIterator files(QStringLiteral(ZORV_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+    QDirIterator files(QStringLiteral(ZORV_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         if (path.contains(QStringLiteral("/kit/text/")))
             continue;
         const QString source = QString::fromUtf8(readFile(path));
-        for (auto match = call.globalMatch(source); match.hasNext();) {
+        const QRegularExpression& calls = path.endsWith(QStringLiteral(".qml")) ? viewCall : call;
+        for (auto match = calls.globalMatch(source); match.hasNext();) {
             QString text;
             for (auto part = piece.globalMatch(match.next().captured(1)); part.hasNext();)
                 text += unescape(part.next().capturedView(1));
