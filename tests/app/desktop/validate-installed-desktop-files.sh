@@ -9,7 +9,8 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 desktop-file-validate "$prefix/share/applications/com.zorvantis.zorvmusic.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/com.zorvantis.zorvmusic.metainfo.xml"
-for file in bin/zorvmusic bin/zorvmusic-cli share/icons/hicolor/scalable/apps/com.zorvantis.zorvmusic.svg; do
+for file in bin/zorvmusic bin/zorvmusic-cli share/icons/hicolor/scalable/apps/com.zorvantis.zorvmusic.svg \
+            share/icons/hicolor/256x256/apps/com.zorvantis.zorvmusic.png; do
     [[ -s "$prefix/$file" ]] || { echo "missing from the installation: $file" >&2; exit 1; }
 done
 grep -q '^MimeType=.*x-scheme-handler/zorvmusic;' "$prefix/share/applications/com.zorvantis.zorvmusic.desktop"
