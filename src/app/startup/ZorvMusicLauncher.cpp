@@ -5,6 +5,7 @@
 #include "app/startup/DesktopApplicationService.h"
 #include "app/startup/DisplayEnvironment.h"
 #include "app/startup/PlatformMessageFilter.h"
+#include "app/startup/StartupTrace.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/process/ZorvTerminationSignals.h"
 #include "kit/text/ZorvText.h"
@@ -84,8 +85,10 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     ZorvMusicAppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     MusicStudioWindowController& studioWindow = delegate.studioWindowController();
-    if (studioWindow.hasWindow())
+    if (studioWindow.hasWindow()) {
         exitOnSceneGraphError(studioWindow.window());
+        StartupTrace::watch(*studioWindow.window(), delegate.viewModel());
+    }
     else if (!studioWindow.failure().isEmpty()) {
         printLine(zorvText(QStringLiteral("zorvmusic: the main window could not be loaded: %1"),
                            QStringLiteral("zorvmusic: ana pencere yüklenemedi: %1"))
