@@ -423,8 +423,9 @@ TEST_F(MusicPlaybackEngineTest, theConfiguredEqualiserShapesWhatIsRendered)
         // Measured after the filters have settled (a quarter of a second).
         const double gainDB = 20 * std::log10(rms(rendered, 2 * 12'000) / rms(original, 2 * 12'000));
         EXPECT_NEAR(gainDB, c.expectedDB, 0.2) << "equaliser " << (c.configuration.isEnabled ? "on" : "off");
-        if (!c.configuration.isEnabled)
+        if (!c.configuration.isEnabled) {
             EXPECT_EQ(rendered, original) << "a disabled equaliser must leave the samples untouched";
+        }
     }
 }
 

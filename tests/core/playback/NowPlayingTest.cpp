@@ -184,9 +184,11 @@ TEST_F(NowPlayingTest, artworkArrivingAfterTheTrackChangedIsDropped)
     ASSERT_TRUE(processEventsUntil([&] { return engine->state() == PlaybackState::playing; }));
     ASSERT_TRUE(playAndWait(plain));
     processEventsUntil([] { return false; }, 1500);
-    for (const auto& info : center.published)
-        if (info && info->trackID == plain.id)
+    for (const auto& info : center.published) {
+        if (info && info->trackID == plain.id) {
             EXPECT_FALSE(info->artworkFilePath.has_value());
+        }
+    }
 }
 
 } // namespace

@@ -290,7 +290,14 @@ void AudioPlayerNode::decodeLoop()
             call(due);
             lock.lock();
         }
-        if (!progressed && !m_quit)
+        if (progressed || m_quit)
+            continue;
+        // With nothing scheduled and nothing left to be heard, only a new segment (or the end) can
+        // give work: sleep until one is scheduled rather than waking every few milliseconds.
+        const bool idle = !m_active && m_queue.empty() && m_awaitingHeard.empty() && m_crossed.empty();
+        if (idle)
+            m_wake.wait(lock);
+        else
             m_wake.wait_for(lock, idlePollInterval);
     }
 }

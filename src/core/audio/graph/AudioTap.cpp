@@ -6,6 +6,9 @@
 namespace {
 
 constexpr auto deliveryInterval = std::chrono::milliseconds(10);
+// Once nothing has come for this many deliveries (stopped or paused), look less often.
+constexpr int quietDeliveriesBeforeBackoff = 20;
+constexpr auto quietDeliveryInterval = std::chrono::milliseconds(100);
 constexpr double ringSeconds = 0.5;
 
 } // namespace
@@ -19,7 +22,11 @@ AudioTap::AudioTap(RenderGate& gate)
 
 AudioTap::~AudioTap()
 {
-    m_quit.store(true);
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit.store(true);
+    }
+    m_changed.notify_all();
     m_thread.join();
 }
 
@@ -47,6 +54,7 @@ void AudioTap::install(std::size_t blockFrames, Block block)
     }
     m_block = std::move(block);
     m_installed.store(true);
+    m_changed.notify_all();
 }
 
 void AudioTap::remove()
@@ -64,18 +72,25 @@ void AudioTap::capture(const float* interleaved, std::size_t frameCount) noexcep
 
 void AudioTap::deliverLoop()
 {
+    int quietDeliveries = 0;
+    std::unique_lock lock(m_mutex);
     while (!m_quit.load()) {
-        {
-            std::lock_guard lock(m_mutex);
-            while (m_block && m_blockFrames > 0 && m_ring.readableFrames() >= m_blockFrames) {
-                m_ring.read(m_interleaved.data(), m_blockFrames);
-                const std::size_t channels = m_channels.size();
-                for (std::size_t i = 0; i < m_blockFrames; ++i)
-                    for (std::size_t c = 0; c < channels; ++c)
-                        m_channels[c][i] = m_interleaved[i * channels + c];
-                m_block(m_channelPointers.data(), static_cast<int>(channels), m_blockFrames, m_sampleRate);
-            }
+        bool delivered = false;
+        while (m_block && m_blockFrames > 0 && m_ring.readableFrames() >= m_blockFrames) {
+            m_ring.read(m_interleaved.data(), m_blockFrames);
+            const std::size_t channels = m_channels.size();
+            for (std::size_t i = 0; i < m_blockFrames; ++i)
+                for (std::size_t c = 0; c < channels; ++c)
+                    m_channels[c][i] = m_interleaved[i * channels + c];
+            m_block(m_channelPointers.data(), static_cast<int>(channels), m_blockFrames, m_sampleRate);
+            delivered = true;
         }
-        std::this_thread::sleep_for(deliveryInterval);
+        quietDeliveries = delivered ? 0 : quietDeliveries + 1;
+        // The render thread never wakes this one (it must not make system calls): without a listener
+        // sleep until one is installed; with one, poll, less often while nothing plays.
+        if (!m_block)
+            m_changed.wait(lock, [this] { return m_block || m_quit.load(); });
+        else
+            m_changed.wait_for(lock, quietDeliveries > quietDeliveriesBeforeBackoff ? quietDeliveryInterval : deliveryInterval);
     }
 }

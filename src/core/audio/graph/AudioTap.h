@@ -4,6 +4,7 @@
 #include "core/audio/graph/RenderGate.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -37,6 +38,7 @@ private:
 
     RenderGate& m_gate;
     std::mutex m_mutex; // guards the block and the consumer side of the ring; held while delivering
+    std::condition_variable m_changed; // a listener installed, or the end
     Block m_block;
     std::size_t m_blockFrames = 0;
     double m_sampleRate = 0;
