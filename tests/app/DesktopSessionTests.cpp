@@ -230,6 +230,24 @@ TEST_F(DesktopSessionTest, studioOpensAtItsSizeAndItsShortcutsDrivePlayback)
     EXPECT_TRUE(waitUntil([&] { return !xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("SKIP_TASKBAR")); }));
 }
 
+TEST_F(DesktopSessionTest, studioCoveredByAnotherWindowCountsAsNotVisible)
+{
+    ZorvMusicAppDelegate& delegate = launch();
+    QQuickWindow& studio = studioWindow();
+    ASSERT_TRUE(delegate.viewModel().isStudioWindowVisible());
+
+    // Another program's window over the whole screen.
+    QProcess cover;
+    cover.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("1280x800+0+0"), QStringLiteral("covering")});
+    ASSERT_TRUE(cover.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return !delegate.viewModel().isStudioWindowVisible(); }, 20s)) << "fully covered";
+    EXPECT_FALSE(delegate.viewModel().playbackEngine().isSpectrumEnabled()) << "nothing shows the spectrum";
+    EXPECT_TRUE(studio.isVisible()) << "covered is not closed";
+    cover.kill();
+    cover.waitForFinished();
+    EXPECT_TRUE(waitUntil([&] { return delegate.viewModel().isStudioWindowVisible(); }, 20s)) << "uncovered again";
+}
+
 TEST_F(DesktopSessionTest, trayClicksOpenThePopoverToggleTheMusicAndOfferTheMenu)
 {
     startTrayHost();

@@ -3,6 +3,7 @@
 #include "app/controller/MusicStudioViewModel.h"
 #include "app/surfaces/QuickWindowLoader.h"
 #include "app/surfaces/WindowFrameStore.h"
+#include "app/surfaces/X11OcclusionWatcher.h"
 #include "app/surfaces/X11WindowHints.h"
 
 #include <QEvent>
@@ -21,6 +22,7 @@ MusicStudioWindowController::MusicStudioWindowController(MusicStudioViewModel& v
 
 MusicStudioWindowController::~MusicStudioWindowController()
 {
+    m_occlusion.reset();
     if (m_window) {
         saveFrame();
         m_window->removeEventFilter(this);
@@ -44,6 +46,7 @@ QQuickWindow* MusicStudioWindowController::ensureWindow()
     if (m_skipTaskbar)
         X11WindowHints::setSkipTaskbar(*m_window, true);
     m_window->installEventFilter(this);
+    m_occlusion = std::make_unique<X11OcclusionWatcher>(*m_window, [this](bool) { updateOcclusion(); });
     return m_window.get();
 }
 
@@ -148,7 +151,8 @@ void MusicStudioWindowController::updateOcclusion()
 {
     if (!m_window)
         return;
-    m_viewModel.setStudioWindowVisible(isShownAndNotMinimized() && m_window->isExposed());
+    const bool covered = m_occlusion && m_occlusion->isCovered();
+    m_viewModel.setStudioWindowVisible(isShownAndNotMinimized() && m_window->isExposed() && !covered);
 }
 
 void MusicStudioWindowController::saveFrame()

@@ -10,6 +10,7 @@ class MusicStudioViewModel;
 class QQmlEngine;
 class QQuickWindow;
 class WindowFrameStore;
+class X11OcclusionWatcher;
 
 // The studio window: made on the first show from the studio view (which gives its size), kept for the life of the program
 // (closing only hides it), placed where it was left or centred the first time. It keeps the controller's
@@ -59,6 +60,7 @@ private:
     QQmlEngine& m_engine;
     WindowFrameStore& m_frames;
     std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<X11OcclusionWatcher> m_occlusion;
     QString m_failure;
     bool m_wasMinimized = false;
     bool m_skipTaskbar = false;
