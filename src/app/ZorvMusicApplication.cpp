@@ -13,9 +13,13 @@
 #include "kit/suite/ZorvSuiteCommandListener.h"
 
 #include <QDBusConnection>
+#include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 
 #include <utility>
+
+// The kit's design module is linked in statically.
+Q_IMPORT_QML_PLUGIN(Zorv_DesignPlugin)
 
 QUrl ZorvMusicApplication::mainViewUrl()
 {
@@ -42,6 +46,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);

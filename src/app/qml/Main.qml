@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Fusion
+import Zorv.Design
 import ZorvMusic 1.0
 
 // The studio window. Its workspaces come later; for now it shows the library's state under the menu bar.
@@ -8,9 +9,6 @@ ApplicationWindow {
 
     readonly property color backgroundColor: "#14171c"
     readonly property color barColor: "#1b1f26"
-    readonly property color titleColor: "#e8ebf0"
-    readonly property color detailColor: "#9aa3b2"
-    readonly property color accentColor: "#3fcfa8"
     readonly property int titlePixelSize: 40
     readonly property int detailPixelSize: 17
     readonly property int statusPixelSize: 14
@@ -27,12 +25,12 @@ ApplicationWindow {
     title: Studio.windowTitle
     color: backgroundColor
     palette.window: barColor
-    palette.windowText: titleColor
+    palette.windowText: ZorvGlassTokens.textPrimary
     palette.base: barColor
-    palette.text: titleColor
+    palette.text: ZorvGlassTokens.textPrimary
     palette.button: barColor
-    palette.buttonText: titleColor
-    palette.highlight: accentColor
+    palette.buttonText: ZorvGlassTokens.textPrimary
+    palette.highlight: ZorvGlassTokens.accent
     palette.highlightedText: backgroundColor
 
     menuBar: MenuBar {
@@ -82,50 +80,69 @@ ApplicationWindow {
             item[command]()
     }
 
-    Column {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: window.textMargin
-        spacing: window.lineSpacing
+    ZorvGroundBackground {
+        anchors.fill: parent
+    }
 
-        Text {
-            objectName: "applicationName"
+    ZorvGlassCard {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 2 * window.textMargin, 560)
+        padding: 32
+
+        Column {
             width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: Studio.windowTitle
-            color: window.titleColor
-            font.pixelSize: window.titlePixelSize
-            font.weight: Font.DemiBold
-        }
+            spacing: window.lineSpacing
 
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: window.accentWidth
-            height: window.accentHeight
-            radius: height
-            color: window.accentColor
-        }
+            Text {
+                objectName: "applicationName"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Studio.windowTitle
+                color: ZorvGlassTokens.textPrimary
+                font.pixelSize: window.titlePixelSize
+                font.weight: Font.DemiBold
+            }
 
-        Text {
-            objectName: "libraryCounts"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            visible: Studio.isLibraryLoaded
-            text: Studio.libraryCountsText
-            color: window.detailColor
-            font.pixelSize: window.detailPixelSize
-        }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: window.accentWidth
+                height: window.accentHeight
+                radius: height
+                color: ZorvGlassTokens.accent
+            }
 
-        Text {
-            objectName: "libraryStatus"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            visible: Studio.libraryStatusText.length > 0
-            text: Studio.libraryStatusText
-            color: window.detailColor
-            font.pixelSize: window.statusPixelSize
+            Text {
+                objectName: "libraryCounts"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                visible: Studio.isLibraryLoaded
+                text: Studio.libraryCountsText
+                color: ZorvGlassTokens.textSecondary
+                font.pixelSize: window.detailPixelSize
+            }
+
+            Text {
+                objectName: "libraryStatus"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                visible: Studio.libraryStatusText.length > 0
+                text: Studio.libraryStatusText
+                color: ZorvGlassTokens.textSecondary
+                font.pixelSize: window.statusPixelSize
+            }
         }
+    }
+
+    ZorvToastBanner {
+        objectName: "toast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Studio.hasToast ? 16 : -height - 8
+        opacity: Studio.hasToast ? 1 : 0
+        visible: opacity > 0
+        message: Studio.toastMessage
+        isError: Studio.toastIsError
+        Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: 220 } }
     }
 }

@@ -1,0 +1,141 @@
+// The design module in a real Qt Quick scene (offscreen: no display needed).
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Zorv_DesignPlugin)
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 500 && !condition(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return condition();
+}
+
+class DesignSceneTest : public testing::Test {
+protected:
+    void SetUp() override { m_engine.addImportPath(QStringLiteral("qrc:/")); }
+
+    // Shows `qml` (a Window) and waits for its first frame.
+    QQuickWindow* show(const QByteArray& qml)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Zorv.Design\n" + qml, QUrl::fromLocalFile(QStringLiteral("/zorv-design-test/Scene.qml")));
+        m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        EXPECT_NE(m_window, nullptr) << component.errorString().toStdString();
+        if (!m_window)
+            return nullptr;
+        m_window->show();
+        EXPECT_TRUE(waitFor([&] { return m_window->isExposed(); }));
+        return m_window.get();
+    }
+
+    QQuickItem* item(const char* name) const { return m_window->findChild<QQuickItem*>(QLatin1String(name)); }
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+struct FlowCase {
+    const char* name;
+    int width; // 0: none given
+    QList<int> childWidths;
+    QList<QPointF> expected;
+    QSizeF expectedImplicit;
+};
+
+TEST_F(DesignSceneTest, flowLayoutWrapsChildrenAtItsWidth)
+{
+    const FlowCase cases[] = {
+        {"one line", 200, {40, 40, 40}, {{0, 0}, {44, 0}, {88, 0}}, {128, 10}},
+        {"wraps where the next would pass", 100, {40, 40, 40}, {{0, 0}, {44, 0}, {0, 16}}, {84, 26}},
+        {"exactly fits", 84, {40, 40}, {{0, 0}, {44, 0}}, {84, 10}},
+        {"a child wider than the layout keeps a line of its own", 50, {80, 20}, {{0, 0}, {0, 16}}, {80, 26}},
+        {"no width: one line as wide as it needs", 0, {30, 30}, {{0, 0}, {34, 0}}, {64, 10}},
+    };
+    for (const FlowCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QByteArray children;
+        for (int width : testCase.childWidths)
+            children += "Rectangle { implicitWidth: " + QByteArray::number(width) + "; implicitHeight: 10 }\n";
+        const QByteArray width = testCase.width ? "width: " + QByteArray::number(testCase.width) + "\n" : QByteArray();
+        ASSERT_TRUE(show("Window { width: 300; height: 200\n ZorvFlowLayout { objectName: \"flow\"\n spacing: 4; lineSpacing: 6\n"
+                         + width + children + "}\n}\n"));
+        QQuickItem* flow = item("flow");
+        ASSERT_NE(flow, nullptr);
+        ASSERT_TRUE(waitFor([&] { return flow->implicitWidth() > 0; }));
+        const QList<QQuickItem*> placed = flow->childItems();
+        ASSERT_EQ(placed.size(), testCase.expected.size());
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            EXPECT_EQ(placed[i]->position(), testCase.expected[i]) << "child " << i;
+        EXPECT_EQ(QSizeF(flow->implicitWidth(), flow->implicitHeight()), testCase.expectedImplicit);
+    }
+}
+
+TEST_F(DesignSceneTest, glassComponentsDrawWithTheTokens)
+{
+    QQuickWindow* window = show(R"qml(
+Window {
+    width: 420; height: 220; color: "black"
+    ZorvGroundBackground { anchors.fill: parent }
+    ZorvGlassCard { objectName: "card"; x: 10; y: 10; width: 400; height: 200
+        Row { spacing: 12
+            ZorvGlassButton { objectName: "plain"; text: "Scan" }
+            ZorvGlassButton { objectName: "active"; text: "Albums"; isActive: true }
+            ZorvPrimaryButton { objectName: "primary"; text: "Play All" }
+        }
+    }
+    ZorvToastBanner { objectName: "toast"; x: 20; y: 120; message: "Library updated: 3 tracks (1 Hi-Res)"; isError: true }
+}
+)qml");
+    ASSERT_NE(window, nullptr);
+    QImage image;
+    ASSERT_TRUE(waitFor([&] {
+        image = window->grabWindow();
+        return !image.isNull() && image.pixelColor(2, 2) != QColor(Qt::black);
+    })) << "the ground is painted";
+    const QString directory = QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
+    QDir().mkpath(directory);
+    image.save(QDir(directory).filePath(QStringLiteral("design-components.png")));
+
+    const auto centreColour = [&](const char* name) {
+        QQuickItem* button = item(name);
+        const QPointF centre = button->mapToScene(QPointF(4, button->height() / 2));
+        return image.pixelColor(centre.toPoint());
+    };
+    EXPECT_GT(centreColour("active").lightness(), centreColour("plain").lightness()) << "an active button is brighter";
+    EXPECT_GT(centreColour("primary").lightness(), 220) << "the primary button is white";
+    // The ground's first stop lit by the glow: a dark green, not grey.
+    const QColor corner = image.pixelColor(2, 2);
+    EXPECT_GT(corner.green(), corner.red());
+    EXPECT_LT(corner.lightness(), 120);
+    EXPECT_GT(item("toast")->implicitWidth(), 200);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
