@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Fusion
+import Zorv.Design
 import ZorvMusic 1.0
 
 // The desktop mini bar's window. Its view exists only while `hostsView` is set (while the bar shows).
@@ -9,10 +10,6 @@ Window {
     required property QtObject surface
     property bool hostsView: false
 
-    readonly property color backgroundColor: "#1b1f26"
-    readonly property color borderColor: "#2c333d"
-    readonly property color titleColor: "#e8ebf0"
-    readonly property color detailColor: "#9aa3b2"
     readonly property int cornerRadius: 12
     readonly property int padding: 12
 
@@ -27,8 +24,8 @@ Window {
         sourceComponent: Rectangle {
             objectName: "miniBarView"
             radius: bar.cornerRadius
-            color: bar.backgroundColor
-            border.color: bar.borderColor
+            color: ZorvGlassTokens.groundBottom
+            border.color: ZorvGlassTokens.borderStrong
 
             // Dragging anywhere moves the bar with the window system's own move; a double click opens
             // the studio.
@@ -60,14 +57,14 @@ Window {
                 Text {
                     width: parent.width
                     elide: Text.ElideRight
-                    color: bar.titleColor
+                    color: ZorvGlassTokens.textPrimary
                     font.weight: Font.DemiBold
                     text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok")
                 }
                 Text {
                     width: parent.width
                     elide: Text.ElideRight
-                    color: bar.detailColor
+                    color: ZorvGlassTokens.textSecondary
                     visible: Studio.hasCurrentTrack
                     text: Studio.currentArtist
                 }

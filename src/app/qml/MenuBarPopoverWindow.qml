@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Fusion
 import QtQuick.Layouts
+import Zorv.Design
 import ZorvMusic 1.0
 
 // The popover the tray icon opens: what plays, the transport, and the way to the other surfaces. The
@@ -10,27 +11,22 @@ ApplicationWindow {
 
     required property QtObject surface
 
-    readonly property color backgroundColor: "#1b1f26"
-    readonly property color borderColor: "#2c333d"
-    readonly property color titleColor: "#e8ebf0"
-    readonly property color detailColor: "#9aa3b2"
     readonly property int padding: 14
 
     width: 340
     height: 200
-    color: backgroundColor
+    color: ZorvGlassTokens.groundBottom
     title: Studio.windowTitle
-    palette.window: backgroundColor
-    palette.windowText: titleColor
-    palette.button: "#262c35"
-    palette.buttonText: titleColor
-    palette.highlight: "#3fcfa8"
+
+    ZorvGroundBackground {
+        anchors.fill: parent
+    }
 
     Rectangle {
         objectName: "popoverView"
         anchors.fill: parent
         color: "transparent"
-        border.color: popover.borderColor
+        border.color: ZorvGlassTokens.borderSubtle
 
         ColumnLayout {
             anchors.fill: parent
@@ -40,7 +36,7 @@ ApplicationWindow {
             Text {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                color: popover.titleColor
+                color: ZorvGlassTokens.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
                 text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok")
@@ -48,7 +44,7 @@ ApplicationWindow {
             Text {
                 Layout.fillWidth: true
                 elide: Text.ElideRight
-                color: popover.detailColor
+                color: ZorvGlassTokens.textSecondary
                 visible: Studio.hasCurrentTrack
                 text: Studio.currentArtist + " · " + Studio.currentQualityBadge
             }
@@ -65,16 +61,16 @@ ApplicationWindow {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Button { Layout.fillWidth: true; text: Studio.t("Open Studio", "Stüdyoyu Aç"); onClicked: popover.surface.openStudio() }
-                Button { Layout.fillWidth: true; text: Studio.t("Mini Bar", "Mini Bar"); onClicked: popover.surface.openMiniBar() }
-                Button { text: Studio.t("Quit", "Çık"); onClicked: popover.surface.quit() }
+                ZorvPrimaryButton { Layout.fillWidth: true; text: Studio.t("Open Studio", "Stüdyoyu Aç"); onClicked: popover.surface.openStudio() }
+                ZorvGlassButton { Layout.fillWidth: true; text: Studio.t("Mini Bar", "Mini Bar"); onClicked: popover.surface.openMiniBar() }
+                ZorvGlassButton { text: Studio.t("Quit", "Çık"); onClicked: popover.surface.quit() }
             }
             Text {
                 objectName: "popoverHint"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                color: popover.detailColor
-                font.pixelSize: 11
+                color: ZorvGlassTokens.textSecondary
+                font.pixelSize: ZorvGlassTokens.captionFontSize
                 text: Studio.t("Tray icon: click for this panel, middle-click to play or pause, right-click for the menu.",
                                "Tepsi simgesi: bu panel için tıklayın, oynatıp duraklatmak için orta tuşa, menü için sağ tuşa basın.")
             }

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Fusion
+import Zorv.Design
 
 // A flat round button showing one of the bundled icons, tinted for the dark surfaces.
 ToolButton {
     id: button
 
     required property string iconName
-    property color tint: "#e8ebf0"
+    property color tint: ZorvGlassTokens.textPrimary
     property int size: 32
 
     implicitWidth: size
@@ -18,6 +19,6 @@ ToolButton {
     icon.height: size / 2
     background: Rectangle {
         radius: width / 2
-        color: button.down ? "#39424f" : button.hovered ? "#2c333d" : "transparent"
+        color: button.down ? ZorvGlassTokens.surface3 : button.hovered ? ZorvGlassTokens.surface2 : "transparent"
     }
 }
