@@ -40,13 +40,13 @@ Window {
                 anchors.left: parent.left
                 anchors.leftMargin: bar.padding / 2
                 anchors.verticalCenter: parent.verticalCenter
-                SurfaceIconButton { iconName: "previous"; onClicked: Studio.playPrevious() }
+                SurfaceIconButton { iconName: "backward.fill"; onClicked: Studio.playPrevious() }
                 SurfaceIconButton {
                     objectName: "miniBarPlayPause"
-                    iconName: Studio.isPlaying ? "pause" : "play"
+                    iconName: Studio.isPlaying ? "pause.fill" : "play.fill"
                     onClicked: Studio.togglePlayPause()
                 }
-                SurfaceIconButton { iconName: "next"; onClicked: Studio.playNext(true) }
+                SurfaceIconButton { iconName: "forward.fill"; onClicked: Studio.playNext(true) }
             }
 
             Column {
@@ -75,8 +75,8 @@ Window {
                 anchors.right: parent.right
                 anchors.rightMargin: bar.padding / 2
                 anchors.verticalCenter: parent.verticalCenter
-                SurfaceIconButton { objectName: "miniBarExpand"; iconName: "expand"; onClicked: bar.surface.expandStudio() }
-                SurfaceIconButton { iconName: "close"; onClicked: bar.surface.dismiss() }
+                SurfaceIconButton { objectName: "miniBarExpand"; iconName: "arrow.up.left.and.arrow.down.right"; onClicked: bar.surface.expandStudio() }
+                SurfaceIconButton { iconName: "xmark"; onClicked: bar.surface.dismiss() }
             }
         }
     }

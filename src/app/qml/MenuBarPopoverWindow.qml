@@ -50,14 +50,14 @@ ApplicationWindow {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                SurfaceIconButton { iconName: "previous"; onClicked: Studio.playPrevious() }
+                SurfaceIconButton { iconName: "backward.fill"; onClicked: Studio.playPrevious() }
                 SurfaceIconButton {
                     objectName: "popoverPlayPause"
-                    iconName: Studio.isPlaying ? "pause" : "play"
+                    iconName: Studio.isPlaying ? "pause.fill" : "play.fill"
                     size: 40
                     onClicked: Studio.togglePlayPause()
                 }
-                SurfaceIconButton { iconName: "next"; onClicked: Studio.playNext(true) }
+                SurfaceIconButton { iconName: "forward.fill"; onClicked: Studio.playNext(true) }
             }
             RowLayout {
                 Layout.fillWidth: true

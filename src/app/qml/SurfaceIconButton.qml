@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Fusion
 import Zorv.Design
 
-// A flat round button showing one of the bundled icons, tinted for the dark surfaces.
+// A flat round button showing one symbol of the bundled icon set, tinted for the dark surfaces.
 ToolButton {
     id: button
 
@@ -13,7 +13,7 @@ ToolButton {
     implicitWidth: size
     implicitHeight: size
     display: AbstractButton.IconOnly
-    icon.source: "qrc:/zorvmusic/icons/" + iconName + ".svg"
+    icon.source: "qrc:/zorvmusic/symbols/" + iconName + ".svg"
     icon.color: tint
     icon.width: size / 2
     icon.height: size / 2

@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString playingIcon = QStringLiteral(":/zorvmusic/icons/tray-playing.svg");
-const QString idleIcon = QStringLiteral(":/zorvmusic/icons/tray-idle.svg");
+const QString playingIcon = QStringLiteral(":/zorvmusic/symbols/tray-playing.svg");
+const QString idleIcon = QStringLiteral(":/zorvmusic/symbols/tray-idle.svg");
 
 } // namespace
 

@@ -1,0 +1,69 @@
+// Every symbol the views name has an icon, and every icon of the table draws.
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QSet<QString> tableSymbols()
+{
+    QSet<QString> symbols;
+    for (const QString& line : readText(QStringLiteral(ZORV_SOURCE_DIR "/app/icons/symbols.txt")).split(QLatin1Char('\n')))
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            symbols.insert(line.section(QLatin1Char(' '), 0, 0));
+    return symbols;
+}
+
+TEST(SymbolIconTest, everySymbolOfTheTableDrawsAtTheSizesTheViewsUse)
+{
+    const QSet<QString> symbols = tableSymbols();
+    ASSERT_GT(symbols.size(), 50);
+    for (const QString& symbol : symbols) {
+        for (int size : {16, 32}) {
+            QImageReader reader(QStringLiteral(":/zorvmusic/symbols/%1.svg").arg(symbol));
+            reader.setScaledSize({size, size});
+            const QImage image = reader.read();
+            ASSERT_FALSE(image.isNull()) << symbol.toStdString() << ": " << reader.errorString().toStdString();
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 64;
+            EXPECT_GE(inked, size / 2) << symbol.toStdString() << " draws almost nothing at " << size;
+        }
+    }
+}
+
+TEST(SymbolIconTest, everySymbolTheViewsNameIsInTheTable)
+{
+    const QSet<QString> symbols = tableSymbols();
+    // A symbol appears in a view as iconName: "…", or as either side of a choice between two.
+    static const QRegularExpression named(QStringLiteral(R"re(iconName:\s*([^\n]+))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("([a-z0-9.]+)")re"));
+    int checked = 0;
+    QDirIterator views(QStringLiteral(ZORV_SOURCE_DIR "/app/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (views.hasNext()) {
+        const QString path = views.next();
+        for (auto use = named.globalMatch(readText(path)); use.hasNext();) {
+            for (auto name = literal.globalMatch(use.next().captured(1)); name.hasNext();) {
+                const QString symbol = name.next().captured(1);
+                EXPECT_TRUE(symbols.contains(symbol)) << symbol.toStdString() << " in " << path.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 5);
+}
+
+} // namespace
