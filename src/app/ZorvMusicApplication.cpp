@@ -1,5 +1,7 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "app/components/ScrubberDrag.h"
+#include "app/components/VolumeBarInteraction.h"
 #include "app/startup/DesktopApplicationService.h"
 #include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
@@ -48,6 +50,8 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
+    qmlRegisterType<VolumeBarInteraction>("ZorvMusic", 1, 0, "VolumeBarInteraction");
+    qmlRegisterType<ScrubberDrag>("ZorvMusic", 1, 0, "ScrubberDrag");
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
     m_studio->setFileChooser(m_fileChooser.get());

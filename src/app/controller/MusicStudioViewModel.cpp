@@ -13,6 +13,7 @@
 #include "core/library/MusicLibraryStore.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "kit/format/ZorvByteFormatter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/suite/ZorvSuiteTelemetryBus.h"
 #include "kit/text/ZorvText.h"
@@ -494,6 +495,11 @@ void MusicStudioViewModel::showToast(const QString& message, bool isError)
 QString MusicStudioViewModel::t(const QString& en, const QString& tr) const
 {
     return zorvText(en, tr, {}, m_language);
+}
+
+QString MusicStudioViewModel::formatDuration(double seconds) const
+{
+    return ZorvByteFormatter::formatDuration(seconds);
 }
 
 void MusicStudioViewModel::setLanguage(const QString& code)

@@ -105,6 +105,8 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentAlbum READ currentAlbum NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentQualityBadge READ currentQualityBadge NOTIFY currentTrackChanged)
+    Q_PROPERTY(bool currentIsHiRes READ currentIsHiRes NOTIFY currentTrackChanged)
+    Q_PROPERTY(bool currentIsLossless READ currentIsLossless NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentArtworkKey READ currentArtworkKey NOTIFY currentTrackChanged)
     Q_PROPERTY(int queueIndex READ queueIndex NOTIFY queueIndexChanged)
     Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
@@ -215,6 +217,8 @@ public:
     QString currentArtist() const { return m_currentTrack ? m_currentTrack->displayArtist() : QString(); }
     QString currentAlbum() const { return m_currentTrack ? m_currentTrack->displayAlbum() : QString(); }
     QString currentQualityBadge() const { return m_currentTrack ? m_currentTrack->shortQualityPill() : QString(); }
+    bool currentIsHiRes() const { return m_currentTrack && m_currentTrack->isHiRes(); }
+    bool currentIsLossless() const { return m_currentTrack && m_currentTrack->isLossless(); }
     QString currentArtworkKey() const;
     const QList<AudioTrack>& playQueue() const { return m_queue.entries(); }
     int queueIndex() const { return m_queue.index(); }
@@ -264,6 +268,8 @@ public:
     void setLanguage(ZorvLanguage language);
     // The text to show for an English and a Turkish form, in the controller's language.
     Q_INVOKABLE QString t(const QString& en, const QString& tr) const;
+    // A time as the views show it ("3:07", "1:02:03").
+    Q_INVOKABLE QString formatDuration(double seconds) const;
     Q_INVOKABLE void setStudioWindowVisible(bool visible);
     Q_INVOKABLE void setMiniBarVisible(bool visible);
     Q_INVOKABLE void setPopoverVisible(bool visible);

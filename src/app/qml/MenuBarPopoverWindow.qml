@@ -3,6 +3,7 @@ import QtQuick.Controls.Fusion
 import QtQuick.Layouts
 import Zorv.Design
 import ZorvMusic 1.0
+import "components"
 
 // The popover the tray icon opens: what plays, the transport, and the way to the other surfaces. The
 // window and its view are made for each showing.
@@ -14,7 +15,7 @@ ApplicationWindow {
     readonly property int padding: 14
 
     width: 340
-    height: 200
+    height: 250
     color: ZorvGlassTokens.groundBottom
     title: Studio.windowTitle
 
@@ -41,12 +42,25 @@ ApplicationWindow {
                 font.weight: Font.DemiBold
                 text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok")
             }
-            Text {
+            RowLayout {
                 Layout.fillWidth: true
-                elide: Text.ElideRight
-                color: ZorvGlassTokens.textSecondary
                 visible: Studio.hasCurrentTrack
-                text: Studio.currentArtist + " · " + Studio.currentQualityBadge
+                Text {
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    color: ZorvGlassTokens.textSecondary
+                    text: Studio.currentArtist
+                }
+                AudioQualityBadge {
+                    objectName: "popoverQualityBadge"
+                    isHiRes: Studio.currentIsHiRes
+                    isLossless: Studio.currentIsLossless
+                    shortQualityPill: Studio.currentQualityBadge
+                }
+            }
+            CompactProgressBarScrubberView {
+                objectName: "popoverProgress"
+                Layout.fillWidth: true
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -58,6 +72,11 @@ ApplicationWindow {
                     onClicked: Studio.togglePlayPause()
                 }
                 SurfaceIconButton { iconName: "forward.fill"; onClicked: Studio.playNext(true) }
+                VolumeProgressBarView {
+                    objectName: "popoverVolume"
+                    Layout.preferredWidth: 130
+                    compact: true
+                }
             }
             RowLayout {
                 Layout.fillWidth: true

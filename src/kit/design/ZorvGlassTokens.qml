@@ -25,12 +25,12 @@ QtObject {
     readonly property color groundBottom: Qt.rgba(11 / 255, 33 / 255, 36 / 255, 1)
     readonly property color hiResGold: Qt.rgba(1, 209 / 255, 102 / 255, 1)
 
-    // Font sizes in pixels at the desktop's usual 96 dpi (the design's points).
-    readonly property real buttonFontSize: 12.5
-    readonly property real primaryButtonFontSize: 13
-    readonly property real bodyFontSize: 13
-    readonly property real captionFontSize: 11
-    readonly property real titleFontSize: 20
+    // Font sizes in pixels (the design's points, rounded to whole pixels).
+    readonly property int buttonFontSize: 13
+    readonly property int primaryButtonFontSize: 13
+    readonly property int bodyFontSize: 13
+    readonly property int captionFontSize: 11
+    readonly property int titleFontSize: 20
 
     readonly property real buttonRadius: 8
     readonly property real primaryButtonRadius: 9

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import Zorv.Design
+import ZorvMusic 1.0
+
+// The volume: a speaker that mutes and unmutes, a bar to drag and, optionally, the percentage. A drag
+// plays at once and is kept when it ends.
+Row {
+    id: view
+
+    property real volume: Studio.volume
+    property bool compact: false
+    property bool showPercentage: true
+    readonly property real trackHeight: compact ? 7 : 8.5
+
+    spacing: compact ? 6 : 7
+
+    VolumeBarInteraction {
+        id: interaction
+        volume: view.volume
+        onDragVolumeRequested: (value) => Studio.setVolumeRealtime(value)
+        onCommitVolumeRequested: (value) => Studio.setVolume(value)
+    }
+
+    ToolButton {
+        objectName: "muteButton"
+        width: view.compact ? 16 : 18
+        height: bar.height
+        padding: 0
+        display: AbstractButton.IconOnly
+        icon.source: "qrc:/zorvmusic/symbols/" + interaction.speakerSymbol + ".svg"
+        icon.color: interaction.isMuted ? ZorvGlassTokens.danger : ZorvGlassTokens.accent
+        icon.width: view.compact ? 11 : 12
+        icon.height: view.compact ? 11 : 12
+        background: null
+        onClicked: interaction.toggleMute()
+    }
+
+    Item {
+        id: bar
+        objectName: "volumeBar"
+        width: Math.max(1, view.width - x - (percentage.visible ? percentage.width + view.spacing : 0))
+        height: view.compact ? 16 : 18
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            height: view.trackHeight
+            radius: height / 2
+            color: ZorvGlassTokens.surface2
+            border.width: 0.7
+            border.color: ZorvGlassTokens.borderSubtle
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: interaction.fillWidth(bar.width)
+            height: view.trackHeight
+            radius: height / 2
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Qt.rgba(22 / 255, 154 / 255, 131 / 255, 1) }
+                GradientStop { position: 0.5; color: ZorvGlassTokens.accent }
+                GradientStop { position: 1; color: Qt.rgba(123 / 255, 241 / 255, 216 / 255, 1) }
+            }
+        }
+        Rectangle {
+            visible: interaction.showsKnob
+            readonly property real size: view.trackHeight + (interaction.isDragging ? 3 : 1)
+            x: interaction.knobX(bar.width, view.trackHeight + 2)
+            anchors.verticalCenter: parent.verticalCenter
+            width: size
+            height: size
+            radius: size / 2
+            color: Qt.rgba(1, 1, 1, interaction.isDragging ? 1 : 0.92)
+        }
+        MouseArea {
+            anchors.fill: parent
+            preventStealing: true
+            onPressed: (mouse) => interaction.dragTo(mouse.x, bar.width)
+            onPositionChanged: (mouse) => interaction.dragTo(mouse.x, bar.width)
+            onReleased: (mouse) => interaction.endDragAt(mouse.x, bar.width)
+        }
+    }
+
+    Text {
+        id: percentage
+        anchors.verticalCenter: parent.verticalCenter
+        visible: view.showPercentage
+        text: interaction.percentage + "%"
+        color: ZorvGlassTokens.textSecondary
+        font.pixelSize: 10
+        font.weight: Font.DemiBold
+        font.family: "monospace"
+    }
+}
