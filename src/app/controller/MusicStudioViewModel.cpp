@@ -14,6 +14,7 @@
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/log/ZorvAppLogger.h"
+#include "kit/log/ZorvFileRevealer.h"
 #include "kit/suite/ZorvSuiteTelemetryBus.h"
 #include "kit/text/ZorvText.h"
 
@@ -78,6 +79,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                                   AudioDACInspectorService::fallbackOutputRateHz,
                                                   AudioDACInspectorService::fallbackOutputBitDepth, false))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
+    , m_fileRevealer(environment.fileRevealer)
     , m_toastDismissTask(m_clock)
     , m_searchDebounceTask(m_clock)
     , m_configSaveDebounceTask(m_clock)
