@@ -4,21 +4,10 @@
 
 #include "kit/log/ZorvFileRevealer.h"
 
+#include "support/FakeFileManager.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusConnection>
-
-// Stands in for the desktop's file manager and remembers the URIs it was asked to show.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList shownItems;
-
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString& /*startupId*/) { shownItems += uris; }
-};
 
 namespace {
 
@@ -27,14 +16,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon could not be started";
-        // The folder opener writes the folder it was given next to itself.
         m_opener = m_home.filePath(QStringLiteral("bin/open-folder"));
         QDir().mkpath(QFileInfo(m_opener).absolutePath());
-        QFile script(m_opener);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        writeFolderOpener(m_opener);
     }
 
     void TearDown() override
@@ -52,19 +36,9 @@ protected:
         return start();
     }
 
-    void startFileManager()
-    {
-        QDBusConnection service = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("file-manager"));
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
-                                           QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
-    }
+    void startFileManager() { ASSERT_TRUE(m_fileManager.registerOn(m_bus.address(), QStringLiteral("file-manager"))); }
 
-    QString openedFolder() const
-    {
-        QFile file(m_opener + QStringLiteral(".opened"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString openedFolder() const { return ::openedFolder(m_opener); }
 
     static QString idOf(const AudioTrack& track) { return track.id.toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -110,5 +84,3 @@ TEST_F(StudioShowInFolderTest, withoutAFileManagerTheFolderOpensAndAFailureIsSai
 }
 
 } // namespace
-
-#include "StudioShowInFolderTests.moc"
