@@ -267,7 +267,7 @@ void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
     const std::optional<qsizetype> index = m_index.indexOf(trackID);
     if (!index || *index >= m_tracks.size())
         return;
-    AudioTrack track = m_tracks[*index];
+    AudioTrack track = m_tracks.at(*index);
     track.isFavorite = !track.isFavorite;
     replaceTrackInPlace(track);
     if (m_currentTrack && m_currentTrack->id == trackID)
@@ -336,7 +336,7 @@ void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed,
     const std::optional<qsizetype> keptIndex = m_index.indexOf(keptID);
     if (!keptIndex || *keptIndex >= m_tracks.size())
         return;
-    AudioTrack kept = m_tracks[*keptIndex];
+    AudioTrack kept = m_tracks.at(*keptIndex);
     const QString keptPath = kept.url.toLocalFile();
     QSet<QString> trashedPaths;
     for (const AudioTrack& track : std::as_const(m_tracks)) {
@@ -428,7 +428,7 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
     }
     // Asking the bus whether a file manager is there can take a while: not on this thread.
     const ZorvFileRevealer* revealer = m_fileRevealer;
-    const QString path = m_tracks[*index].url.toLocalFile();
+    const QString path = m_tracks.at(*index).url.toLocalFile();
     runInBackground<ZorvFileRevealer::Outcome>(
         [revealer, path] { return revealer->reveal(path); },
         [this, path](ZorvFileRevealer::Outcome outcome) {

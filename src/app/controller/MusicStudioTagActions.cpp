@@ -301,7 +301,7 @@ void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyric
     const std::optional<qsizetype> index = m_index.indexOf(m_currentTrack->id);
     if (!index || *index >= m_tracks.size())
         return;
-    AudioTrack track = m_tracks[*index];
+    AudioTrack track = m_tracks.at(*index);
     track.lyricsPath = lyricsPath;
     replaceTrackInPlace(track);
     setCurrentTrack(track);

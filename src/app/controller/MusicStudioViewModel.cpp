@@ -574,10 +574,12 @@ bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
     const std::optional<qsizetype> index = m_index.indexOf(track.id);
     if (!index || *index >= m_tracks.size())
         return false;
-    m_tracks[*index] = track;
+    if (!m_displayedTracks.updateTrackSharedWith(m_tracks, *index, track)) {
+        m_tracks[*index] = track;
+        m_displayedTracks.updateTrack(track);
+    }
     m_index.trackChanged(*index, track);
     Q_EMIT tracksChanged();
-    m_displayedTracks.updateTrack(track);
     m_playQueueModel.updateTrack(track);
     return true;
 }
@@ -587,7 +589,7 @@ void MusicStudioViewModel::incrementPlayCount(const QUuid& trackID)
     const std::optional<qsizetype> index = m_index.indexOf(trackID);
     if (!index || *index >= m_tracks.size())
         return;
-    AudioTrack track = m_tracks[*index];
+    AudioTrack track = m_tracks.at(*index);
     ++track.playCount;
     replaceTrackInPlace(track);
     if (m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::mostPlayed))
