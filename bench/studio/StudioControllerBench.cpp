@@ -1,5 +1,6 @@
-// The studio controller on a 100,000-track library: the index, the displayed list, the search, and the
-// time from constructing the controller to having the stored library indexed.
+// The studio controller on a 100,000-track library: the index, the displayed list, the search, the time
+// from constructing the controller to having the stored library indexed, the duplicate scan and a
+// favourite toggle.
 #include "SyntheticLibrary.h"
 
 #include "app/controller/DisplayedTrackList.h"
@@ -8,6 +9,8 @@
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/devices/AudioDACInspectorService.h"
+#include "core/duplicates/DuplicateTrackGroup.h"
+#include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "kit/suite/ZorvSuiteTelemetryBus.h"
@@ -78,6 +81,90 @@ void constructedToIndexed(benchmark::State& state)
     }
 }
 
+// A controller that has read the synthetic library from its store, with everything it needs.
+class LoadedStudio {
+public:
+    LoadedStudio()
+    {
+        MusicLibraryStore(m_home.path()).saveLibrary(library());
+        MusicStudioViewModel::Environment environment;
+        environment.output = createAudioOutput(QStringLiteral("null"));
+        environment.telemetry = &m_bus;
+        environment.artworkCache = &m_artwork;
+        studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
+        while (!studio->isLibraryLoaded())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+
+    std::unique_ptr<MusicStudioViewModel> studio;
+
+private:
+    QTemporaryDir m_home;
+    MusicLibraryStore m_store {m_home.path()};
+    ArtworkDiskCache m_artwork {m_home.filePath(QStringLiteral("artwork"))};
+    MusicLibraryScanner m_scanner {m_artwork};
+    AudioDACInspectorService m_inspector;
+    ZorvSuiteTelemetryBus m_bus {m_home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter()};
+};
+
+// The finder's fuzzy pass alone (same artist and title within 3 s) over the library's records.
+void duplicateFuzzyPass(benchmark::State& state)
+{
+    const QList<AudioTrack>& tracks = library().tracks;
+    qsizetype groups = 0;
+    for (auto _ : state) {
+        const QList<DuplicateTrackGroup> found = MusicDuplicateFinder::scan(tracks, 3, false);
+        groups = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+}
+
+// The studio's scanForDuplicates from the call to the summary on the main thread. The synthetic files do
+// not exist, so the exact pass finds nothing to read and the time is the fuzzy pass, the copy of the
+// library it works on and the hand-over.
+void studioScanForDuplicates(benchmark::State& state)
+{
+    LoadedStudio loaded;
+    MusicStudioViewModel& studio = *loaded.studio;
+    for (auto _ : state) {
+        studio.scanForDuplicates();
+        while (studio.isScanningDuplicates())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    state.counters["groups"] = static_cast<double>(studio.duplicateSummary()->groups.size());
+}
+
+// One favourite toggle, with the library shown: it changes one row and must not regroup albums or artists.
+// With `afterViewChange`, the displayed list is rebuilt (untimed) before each toggle, as when the user
+// has just come back to All Tracks: the shown list then shares its rows with the library's.
+void toggleFavorite(benchmark::State& state, bool afterViewChange)
+{
+    LoadedStudio loaded;
+    MusicStudioViewModel& studio = *loaded.studio;
+    int groupRebuilds = 0;
+    const auto countRebuilds = [&groupRebuilds] { ++groupRebuilds; };
+    QObject::connect(studio.albumsModel(), &QAbstractItemModel::modelReset, countRebuilds);
+    QObject::connect(studio.artistsModel(), &QAbstractItemModel::modelReset, countRebuilds);
+    int displayedResets = 0;
+    QObject::connect(studio.displayedTracksModel(), &QAbstractItemModel::modelReset, [&displayedResets] { ++displayedResets; });
+    const QList<AudioTrack> tracks = studio.tracks();
+    qsizetype next = 0;
+    for (auto _ : state) {
+        if (afterViewChange) {
+            state.PauseTiming();
+            studio.rebuildDisplayedTracks();
+            state.ResumeTiming();
+        }
+        studio.toggleFavorite(tracks[next].id);
+        next = (next + 7919) % tracks.size(); // spread over the library
+    }
+    state.counters["groupRebuilds"] = groupRebuilds;
+    state.counters["displayedResets"] = displayedResets - (afterViewChange ? static_cast<int>(state.iterations()) : 0);
+    if (groupRebuilds > 0 || state.counters["displayedResets"] > 0)
+        state.SkipWithError("a favourite toggle rebuilt the groups or the displayed list");
+}
+
 } // namespace
 
 BENCHMARK(rebuildLibraryIndex)->Unit(benchmark::kMillisecond);
@@ -85,6 +172,10 @@ BENCHMARK_CAPTURE(displayedList, allTracks, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(displayedList, searchOneLetter, "a")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(displayedList, searchFiveLetters, "night")->Unit(benchmark::kMillisecond);
 BENCHMARK(constructedToIndexed)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(duplicateFuzzyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(studioScanForDuplicates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(toggleFavorite, listUnchanged, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(toggleFavorite, afterViewChange, true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

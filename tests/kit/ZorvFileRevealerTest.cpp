@@ -1,5 +1,6 @@
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/log/ZorvFileRevealer.h"
+#include "support/FakeFileManager.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
@@ -13,18 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-// Stands in for the desktop's file manager on the private bus and remembers what it was asked to show.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList shownItems;
-
-public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString& /*startupId*/) { shownItems += uris; }
-};
 
 namespace {
 
@@ -56,13 +45,8 @@ protected:
         m_client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("revealer-client")));
         ASSERT_TRUE(m_client->isConnected());
 
-        // The folder opener writes the folder it was given next to itself.
         m_opener = m_work.filePath(QStringLiteral("open-folder"));
-        QFile script(m_opener);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.opened\"\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        writeFolderOpener(m_opener);
     }
 
     void TearDown() override
@@ -75,18 +59,11 @@ protected:
     // Puts the fake file manager on the bus.
     FakeFileManager& startFileManager()
     {
-        QDBusConnection service = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("file-manager"));
-        EXPECT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
-                                           QDBusConnection::ExportAllSlots));
-        EXPECT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        EXPECT_TRUE(m_fileManager.registerOn(m_bus.address(), QStringLiteral("file-manager")));
         return m_fileManager;
     }
 
-    QString openedFolder() const
-    {
-        QFile file(m_opener + QStringLiteral(".opened"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString openedFolder() const { return ::openedFolder(m_opener); }
 
     PrivateSessionBus m_bus;
     std::unique_ptr<QDBusConnection> m_client;
@@ -141,5 +118,3 @@ TEST_F(ZorvFileRevealerTest, loggerRevealsItsFileOrElseItsFolder)
 }
 
 } // namespace
-
-#include "ZorvFileRevealerTest.moc"

@@ -103,7 +103,7 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
     QHash<QString, AudioTrack> known;
     for (const QString& path : std::as_const(paths))
         if (const std::optional<qsizetype> index = m_index.indexOfPath(path))
-            known.insert(path, m_tracks[*index]);
+            known.insert(path, m_tracks.at(*index));
     const MusicLibraryScanner* scanner = &m_scanner;
     runInBackground<Resolved>(
         [scanner, paths, known] {

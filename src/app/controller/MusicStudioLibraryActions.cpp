@@ -11,6 +11,7 @@
 #include "core/playlists/PlaylistIOService.h"
 #include "kit/format/ZorvByteFormatter.h"
 #include "kit/log/ZorvAppLogger.h"
+#include "kit/log/ZorvFileRevealer.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,7 +267,7 @@ void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
     const std::optional<qsizetype> index = m_index.indexOf(trackID);
     if (!index || *index >= m_tracks.size())
         return;
-    AudioTrack track = m_tracks[*index];
+    AudioTrack track = m_tracks.at(*index);
     track.isFavorite = !track.isFavorite;
     replaceTrackInPlace(track);
     if (m_currentTrack && m_currentTrack->id == trackID)
@@ -335,7 +336,7 @@ void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed,
     const std::optional<qsizetype> keptIndex = m_index.indexOf(keptID);
     if (!keptIndex || *keptIndex >= m_tracks.size())
         return;
-    AudioTrack kept = m_tracks[*keptIndex];
+    AudioTrack kept = m_tracks.at(*keptIndex);
     const QString keptPath = kept.url.toLocalFile();
     QSet<QString> trashedPaths;
     for (const AudioTrack& track : std::as_const(m_tracks)) {
@@ -413,5 +414,29 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
             playTrack(*demo.track, m_tracks);
             showToast(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
                         QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
+        });
+}
+
+void MusicStudioViewModel::showInFolder(const QString& trackID)
+{
+    const std::optional<qsizetype> index = m_index.indexOf(QUuid::fromString(trackID));
+    if (!index || *index >= m_tracks.size())
+        return;
+    if (!m_fileRevealer) {
+        m_ownFileRevealer = std::make_unique<ZorvFileRevealer>(ZorvFileRevealer::onSessionBus());
+        m_fileRevealer = m_ownFileRevealer.get();
+    }
+    // Asking the bus whether a file manager is there can take a while: not on this thread.
+    const ZorvFileRevealer* revealer = m_fileRevealer;
+    const QString path = m_tracks.at(*index).url.toLocalFile();
+    runInBackground<ZorvFileRevealer::Outcome>(
+        [revealer, path] { return revealer->reveal(path); },
+        [this, path](ZorvFileRevealer::Outcome outcome) {
+            if (outcome != ZorvFileRevealer::Outcome::failed)
+                return;
+            m_logger.warn(QStringLiteral("Could not show %1 in its folder").arg(path), QStringLiteral("library"));
+            showToast(t(QStringLiteral("Could not show %1 in its folder."), QStringLiteral("%1 klasöründe gösterilemedi."))
+                          .arg(QFileInfo(path).fileName()),
+                      true);
         });
 }

@@ -231,7 +231,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
         QUuid id;
         QString oldPath;
         QUrl newURL;
-        QString oldSidecar, newSidecar; // both set when the lyrics sidecar moved along
+        QString oldSidecar; // the lyrics named after the old file, if any
+        QString newSidecar; // where they moved; empty when they could not
     };
     ZorvAppLogger* logger = &m_logger;
     runInBackground<QList<Renamed>>(
@@ -247,8 +248,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                     if (const std::optional<QString> sidecar = LyricsParserEngine::findSidecarPath(record.oldPath)) {
                         const QFileInfo movedFile(moved.toLocalFile());
                         const QString target = movedFile.dir().filePath(movedFile.completeBaseName() + QStringLiteral(".lrc"));
+                        record.oldSidecar = *sidecar;
                         if (!QFileInfo::exists(target) && QFile::rename(*sidecar, target)) {
-                            record.oldSidecar = *sidecar;
                             record.newSidecar = target;
                         } else {
                             logger->warn(QStringLiteral("Lyrics %1 stay under their old name").arg(QFileInfo(*sidecar).fileName()),
@@ -275,6 +276,9 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                     track.url = record.newURL;
                     if (!record.newSidecar.isEmpty() && track.lyricsPath == record.oldSidecar)
                         track.lyricsPath = record.newSidecar;
+                    // Lyrics left under the old name are no longer found by name: the track points at them.
+                    if (!record.oldSidecar.isEmpty() && record.newSidecar.isEmpty() && !track.lyricsPath)
+                        track.lyricsPath = record.oldSidecar;
                     for (UserPlaylist& playlist : playlists)
                         std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
                                      record.newURL.toLocalFile());
@@ -297,7 +301,7 @@ void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyric
     const std::optional<qsizetype> index = m_index.indexOf(m_currentTrack->id);
     if (!index || *index >= m_tracks.size())
         return;
-    AudioTrack track = m_tracks[*index];
+    AudioTrack track = m_tracks.at(*index);
     track.lyricsPath = lyricsPath;
     replaceTrackInPlace(track);
     setCurrentTrack(track);

@@ -15,6 +15,7 @@
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/format/ZorvByteFormatter.h"
 #include "kit/log/ZorvAppLogger.h"
+#include "kit/log/ZorvFileRevealer.h"
 #include "kit/suite/ZorvSuiteTelemetryBus.h"
 #include "kit/text/ZorvText.h"
 
@@ -79,6 +80,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                                   AudioDACInspectorService::fallbackOutputRateHz,
                                                   AudioDACInspectorService::fallbackOutputBitDepth, false))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
+    , m_fileRevealer(environment.fileRevealer)
     , m_toastDismissTask(m_clock)
     , m_searchDebounceTask(m_clock)
     , m_configSaveDebounceTask(m_clock)
@@ -578,10 +580,12 @@ bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
     const std::optional<qsizetype> index = m_index.indexOf(track.id);
     if (!index || *index >= m_tracks.size())
         return false;
-    m_tracks[*index] = track;
+    if (!m_displayedTracks.updateTrackSharedWith(m_tracks, *index, track)) {
+        m_tracks[*index] = track;
+        m_displayedTracks.updateTrack(track);
+    }
     m_index.trackChanged(*index, track);
     Q_EMIT tracksChanged();
-    m_displayedTracks.updateTrack(track);
     m_playQueueModel.updateTrack(track);
     return true;
 }
@@ -591,7 +595,7 @@ void MusicStudioViewModel::incrementPlayCount(const QUuid& trackID)
     const std::optional<qsizetype> index = m_index.indexOf(trackID);
     if (!index || *index >= m_tracks.size())
         return;
-    AudioTrack track = m_tracks[*index];
+    AudioTrack track = m_tracks.at(*index);
     ++track.playCount;
     replaceTrackInPlace(track);
     if (m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::mostPlayed))

@@ -45,6 +45,7 @@ class MusicPlaybackEngine;
 class NowPlayingCenter;
 class TaskClock;
 class ZorvAppLogger;
+class ZorvFileRevealer;
 struct ZorvSuiteCommandEnvelope;
 class ZorvSuiteTelemetryBus;
 
@@ -148,6 +149,7 @@ public:
         ZorvSuiteTelemetryBus* telemetry = nullptr; // none: the suite's shared bus
         NowPlayingCenter* nowPlaying = nullptr;     // none: the engine shows nothing to the desktop
         ArtworkDiskCache* artworkCache = nullptr;   // none: the shared cache
+        ZorvFileRevealer* fileRevealer = nullptr;   // none: the desktop's file manager on the session bus
     };
 
     // Loads the configuration at once and starts reading the library on a worker; the services must
@@ -334,6 +336,9 @@ public:
     Q_INVOKABLE void scanForDuplicates();
     void trashRedundantDuplicates(const DuplicateTrackGroup& group);
     Q_INVOKABLE void generateAndPlaySampleHiResTrack();
+    // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
+    // opened. `trackID` as the track lists give it.
+    Q_INVOKABLE void showInFolder(const QString& trackID);
 
     // ---- output devices and equaliser ----
     void selectOutputDAC(const AudioDACDevice& device);
@@ -481,6 +486,8 @@ private:
     bool m_isScanningDuplicates = false;
     std::shared_ptr<const DuplicateScanSummary> m_duplicateSummary;
     ArtworkDiskCache& m_artworkCache;
+    ZorvFileRevealer* m_fileRevealer; // the given one, else m_ownFileRevealer
+    std::unique_ptr<ZorvFileRevealer> m_ownFileRevealer; // made on first use: no bus is opened before it
     MusicFileChooser* m_fileChooser = nullptr;
     std::optional<QString> m_toastMessage;
     bool m_toastIsError = false;

@@ -78,11 +78,28 @@ void TrackListModel::setTracks(const QList<AudioTrack>& tracks)
 void TrackListModel::updateTrack(const AudioTrack& track)
 {
     const int row = rowByID().value(track.id, -1);
-    if (row < 0 || m_tracks[row] == track)
+    if (row < 0 || m_tracks.at(row) == track)
         return;
     m_tracks[row] = track;
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed);
+}
+
+bool TrackListModel::updateTrackSharedWith(QList<AudioTrack>& library, qsizetype index, const AudioTrack& track)
+{
+    if (m_tracks.constData() != library.constData() || m_tracks.size() != library.size() || index < 0
+        || index >= m_tracks.size())
+        return false;
+    if (m_tracks.at(index) == track)
+        return true;
+    // Let go of the rows, so that the library changes them in place rather than copying them first; the
+    // rows and their ids stay where they were.
+    m_tracks = QList<AudioTrack>();
+    library[index] = track;
+    m_tracks = library;
+    const QModelIndex changed = this->index(static_cast<int>(index));
+    Q_EMIT dataChanged(changed, changed);
+    return true;
 }
 
 int TrackListModel::rowOf(const QString& trackID) const

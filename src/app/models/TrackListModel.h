@@ -48,6 +48,10 @@ public:
     void setTracks(const QList<AudioTrack>& tracks);
     // Rewrites the row holding a track with the same id, if any; nothing else moves.
     void updateTrack(const AudioTrack& track);
+    // When this list is `library` itself (All Tracks shows the library's own list), sets the track at
+    // `index` once for both, so that neither list is copied whole, and answers true; otherwise false and
+    // nothing changes.
+    bool updateTrackSharedWith(QList<AudioTrack>& library, qsizetype index, const AudioTrack& track);
     // The row of the track with `id`, or -1.
     Q_INVOKABLE int rowOf(const QString& trackID) const;
 

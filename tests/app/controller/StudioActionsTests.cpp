@@ -1,5 +1,4 @@
-#include "app/fixtures/ScriptedFileChooser.h"
-#include "app/fixtures/StudioTest.h"
+#include "app/fixtures/StudioActionsTest.h"
 
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/playback/MusicPlaybackEngine.h"
@@ -10,39 +9,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-// The controller's actions on real files, with a scripted chooser in place of the desktop's dialogs.
-class StudioActionsTest : public StudioTest {
-protected:
-    MusicStudioViewModel& startWithChooser(const MusicLibrarySnapshot& library = {})
-    {
-        MusicStudioViewModel& studio = start(library);
-        studio.setFileChooser(&m_chooser);
-        return studio;
-    }
-
-    QList<QUuid> idsOf(const QList<AudioTrack>& tracks) const
-    {
-        QList<QUuid> ids;
-        for (const AudioTrack& track : tracks)
-            ids.append(track.id);
-        return ids;
-    }
-
-    const AudioTrack& trackNamed(const QString& fileName) const
-    {
-        for (const AudioTrack& track : m_studio->tracks())
-            if (QFileInfo(track.url.toLocalFile()).fileName() == fileName)
-                return track;
-        static const AudioTrack none;
-        ADD_FAILURE() << "no track in " << fileName.toStdString();
-        return none;
-    }
-
-    void waitForTags() { ASSERT_TRUE(waitUntil([&] { return !m_studio->isProcessingTags(); })); }
-
-    ScriptedFileChooser m_chooser;
-};
 
 TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLibrary)
 {

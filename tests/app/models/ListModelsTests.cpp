@@ -45,6 +45,22 @@ TEST(TrackListModelTest, showsTracksByRoleAndChangesOneRowInPlace)
     EXPECT_EQ(changes.first().first().value<QModelIndex>().row(), 1);
     EXPECT_EQ(value(1, "playCount").toInt(), played.playCount);
 
+    // The library's own list, shown as it is: one change serves both.
+    QList<AudioTrack> shownLibrary = library.tracks;
+    model.setTracks(shownLibrary);
+    AudioTrack favourite = shownLibrary.at(2);
+    favourite.isFavorite = !favourite.isFavorite;
+    EXPECT_TRUE(model.updateTrackSharedWith(shownLibrary, 2, favourite));
+    EXPECT_EQ(shownLibrary.at(2), favourite);
+    EXPECT_EQ(value(2, "isFavorite").toBool(), favourite.isFavorite);
+    EXPECT_EQ(model.tracks().constData(), shownLibrary.constData()) << "still one list";
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes.last().first().value<QModelIndex>().row(), 2);
+    QList<AudioTrack> otherList = library.tracks;
+    EXPECT_FALSE(model.updateTrackSharedWith(otherList, 2, sampleTrack(7))) << "another list is left alone";
+    EXPECT_EQ(otherList, library.tracks);
+    EXPECT_EQ(resets.size(), 1);
+
     QSignalSpy counts(&model, &TrackListModel::countChanged);
     model.setTracks(library.tracks.mid(0, 2));
     EXPECT_EQ(counts.size(), 1);

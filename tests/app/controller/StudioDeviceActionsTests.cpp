@@ -1,0 +1,169 @@
+// Output device and equaliser actions of the controller: how often the configuration is written, the
+// visualizer's cycle, and the device operations against a PipeWire of the test's own.
+#include "app/fixtures/StudioActionsTest.h"
+
+#include "support/EnvironmentOverride.h"
+#include "support/PrivatePipeWireServer.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+namespace {
+
+// The configuration file, removed after the store has written what it had, so that a test sees whether
+// the next action writes it again.
+class StudioConfigWritesTest : public StudioActionsTest {
+protected:
+    QString configPath() const { return QDir(libraryDirectory()).filePath(QStringLiteral("config.json")); }
+
+    void forgetConfigFile()
+    {
+        m_store.flush();
+        ASSERT_TRUE(QFile::remove(configPath()));
+    }
+
+    bool configWritten()
+    {
+        m_store.flush();
+        return QFile::exists(configPath());
+    }
+};
+
+TEST_F(StudioConfigWritesTest, switchingTheEqualiserOnTwiceWritesTheConfigurationOnce)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    forgetConfigFile();
+    studio.setEQEnabled(true);
+    EXPECT_TRUE(configWritten()) << "a switch is written at once";
+    forgetConfigFile();
+    QSignalSpy configChanges(&studio, &MusicStudioViewModel::configChanged);
+    studio.setEQEnabled(true);
+    m_clock.advance(2.0);
+    EXPECT_FALSE(configWritten());
+    EXPECT_EQ(configChanges.size(), 0);
+    EXPECT_TRUE(studio.eqEnabled());
+}
+
+TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigurationOnce)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    forgetConfigFile();
+    for (int step = 1; step <= 10; ++step) {
+        studio.setEQBand(step % 10, static_cast<float>(step));
+        m_clock.advance(0.03);
+    }
+    EXPECT_FALSE(configWritten()) << "written while the slider still moves";
+    m_clock.advance(0.34);
+    ASSERT_TRUE(configWritten()) << "0.35 s after the last move";
+    const MusicAppConfig stored = storedConfig();
+    EXPECT_EQ(stored.eqConfig.preset, EQPreset::custom);
+    EXPECT_TRUE(stored.eqConfig.isEnabled);
+    for (int band = 0; band < 10; ++band)
+        EXPECT_FLOAT_EQ(stored.eqConfig.bandsDB[band], band == 0 ? 10.0f : static_cast<float>(band)) << band;
+    forgetConfigFile();
+    m_clock.advance(5.0);
+    EXPECT_FALSE(configWritten()) << "and not again";
+}
+
+TEST_F(StudioActionsTest, cyclingOnFromTheLastVisualizerStyleComesBackToTheFirst)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    studio.setVisualizerStyle(QStringLiteral("bassHorizon"));
+    EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("bassHorizon"));
+    studio.cycleVisualizerStyle();
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Visualizer: Neon Equalizer"));
+    EXPECT_FALSE(studio.toastIsError());
+    EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("neonBars"));
+    EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
+}
+
+// The controller against a PipeWire of its own (with pipewire-pulse), the one server that can lock an
+// output's rate. Until `useServer()`, the controller's sound server is one that does not exist.
+class StudioOnPipeWireTest : public StudioActionsTest {
+protected:
+    void SetUp() override
+    {
+        const QString missing = PrivatePipeWireServer::missingProgram();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is not installed: the studio's rate lock is not tested";
+        m_server.emplace();
+        ASSERT_TRUE(m_server->isRunning()) << m_server->startError().toStdString();
+        m_runtime.emplace("PIPEWIRE_RUNTIME_DIR", m_server->runtimeDirectory());
+        m_pulseServer.emplace("PULSE_SERVER", "unix:/nonexistent/zorvmusic-test/native");
+    }
+
+    void useServer() { m_pulseServer.emplace("PULSE_SERVER", m_server->pulseServer()); }
+
+    static void setDefaultSink(const QString& name)
+    {
+        const ExternalToolRun run = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), name});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+
+    // The graph's forced rate as PipeWire's settings show it ("0" or empty while none is forced).
+    static QString forcedRate()
+    {
+        const ExternalToolRun run = runExternalTool(QStringLiteral("pw-metadata"), {QStringLiteral("-n"), QStringLiteral("settings")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (const QString& line : run.out.split(u'\n'))
+            if (line.contains(QStringLiteral("key:'clock.force-rate'")))
+                return line.section(QStringLiteral("value:'"), 1).section(u'\'', 0, 0);
+        return {};
+    }
+
+    QString activeUID() const { return m_studio->activeOutputDevice() ? m_studio->activeOutputDevice()->uid : QString(); }
+
+private:
+    std::optional<PrivatePipeWireServer> m_server;
+    std::optional<EnvironmentOverride> m_runtime;
+    std::optional<EnvironmentOverride> m_pulseServer;
+};
+
+TEST_F(StudioOnPipeWireTest, ofTwoQuickRefreshesOnlyTheSecondIsApplied)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_TRUE(waitUntil([&] { return studio.signalPath().dacName == u"System Output"; }));
+    ASSERT_TRUE(studio.outputDevices().empty());
+    useServer();
+    QSignalSpy activeChanges(&studio, &MusicStudioViewModel::activeOutputDeviceChanged);
+    QSignalSpy listChanges(&studio, &MusicStudioViewModel::outputDevicesChanged);
+
+    setDefaultSink(QStringLiteral("test_hires96"));
+    studio.refreshDACDevices();
+    // The first listing is taken (it needs some milliseconds) while this thread delivers nothing.
+    QThread::msleep(500);
+    setDefaultSink(QStringLiteral("test_cd44"));
+    studio.refreshDACDevices();
+    ASSERT_TRUE(waitUntil([&] { return activeUID() == u"test_cd44"; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(activeChanges.size(), 1) << "the first listing, with the 96 kHz default, was dropped";
+    EXPECT_EQ(listChanges.size(), 1);
+    EXPECT_EQ(studio.outputDevices().size(), 2u);
+    EXPECT_EQ(studio.signalPath().dacName, studio.activeOutputDevice()->name);
+}
+
+TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
+{
+    useServer();
+    setDefaultSink(QStringLiteral("test_cd44"));
+    makeWav(QStringLiteral("cd.wav"), 2.0, 44100);
+    makeWav(QStringLiteral("hires.wav"), 2.0, 96000);
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_TRUE(waitUntil([&] { return activeUID() == u"test_cd44"; }));
+
+    const QString rateBefore = forcedRate();
+    studio.playTrack(trackNamed(QStringLiteral("hires.wav")), studio.tracks());
+    studio.matchDACSampleRateToCurrentTrack();
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
+    EXPECT_TRUE(studio.toastIsError());
+    EXPECT_EQ(forcedRate(), rateBefore) << "nothing was asked of the server";
+
+    studio.playTrack(trackNamed(QStringLiteral("cd.wav")), studio.tracks());
+    studio.matchDACSampleRateToCurrentTrack();
+    ASSERT_TRUE(waitUntil([&] { return !studio.toastIsError(); }));
+    EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));
+    EXPECT_EQ(forcedRate(), QStringLiteral("44100"));
+    EXPECT_EQ(activeUID(), QStringLiteral("test_cd44"));
+}
+
+} // namespace

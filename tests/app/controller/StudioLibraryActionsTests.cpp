@@ -1,0 +1,90 @@
+// Library actions of the controller on real files: opening files from elsewhere, the demo track, and the
+// Most Played view.
+#include "app/fixtures/StudioActionsTest.h"
+
+#include "support/TrackFixtures.h"
+
+namespace {
+
+QStringList pathsOf(const QList<AudioTrack>& tracks)
+{
+    QStringList paths;
+    for (const AudioTrack& track : tracks)
+        paths.append(track.url.toLocalFile());
+    return paths;
+}
+
+TEST_F(StudioActionsTest, openingAFileTheLibraryKnowsPlaysItsEntry)
+{
+    makeWav(QStringLiteral("known.wav"));
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_EQ(studio.trackCount(), 1);
+    const AudioTrack known = studio.tracks().first();
+    studio.incrementPlayCount(known.id);
+    studio.incrementPlayCount(known.id);
+
+    studio.openExternalAudioURLs({known.url}, true);
+    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
+    EXPECT_EQ(studio.currentTrack()->id, known.id);
+    EXPECT_EQ(studio.trackCount(), 1) << "nothing was added";
+    EXPECT_EQ(libraryTrack(known.id).playCount, 3) << "the entry's own count goes on";
+}
+
+TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnOggIsIgnored)
+{
+    makeWav(QStringLiteral("library.wav"));
+    MusicStudioViewModel& studio = startWithChooser();
+    const QString ogg = makeWav(m_home.filePath(QStringLiteral("Downloads/other.ogg")));
+    ASSERT_TRUE(QFile::exists(ogg));
+    studio.openExternalAudioURLs({QUrl::fromLocalFile(ogg)}, true);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(studio.trackCount(), 1);
+    EXPECT_FALSE(studio.hasCurrentTrack());
+
+    const QString one = makeWav(m_home.filePath(QStringLiteral("Downloads/one.wav")));
+    const QString two = makeWav(m_home.filePath(QStringLiteral("Downloads/two.wav")));
+    studio.openExternalAudioURLs({QUrl::fromLocalFile(one), QUrl::fromLocalFile(ogg), QUrl::fromLocalFile(two)}, true);
+    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
+    const QString inLibrary = QDir(musicFolder()).filePath(QStringLiteral("library.wav"));
+    EXPECT_EQ(pathsOf(studio.tracks()), (QStringList {one, two, inLibrary}));
+    EXPECT_EQ(pathsOf(studio.playQueue()), (QStringList {one, two})) << "two opened files are the queue";
+    EXPECT_EQ(studio.currentTrack()->url.toLocalFile(), one);
+    EXPECT_EQ(pathsOf(storedLibrary().tracks), (QStringList {one, two, inLibrary})) << "saved at once";
+}
+
+TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        studio.generateAndPlaySampleHiResTrack();
+        studio.generateAndPlaySampleHiResTrack(); // refused while the first runs
+        ASSERT_TRUE(waitUntil([&] { return !studio.isGeneratingDemo(); }, std::chrono::seconds(60)));
+        ASSERT_EQ(studio.trackCount(), 1);
+        EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
+    }
+    EXPECT_EQ(studio.watchedFolders().count(m_store.demoTracksDirectoryPath()), 1);
+    EXPECT_EQ(storedConfig().watchedFolders.count(m_store.demoTracksDirectoryPath()), 1);
+    EXPECT_EQ(storedLibrary().tracks.size(), 1);
+    EXPECT_EQ(QDir(m_store.demoTracksDirectoryPath()).entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 1);
+}
+
+TEST_F(StudioActionsTest, theMostPlayedViewFollowsPlayCounts)
+{
+    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(5, 0)); // played 0, 1, 2, 3 and 4 times
+    const AudioTrack neverPlayed = studio.tracks().first();
+    ASSERT_EQ(neverPlayed.playCount, 0);
+    studio.setSelectedDestinationKey(QStringLiteral("smartPlaylist:mostPlayed"));
+    EXPECT_EQ(titlesOf(studio.displayedTracks()), (QStringList {studio.tracks()[4].title, studio.tracks()[3].title,
+                                                                studio.tracks()[2].title, studio.tracks()[1].title}));
+
+    studio.incrementPlayCount(neverPlayed.id);
+    ASSERT_EQ(studio.displayedTracksModel()->count(), 5) << "a first play brings it in";
+    EXPECT_EQ(studio.displayedTracks().last().id, studio.tracks()[1].id) << "ties keep title order";
+    for (int play = 0; play < 4; ++play)
+        studio.incrementPlayCount(neverPlayed.id);
+    EXPECT_EQ(studio.displayedTracks().first().id, neverPlayed.id) << "five plays lead the list";
+    EXPECT_EQ(studio.displayedTracks().first().playCount, 5);
+}
+
+} // namespace
