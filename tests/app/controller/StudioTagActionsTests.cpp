@@ -223,8 +223,9 @@ TEST_F(StudioActionsTest, lyricsThatCannotBeReadWhereTheTrackKeepsThemComeFromTh
         SCOPED_TRACE(testCase.name);
         const QString kept = m_home.filePath(QStringLiteral("lyrics/%1.lrc").arg(QString::fromUtf8(testCase.name)));
         writeFile(kept, testCase.content.value_or("[00:00.00]never read\n"));
-        if (!testCase.content)
+        if (!testCase.content) {
             ASSERT_TRUE(QFile::remove(kept));
+        }
         AudioTrack track = trackNamed(QStringLiteral("song.flac"));
         track.lyricsPath = kept;
         studio.replaceTrackInPlace(track);
