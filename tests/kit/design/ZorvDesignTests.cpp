@@ -127,6 +127,13 @@ Window {
     EXPECT_GT(item("toast")->implicitWidth(), 200);
 }
 
+// A warning from a component (a failed binding, a property of the wrong type) fails the test.
+void failOnViewWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QStringLiteral(".qml:")))
+        ADD_FAILURE() << "QML warning: " << message.toStdString();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -137,5 +144,6 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    qInstallMessageHandler(failOnViewWarnings);
     return RUN_ALL_TESTS();
 }
