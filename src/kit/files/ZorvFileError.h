@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -12,7 +14,7 @@ public:
     QString description() const { return QString::fromUtf8(what()); }
 
     // "The file “NAME” couldn’t be opened: REASON." and friends, from errno-style reasons.
-    static ZorvFileError cannotOpen(const QString& path, const QString& reason);
-    static ZorvFileError cannotRead(const QString& path, const QString& reason);
-    static ZorvFileError cannotWrite(const QString& path, const QString& reason);
+    static ZorvFileError cannotOpen(const ZorvFilePath& path, const QString& reason);
+    static ZorvFileError cannotRead(const ZorvFilePath& path, const QString& reason);
+    static ZorvFileError cannotWrite(const ZorvFilePath& path, const QString& reason);
 };
