@@ -38,11 +38,11 @@ Digests expectedDigests(const Contents& set)
 
 class ZorvIdenticalFileDigestsTest : public ::testing::Test {
 protected:
-    std::vector<QStringList> write(const std::vector<Contents>& sets)
+    std::vector<QList<ZorvFilePath>> write(const std::vector<Contents>& sets)
     {
-        std::vector<QStringList> paths;
+        std::vector<QList<ZorvFilePath>> paths;
         for (const Contents& set : sets) {
-            QStringList& files = paths.emplace_back();
+            QList<ZorvFilePath>& files = paths.emplace_back();
             for (const QByteArray& content : set)
                 files.append(writeFixtureFile(m_directory.filePath(QStringLiteral("f%1").arg(m_written++)), content));
         }
@@ -65,7 +65,7 @@ TEST_F(ZorvIdenticalFileDigestsTest, filesWithAnIdenticalPartnerGetTheirOwnDiges
         {QByteArray(), QByteArray(), a},
         {a, b},
     };
-    const std::vector<QStringList> paths = write(sets);
+    const std::vector<QList<ZorvFilePath>> paths = write(sets);
     for (const std::int64_t chunk : {std::int64_t{1}, std::int64_t{3}, std::int64_t{16}, std::int64_t{32},
                                      ZorvChecksum::defaultChunkSize}) {
         SCOPED_TRACE(chunk);
@@ -79,7 +79,7 @@ TEST_F(ZorvIdenticalFileDigestsTest, filesWithAnIdenticalPartnerGetTheirOwnDiges
 TEST_F(ZorvIdenticalFileDigestsTest, agreesWithTheWholeFileDigest)
 {
     const QByteArray content = seededRandomBytes(3 * 1024 * 1024 + 17, 3);
-    const std::vector<QStringList> paths = write({{content, content}});
+    const std::vector<QList<ZorvFilePath>> paths = write({{content, content}});
     const std::vector<Digests> digests = ZorvIdenticalFileDigests::of(paths);
     ASSERT_TRUE(digests[0][0].has_value());
     EXPECT_EQ(*digests[0][0], ZorvChecksum::sha256(paths[0][0]));
@@ -97,7 +97,7 @@ TEST_F(ZorvIdenticalFileDigestsTest, aRunThatFallsApartIntoManyEndingsKeepsTheSh
         set.push_back(beginning + seededRandomBytes(16, 100 + static_cast<quint32>(i % 29)));
     // The first file is unlike all others, so that nothing agrees with the one read first.
     set.insert(set.begin(), beginning + seededRandomBytes(16, 99));
-    const std::vector<QStringList> paths = write({set});
+    const std::vector<QList<ZorvFilePath>> paths = write({set});
     for (const std::int64_t chunk : {std::int64_t{8}, std::int64_t{64}}) {
         SCOPED_TRACE(chunk);
         EXPECT_EQ(ZorvIdenticalFileDigests::of(paths, chunk)[0], expectedDigests(set));
@@ -108,10 +108,10 @@ TEST_F(ZorvIdenticalFileDigestsTest, unreadableFilesTakeNoPartAndLeaveTheirPartn
 {
     const QByteArray a = seededRandomBytes(40, 5);
     const QByteArray b = seededRandomBytes(40, 6);
-    std::vector<QStringList> paths = write({{a, a, b}, {b, b}});
+    std::vector<QList<ZorvFilePath>> paths = write({{a, a, b}, {b, b}});
     paths[0].append(m_directory.filePath(QStringLiteral("missing")));
     paths[0].append(m_directory.path()); // a folder cannot be read as a file
-    QFile::remove(paths[1][0]); // the first of a set, the one the others would be compared with
+    QFile::remove(paths[1][0].displayText()); // the first of a set, the one the others would be compared with
 
     const std::vector<Digests> digests = ZorvIdenticalFileDigests::of(paths, 16);
     const Digests expectedFirst = expectedDigests({a, a, b});
@@ -139,7 +139,7 @@ TEST_F(ZorvIdenticalFileDigestsTest, manySetsAtOnceGiveTheSameAnswersAsOneAtATim
         const QByteArray content = seededRandomBytes(1 + (s * 37) % 300, 200 + s);
         sets.push_back({content, changedAt(content, content.size() / 2), content});
     }
-    const std::vector<QStringList> paths = write(sets);
+    const std::vector<QList<ZorvFilePath>> paths = write(sets);
     const std::vector<Digests> together = ZorvIdenticalFileDigests::of(paths, 32);
     for (std::size_t set = 0; set < sets.size(); ++set) {
         EXPECT_EQ(together[set], expectedDigests(sets[set])) << "set " << set;

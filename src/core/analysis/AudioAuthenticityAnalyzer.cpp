@@ -5,8 +5,7 @@
 #include "core/analysis/LongTermSpectrum.h"
 #include "core/audio/file/AudioFile.h"
 #include "core/audio/file/AudioFileDecoder.h"
-
-#include <QFileInfo>
+#include "core/library/FileAttributeReader.h"
 
 #include <algorithm>
 #include <array>
@@ -36,7 +35,7 @@ constexpr double visibleAboveRoundingDb = 10;
 // Padding is judged only on enough samples that genuine low bits could not all be zero by chance.
 constexpr std::int64_t fewestJudgedSamples = 4096;
 
-QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+QString fileName(const ZorvFilePath& path) { return path.displayName(); }
 
 // What the decoded windows add up to.
 struct Measurements {
@@ -48,7 +47,7 @@ struct Measurements {
 
 class WindowReader {
 public:
-    WindowReader(const QString& path, const AudioFile& file, int storedBits)
+    WindowReader(const ZorvFilePath& path, const AudioFile& file, int storedBits)
         : m_path(path)
         , m_decoder(path)
         , m_channels(std::max(m_decoder.channelCount(), 1))
@@ -118,7 +117,7 @@ private:
         }
     }
 
-    QString m_path;
+    ZorvFilePath m_path;
     AudioFileDecoder m_decoder;
     int m_channels;
     double m_rate;
@@ -222,16 +221,15 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, doub
 
 } // namespace
 
-AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const QString& path) const
+AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const ZorvFilePath& path) const
 {
-    const QFileInfo info(path);
     std::optional<AudioFile> file;
     std::optional<WindowReader> reader;
     try {
         file.emplace(path);
         const AudioFile::FileFormat& format = file->fileFormat();
         if (format.sampleRate <= 0 || format.channelCount <= 0)
-            throw AnalysisError(QStringLiteral("The file “%1” names no sample rate or channels.").arg(info.fileName()));
+            throw AnalysisError(QStringLiteral("The file “%1” names no sample rate or channels.").arg(path.displayName()));
         reader.emplace(path, *file, format.bitsPerChannel);
     } catch (const AudioFile::OpenError& error) {
         throw AnalysisError(error.description());
@@ -251,7 +249,7 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const QString& path) 
 
     const Measurements& measured = reader->measurements();
     if (measured.frames == 0)
-        throw AnalysisError(QStringLiteral("The file “%1” holds no audio.").arg(info.fileName()));
+        throw AnalysisError(QStringLiteral("The file “%1” holds no audio.").arg(path.displayName()));
 
     AudioAuthenticityReport report;
     report.sampleRate = rate;
@@ -261,8 +259,10 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const QString& path) 
     const double meanSquare = measured.squareSum / (static_cast<double>(measured.frames) * reader->channels());
     report.levelDb = meanSquare > 0 ? 10 * std::log10(meanSquare) : -300;
     report.fakeStereo = reader->channels() >= 2 && measured.anyNonZero && !measured.channelsDiffer;
-    report.fileSizeBytes = info.size();
-    report.fileModifiedAt = info.lastModified().toUTC();
+    if (const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(path)) {
+        report.fileSizeBytes = attributes->size;
+        report.fileModifiedAt = attributes->modified;
+    }
 
     const EffectiveBandwidth band = EffectiveBandwidth::measure(reader->spectrum().meanPower(), reader->spectrum().binWidthHz());
     report.bandwidthHz = band.cutoffHz;

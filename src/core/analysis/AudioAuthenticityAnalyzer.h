@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/AudioAuthenticityReport.h"
+#include "kit/files/ZorvFilePath.h"
 
 #include <QString>
 
@@ -30,7 +31,7 @@ public:
     // Throws AnalysisError, with a description naming the file and the cause, for a file that cannot be
     // opened, holds no audio, is damaged or ends before its header says it does. The report's file size
     // and modification time are those of the file on disk.
-    AudioAuthenticityReport analyze(const QString& path) const;
+    AudioAuthenticityReport analyze(const ZorvFilePath& path) const;
 
 private:
     Options m_options;

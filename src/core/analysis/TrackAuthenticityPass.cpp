@@ -1,6 +1,6 @@
 #include "core/analysis/TrackAuthenticityPass.h"
 
-#include <QFileInfo>
+#include "core/library/FileAttributeReader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +20,9 @@ TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tra
     std::vector<qsizetype> stale;
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const AudioTrack& track = tracks.at(i);
-        const QFileInfo file(track.url.toLocalFile());
-        if (track.authenticity && file.exists() && track.authenticity->isCurrentFor(file.size(), file.lastModified()))
+        const std::optional<FileAttributeReader::Attributes> file =
+            track.authenticity ? FileAttributeReader::read(ZorvFilePath::fromUrl(track.url)) : std::nullopt;
+        if (file && track.authenticity->isCurrentFor(file->size, file->modified))
             ++outcome.current;
         else
             stale.push_back(i);
@@ -37,7 +38,7 @@ TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tra
     const auto work = [&] {
         for (std::size_t taken = next++; taken < stale.size(); taken = next++) {
             AudioTrack& track = records[stale[taken]];
-            const QString path = track.url.toLocalFile();
+            const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
             std::optional<QString> failure;
             try {
                 track.authenticity = m_analyzer.analyze(path);
@@ -47,10 +48,10 @@ TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tra
             }
             const std::lock_guard guard(lock);
             if (failure)
-                outcome.failures.append({path, *failure});
+                outcome.failures.append({path.displayText(), *failure});
             ++done;
             if (progress)
-                progress(done, outcome.analysed, path);
+                progress(done, outcome.analysed, path.displayText());
         }
     };
     std::vector<std::thread> workers;

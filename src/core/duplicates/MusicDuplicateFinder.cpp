@@ -71,7 +71,7 @@ std::vector<ZorvIdenticalFileDigests::Digests> digestsOfEach(const QList<TrackGr
         for (std::size_t i = next++; i < order.size(); i = next++) {
             const std::size_t track = order[i];
             try {
-                flat[track] = digestOf(all[track]->url.toLocalFile());
+                flat[track] = digestOf(ZorvFilePath::fromUrl(all[track]->url));
             } catch (const ZorvFileError&) {
                 // A missing or unreadable file takes no part in the exact pass.
             }
@@ -111,13 +111,13 @@ QList<OrderedBuckets<QString>::Bucket> regroupByDigest(const QList<TrackGroup>& 
     return result;
 }
 
-std::vector<QStringList> pathsOf(const QList<TrackGroup>& groups)
+std::vector<QList<ZorvFilePath>> pathsOf(const QList<TrackGroup>& groups)
 {
-    std::vector<QStringList> paths;
+    std::vector<QList<ZorvFilePath>> paths;
     for (const TrackGroup& group : groups) {
-        QStringList& files = paths.emplace_back();
+        QList<ZorvFilePath>& files = paths.emplace_back();
         for (const AudioTrack& track : group)
-            files.append(track.url.toLocalFile());
+            files.append(ZorvFilePath::fromUrl(track.url));
     }
     return paths;
 }
@@ -214,7 +214,7 @@ QList<DuplicateTrackGroup> MusicDuplicateFinder::scan(const QList<AudioTrack>& t
             if (track.fileSizeBytes > 0)
                 bySize.add(track.fileSizeBytes, track);
         }
-        const auto fingerprint = [](const QString& path) {
+        const auto fingerprint = [](const ZorvFilePath& path) {
             return ZorvChecksum::partialFingerprint(path, fingerprintSampleBytes);
         };
         const QList<TrackGroup> sameSize = tracksOf<std::int64_t>(bySize.withAtLeastTwo());

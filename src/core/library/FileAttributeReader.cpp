@@ -1,6 +1,5 @@
 #include "core/library/FileAttributeReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
@@ -29,8 +28,7 @@ FileAttributeReader::Attributes attributesOf(const struct stat& status)
 
 } // namespace
 
-std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const char* nativePath, qsizetype nameStart,
-                                                                         const QString& path)
+std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const char* nativePath, qsizetype nameStart)
 {
     const bool sameFolder = m_folderPath.size() == nameStart
                             && std::memcmp(m_folderPath.constData(), nativePath, static_cast<std::size_t>(nameStart)) == 0;
@@ -43,18 +41,18 @@ std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const c
     if (m_folder.isValid() && ::fstatat(m_folder.get(), nativePath + nameStart, &status, 0) == 0)
         return attributesOf(status);
     // The whole path decides, as for a single file, whatever went wrong here.
-    return read(path);
+    return read(ZorvFilePath::fromNative(QByteArray(nativePath)));
 }
 
 // An entry that exists but cannot be stat'ed is left to QFileInfo, which decides whether it exists.
-std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const QString& path)
+std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const ZorvFilePath& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+    if (::stat(path.c_str(), &status) == 0)
         return attributesOf(status);
-    if (errno == ENOENT || errno == ENOTDIR)
+    if (errno == ENOENT || errno == ENOTDIR || !path.isText())
         return std::nullopt;
-    const QFileInfo file(path);
+    const QFileInfo file(path.displayText());
     if (!file.exists())
         return std::nullopt;
     const QDateTime modified = file.lastModified();

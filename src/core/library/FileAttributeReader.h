@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/files/ZorvFileDescriptor.h"
+#include "kit/files/ZorvFilePath.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,11 +20,11 @@ public:
         std::optional<QDateTime> modified; // UTC
     };
 
-    // The file whose name starts at `nameStart` in `nativePath` (ended by a NUL); `path` is the same
-    // path decoded. Nothing when no file is there.
-    std::optional<Attributes> read(const char* nativePath, qsizetype nameStart, const QString& path);
+    // The file whose name starts at `nameStart` in `nativePath` (ended by a NUL). Nothing when no file
+    // is there.
+    std::optional<Attributes> read(const char* nativePath, qsizetype nameStart);
     // One file by its whole path. Nothing when no file is there.
-    static std::optional<Attributes> read(const QString& path);
+    static std::optional<Attributes> read(const ZorvFilePath& path);
 
 private:
     QByteArray m_folderPath; // with its closing '/'

@@ -82,14 +82,14 @@ bool MusicFolderWalker::hasListedExtension(const char* name) const
     });
 }
 
-bool MusicFolderWalker::walk(const QString& folder, const Found& found) const
+bool MusicFolderWalker::walk(const ZorvFilePath& folder, const Found& found) const
 {
     return walk(folder, found, {});
 }
 
-bool MusicFolderWalker::walk(const QString& folder, const Found& found, const BranchOff& branchOff) const
+bool MusicFolderWalker::walk(const ZorvFilePath& folder, const Found& found, const BranchOff& branchOff) const
 {
-    QByteArray path = QFile::encodeName(folder);
+    QByteArray path = folder.native();
     ZorvFileDescriptor root = openDirectory(AT_FDCWD, path.constData(), 0);
     if (!root.isValid())
         return false;

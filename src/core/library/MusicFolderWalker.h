@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/files/ZorvFileDescriptor.h"
+#include "kit/files/ZorvFilePath.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -30,10 +31,10 @@ public:
 
     // Calls `found` for each listed file, on the calling thread. False when `folder` itself cannot be
     // opened as a folder.
-    bool walk(const QString& folder, const Found& found) const;
+    bool walk(const ZorvFilePath& folder, const Found& found) const;
     // The same walk split up: the sub-folders directly in `folder` go to `branchOff`, in their place
     // among the files, instead of being walked. Each one's files are then those of walkBranch().
-    bool walk(const QString& folder, const Found& found, const BranchOff& branchOff) const;
+    bool walk(const ZorvFilePath& folder, const Found& found, const BranchOff& branchOff) const;
     // Walks a sub-folder handed to a BranchOff, from any thread.
     void walkBranch(const QByteArray& nativeFolderPath, const Found& found) const;
 

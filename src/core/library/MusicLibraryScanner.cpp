@@ -5,13 +5,13 @@
 #include "core/library/FileAttributeReader.h"
 #include "core/library/MusicFolderWalker.h"
 #include "core/lyrics/LyricsParserEngine.h"
+#include "kit/files/ZorvFileSystem.h"
 #include "core/tags/AudioTagEditorEngine.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -20,16 +20,24 @@
 #include <deque>
 #include <exception>
 #include <thread>
+#include <unistd.h>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
 
-bool isListable(const QString& folder)
+bool isListable(const ZorvFilePath& folder)
 {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return ZorvFileSystem::isFolder(folder) && ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+// A watched folder as given ("~/Music", a path, or the file URL of a path that is not valid UTF-8).
+ZorvFilePath watchedFolderPath(const QString& folder)
+{
+    if (folder.startsWith(QLatin1StringView("file:")))
+        return ZorvFilePath::fromStoredText(folder);
+    return QDir::cleanPath(MusicLibraryScanner::expandHome(folder));
 }
 
 struct TechnicalProperties {
@@ -41,7 +49,7 @@ struct TechnicalProperties {
 };
 
 // FLAC files with a usable stream-information block are never opened by the decoder.
-TechnicalProperties technicalProperties(const QString& path, const QString& extension)
+TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString& extension)
 {
     TechnicalProperties found;
     if (extension == u"flac") {
@@ -77,7 +85,8 @@ using NativePaths = QByteArray;
 
 // A file found by the walk, waiting for its inspection.
 struct Candidate {
-    QString path;
+    ZorvFilePath path;
+    QString key; // the path as the library's records are keyed (see recordsByPath)
     qsizetype nativeStart; // where its path as the file system takes it begins in its branch's NativePaths
     qsizetype nameStart;   // where the file name begins in that path
     const AudioTrack* existing = nullptr; // the library's record for `path`, if any
@@ -93,7 +102,9 @@ struct Branch {
 
     void add(const QByteArray& nativePath, qsizetype nameStart)
     {
-        candidates.push_back({QFile::decodeName(nativePath), nativePaths.size(), nameStart, nullptr, std::nullopt});
+        ZorvFilePath path = ZorvFilePath::fromNative(nativePath);
+        QString key = path.toStoredText();
+        candidates.push_back({std::move(path), std::move(key), nativePaths.size(), nameStart, nullptr, std::nullopt});
         nativePaths.append(nativePath).append('\0');
     }
     const char* nativePath(const Candidate& candidate) const { return nativePaths.constData() + candidate.nativeStart; }
@@ -111,9 +122,9 @@ void prepareBranches(std::deque<Branch>& branches, std::atomic<std::size_t>& nex
         if (!branch.nativeFolder.isEmpty())
             walker.walkBranch(branch.nativeFolder, [&](const QByteArray& path, qsizetype nameStart) { branch.add(path, nameStart); });
         for (Candidate& candidate : branch.candidates) {
-            const auto known = existingByPath.constFind(candidate.path);
+            const auto known = existingByPath.constFind(candidate.key);
             candidate.existing = known == existingByPath.cend() ? nullptr : &*known;
-            candidate.attributes = reader.read(branch.nativePath(candidate), candidate.nameStart, candidate.path);
+            candidate.attributes = reader.read(branch.nativePath(candidate), candidate.nameStart);
         }
     }
 }
@@ -260,7 +271,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     std::deque<Branch> branches;
     const MusicFolderWalker walker(AudioCodecKind::supportedExtensions());
     for (qsizetype f = 0; f < folders.size(); ++f) {
-        const QString folder = QDir::cleanPath(expandHome(folders[f]));
+        const ZorvFilePath folder = watchedFolderPath(folders[f]);
         if (!isListable(folder)) {
             sources.push_back({true, static_cast<std::size_t>(f)});
             continue;
@@ -302,9 +313,15 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
             // An unmounted drive must not erase its tracks, play counts and playlists from the library.
             const QString& folderText = folders[static_cast<qsizetype>(source.index)];
             result.unavailableFolders.append(folderText);
-            const QString prefix = QDir::cleanPath(expandHome(folderText)) + u'/';
+            const ZorvFilePath folder = watchedFolderPath(folderText);
+            const QString prefix = folder.toStoredText() + u'/';
+            const QByteArray nativePrefix = folder.native() + '/';
+            const auto isBelow = [&](const QString& key) {
+                // A key in URL form is a path that is not valid UTF-8.
+                return key.startsWith(prefix) || (key.startsWith(u'f') && ZorvFilePath::fromStoredText(key).native().startsWith(nativePrefix));
+            };
             for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
-                if (known.key().startsWith(prefix) && !seen.contains(known.key())) {
+                if (isBelow(known.key()) && !seen.contains(known.key())) {
                     seen.insert(known.key());
                     found.push_back(&known.value());
                 }
@@ -314,7 +331,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         const Branch& branch = branches[source.index];
         for (const Candidate& candidate : branch.candidates) {
             const qsizetype seenBefore = seen.size();
-            seen.insert(candidate.path);
+            seen.insert(candidate.key);
             if (seen.size() > seenBefore)
                 listed.emplace_back(&candidate, &branch);
         }
@@ -330,7 +347,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         // After an inspection, which takes a while, the attributes read before may be out of date.
         std::optional<FileAttributeReader::Attributes> reread;
         if (inspectedAny)
-            reread = attributeReader.read(branch->nativePath(*candidate), candidate->nameStart, candidate->path);
+            reread = attributeReader.read(branch->nativePath(*candidate), candidate->nameStart);
         const std::optional<FileAttributeReader::Attributes>& attributes = inspectedAny ? reread : candidate->attributes;
         const AudioTrack* existing = candidate->existing;
         if (attributes) {
@@ -346,7 +363,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         }
         const bool last = i + 1 == listed.size();
         if (onProgress && (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalSeconds * 1000 || last)) {
-            onProgress(static_cast<int>(i + 1), QFileInfo(candidate->path).fileName());
+            onProgress(static_cast<int>(i + 1), candidate->path.displayName());
             sinceReport.start();
         }
     }
@@ -359,7 +376,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     return result;
 }
 
-std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const QString& path,
+std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const ZorvFilePath& path,
                                                             const std::optional<AudioTrack>& existing) const
 {
     const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(path);
@@ -395,18 +412,18 @@ QHash<QString, AudioTrack> MusicLibraryScanner::recordsByPath(const QList<AudioT
     QHash<QString, AudioTrack> records;
     records.reserve(tracks.size());
     for (const AudioTrack& track : tracks)
-        records.insert(track.url.toLocalFile(), track);
+        records.insert(ZorvFilePath::fromUrl(track.url).toStoredText(), track);
     return records;
 }
 
-AudioTrack MusicLibraryScanner::inspect(const QString& path, const AudioTrack* existing,
+AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTrack* existing,
                                         const FileAttributeReader::Attributes& attributes) const
 {
     const std::int64_t size = attributes.size;
     const std::optional<QDateTime>& modified = attributes.modified;
 
-    const QFileInfo file(path);
-    const QString extension = file.suffix().toLower();
+    const QString extension = path.suffix();
+    const QString fileName = path.displayName();
     const TechnicalProperties technical = technicalProperties(path, extension);
     const AudioCodecKind codec = AudioCodecKind::from(extension, technical.isAppleLossless);
     std::optional<int> bitrate;
@@ -414,20 +431,22 @@ AudioTrack MusicLibraryScanner::inspect(const QString& path, const AudioTrack* e
         bitrate = static_cast<int>(std::llround(static_cast<double>(size) * 8 / technical.duration / 1000));
 
     const AudioTagMetadata tags = AudioTagEditorEngine::readMetadata(path);
-    const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(file.fileName());
+    const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(fileName);
     const auto present = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
-    const QString title = present(tags.title) ? *tags.title : !suggestion.title.isEmpty() ? suggestion.title : file.completeBaseName();
+    const QString title = present(tags.title) ? *tags.title : !suggestion.title.isEmpty() ? suggestion.title : fileName.left(fileName.lastIndexOf(u'.'));
     const QString artist = present(tags.artist) ? *tags.artist : suggestion.artist.value_or(QString());
 
     std::optional<QString> artworkKey;
     if (tags.artworkData && !tags.artworkData->isEmpty())
         artworkKey = m_artworkCache.store(*tags.artworkData);
 
-    std::optional<QString> lyricsPath = LyricsParserEngine::findSidecarPath(path);
+    std::optional<QString> lyricsPath;
+    if (const std::optional<ZorvFilePath> sidecar = LyricsParserEngine::findSidecarPath(path))
+        lyricsPath = sidecar->toStoredText();
     if (!lyricsPath && existing)
         lyricsPath = existing->lyricsPath;
 
-    AudioTrack track(existing ? existing->id : QUuid::createUuid(), QUrl::fromLocalFile(path), title, artist,
+    AudioTrack track(existing ? existing->id : QUuid::createUuid(), path.toUrl(), title, artist,
                      tags.album.value_or(QString()), tags.albumArtist.value_or(QString()), tags.genre.value_or(QString()),
                      tags.year, tags.trackNumber ? tags.trackNumber : suggestion.trackNumber,
                      tags.discNumber ? tags.discNumber : suggestion.discNumber, technical.duration, technical.sampleRate,

@@ -39,15 +39,16 @@ public:
     // `path` with a leading "~" standing for the home folder written out.
     static QString expandHome(const QString& path);
 
-    // The library's records keyed by their file paths, as scan() takes them.
+    // The library's records keyed by their file paths as ZorvFilePath::toStoredText() gives them (a valid
+    // UTF-8 path as it is), as scan() takes them.
     static QHash<QString, AudioTrack> recordsByPath(const QList<AudioTrack>& tracks);
 
-    // `folders` may start with "~"; `existingByPath` maps file paths to the library's current records
+    // `folders` may start with "~" or be file URLs (for folders whose paths are not valid UTF-8); `existingByPath` maps file paths to the library's current records
     // and must not change while the scan runs.
     ScanResult scan(const QStringList& folders, const QHash<QString, AudioTrack>& existingByPath,
                     const Progress& onProgress = {}) const;
     // One file; nothing only when no file exists at `path`.
-    std::optional<AudioTrack> inspectTrack(const QString& path, const std::optional<AudioTrack>& preserving) const;
+    std::optional<AudioTrack> inspectTrack(const ZorvFilePath& path, const std::optional<AudioTrack>& preserving) const;
 
     // Artist, album, track number (none counts as 999), title; texts case-insensitively in the user's locale.
     static void sortForDisplay(QList<AudioTrack>& tracks);
@@ -57,7 +58,7 @@ private:
     // of one scan, as the tracks of an album share their picture.
     bool hasLostArtwork(const AudioTrack& track, QHash<QString, bool>& cachedByKey) const;
     // Everything read from the file at `path` again; `existing` lends the library's own fields.
-    AudioTrack inspect(const QString& path, const AudioTrack* existing,
+    AudioTrack inspect(const ZorvFilePath& path, const AudioTrack* existing,
                        const FileAttributeReader::Attributes& attributes) const;
 
     ArtworkDiskCache& m_artworkCache;

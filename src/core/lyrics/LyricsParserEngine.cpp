@@ -1,12 +1,10 @@
 #include "core/lyrics/LyricsParserEngine.h"
 
 #include "kit/files/ZorvFileError.h"
-#include "kit/files/ZorvSaveFile.h"
+#include "kit/files/ZorvFileSystem.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -53,13 +51,6 @@ std::optional<double> decimalNumber(QStringView text)
     if (error != std::errc() || end != ascii + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-QString withoutExtension(const QString& path)
-{
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return dot > slash + 1 ? path.left(dot) : path;
 }
 
 } // namespace
@@ -165,39 +156,35 @@ QString LyricsParserEngine::serialize(const ParsedLyrics& lyrics)
     return out.join(u'\n') + u'\n';
 }
 
-std::optional<QString> LyricsParserEngine::findSidecarPath(const QString& audioPath)
+std::optional<ZorvFilePath> LyricsParserEngine::findSidecarPath(const ZorvFilePath& audioPath)
 {
-    const QString base = withoutExtension(audioPath);
-    for (const QString& candidate : {base + QStringLiteral(".lrc"), base + QStringLiteral(".LRC")}) {
-        if (QFileInfo(candidate).isFile())
+    for (const char* suffix : {".lrc", ".LRC"}) {
+        const ZorvFilePath candidate = audioPath.withSuffix(QByteArrayView(suffix));
+        if (ZorvFileSystem::isFile(candidate))
             return candidate;
     }
     return std::nullopt;
 }
 
-std::optional<ParsedLyrics> LyricsParserEngine::loadSidecar(const QString& audioPath)
+std::optional<ParsedLyrics> LyricsParserEngine::loadSidecar(const ZorvFilePath& audioPath)
 {
-    const std::optional<QString> path = findSidecarPath(audioPath);
+    const std::optional<ZorvFilePath> path = findSidecarPath(audioPath);
     if (!path)
         return std::nullopt;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (ZorvFileSystem::openForReading(*path, file))
         return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(file.readAll());
     if (utf8.hasError())
         return std::nullopt;
-    return parse(text, QUrl::fromLocalFile(*path));
+    return parse(text, path->toUrl());
 }
 
-QString LyricsParserEngine::saveSidecar(const QString& text, const QString& audioPath)
+ZorvFilePath LyricsParserEngine::saveSidecar(const QString& text, const ZorvFilePath& audioPath)
 {
-    const QString path = withoutExtension(audioPath) + QStringLiteral(".lrc");
-    QSaveFile file(path);
-    if (!zorvOpenForReplacement(file))
-        throw ZorvFileError::cannotWrite(path, file.errorString());
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw ZorvFileError::cannotWrite(path, file.errorString());
+    const ZorvFilePath path = audioPath.withSuffix(QByteArrayView(".lrc"));
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::replaceAtomically(path, {QByteArrayView(text.toUtf8())}))
+        throw ZorvFileError::cannotWrite(path, *failure);
     return path;
 }

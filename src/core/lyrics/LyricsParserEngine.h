@@ -2,6 +2,8 @@
 
 #include "core/lyrics/ParsedLyrics.h"
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QString>
 
 // Reads and writes LRC lyrics and their sidecar files ("song.lrc" beside "song.flac").
@@ -18,10 +20,10 @@ public:
     static std::optional<double> parseTimestampToken(QStringView token);
 
     // The audio file's path with ".lrc" (or else ".LRC") for its extension, when such a file exists.
-    static std::optional<QString> findSidecarPath(const QString& audioPath);
+    static std::optional<ZorvFilePath> findSidecarPath(const ZorvFilePath& audioPath);
     // The sidecar parsed; none when it is missing, unreadable or not UTF-8.
-    static std::optional<ParsedLyrics> loadSidecar(const QString& audioPath);
+    static std::optional<ParsedLyrics> loadSidecar(const ZorvFilePath& audioPath);
     // Writes `text` atomically as UTF-8 to the audio file's path with ".lrc" for its extension and
     // returns that path. Throws ZorvFileError; the previous file survives a failure.
-    static QString saveSidecar(const QString& text, const QString& audioPath);
+    static ZorvFilePath saveSidecar(const QString& text, const ZorvFilePath& audioPath);
 };

@@ -81,6 +81,9 @@ QVariantMap MprisNowPlayingService::metadata() const
     map.insert(QStringLiteral("xesam:title"), m_info->title);
     map.insert(QStringLiteral("xesam:artist"), QStringList {m_info->artist});
     map.insert(QStringLiteral("xesam:album"), m_info->album);
+    // Fully encoded: a file name that is not valid UTF-8 keeps its bytes as %XX.
+    if (m_info->url.isValid())
+        map.insert(QStringLiteral("xesam:url"), QString::fromLatin1(m_info->url.toEncoded()));
     if (m_info->artworkFilePath)
         map.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(*m_info->artworkFilePath).toString());
     return map;

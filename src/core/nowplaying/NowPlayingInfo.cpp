@@ -13,6 +13,7 @@ NowPlayingInfo NowPlayingInfo::describing(const AudioTrack& track, PlaybackState
 {
     NowPlayingInfo info;
     info.trackID = track.id;
+    info.url = track.url;
     info.title = track.title;
     info.artist = orFallback(track.artist, QStringLiteral("Unknown Artist"));
     info.album = orFallback(track.album, QStringLiteral("Unknown Album"));

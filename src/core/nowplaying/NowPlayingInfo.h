@@ -4,6 +4,7 @@
 #include "core/playback/PlaybackState.h"
 
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <optional>
@@ -11,6 +12,7 @@
 // What the desktop shows about the playing track.
 struct NowPlayingInfo {
     QUuid trackID;
+    QUrl url; // the track's file
     QString title;
     QString artist;  // "Unknown Artist" when the track has none
     QString album;   // "Unknown Album" when the track has none

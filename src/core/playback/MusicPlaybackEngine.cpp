@@ -53,9 +53,9 @@ private:
 
 namespace {
 
-QString localPath(const AudioTrack& track)
+ZorvFilePath localPath(const AudioTrack& track)
 {
-    return track.url.isLocalFile() ? track.url.toLocalFile() : QString();
+    return ZorvFilePath::fromUrl(track.url);
 }
 
 } // namespace

@@ -1,19 +1,18 @@
 #include "core/playlists/PlaylistIOService.h"
 
 #include "kit/files/ZorvFileError.h"
-#include "kit/files/ZorvSaveFile.h"
+#include "kit/files/ZorvFileSystem.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-QUrl entryURL(const QString& line, const QString& baseDirectory)
+QUrl entryURL(const QString& line, const ZorvFilePath& baseDirectory)
 {
     if (line.startsWith(QStringLiteral("file://"), Qt::CaseInsensitive)) {
         // Tolerant parsing accepts what other programs write: raw blanks as well as %20.
@@ -23,17 +22,26 @@ QUrl entryURL(const QString& line, const QString& baseDirectory)
     }
     if (line.startsWith(u'/'))
         return QUrl::fromLocalFile(line);
-    return QUrl::fromLocalFile(baseDirectory + u'/' + line);
+    return baseDirectory.child(line).toUrl();
 }
 
 QUrl standardized(const QUrl& fileURL)
 {
-    return QUrl::fromLocalFile(QDir::cleanPath(fileURL.toLocalFile()));
+    return ZorvFilePath::fromUrl(fileURL).cleaned().toUrl();
+}
+
+// A path the format cannot hold as a line of UTF-8 text as it is: not UTF-8, or with a line break or
+// other control character, blanks that reading trims, or a '#' that would make it a comment.
+bool needsURL(const ZorvFilePath& path, QStringView text)
+{
+    if (!path.isText() || text.startsWith(u'#') || text != text.trimmed())
+        return true;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace
 
-PlaylistIOService::ImportedPlaylist PlaylistIOService::parseM3U(const QString& content, const QString& baseDirectory,
+PlaylistIOService::ImportedPlaylist PlaylistIOService::parseM3U(const QString& content, const ZorvFilePath& baseDirectory,
                                                                 const QString& playlistName)
 {
     ImportedPlaylist playlist{playlistName, {}};
@@ -48,11 +56,11 @@ PlaylistIOService::ImportedPlaylist PlaylistIOService::parseM3U(const QString& c
     return playlist;
 }
 
-PlaylistIOService::ImportedPlaylist PlaylistIOService::importM3U(const QString& path)
+PlaylistIOService::ImportedPlaylist PlaylistIOService::importM3U(const ZorvFilePath& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZorvFileError::cannotOpen(path, file.errorString());
+    QFile file;
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::openForReading(path, file))
+        throw ZorvFileError::cannotOpen(path, *failure);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw ZorvFileError::cannotRead(path, file.errorString());
@@ -62,9 +70,9 @@ PlaylistIOService::ImportedPlaylist PlaylistIOService::importM3U(const QString& 
     if (utf8.hasError())
         throw ZorvFileError(QStringLiteral("The playlist “%1” is not UTF-8 text; save it as UTF-8 (M3U8) and "
                                            "import it again.")
-                                .arg(QFileInfo(path).fileName()));
-    const QFileInfo info(path);
-    return parseM3U(content, info.absolutePath(), info.completeBaseName());
+                                .arg(path.displayName()));
+    const QString name = path.displayName();
+    return parseM3U(content, path.absolute().folder(), name.left(name.lastIndexOf(u'.')));
 }
 
 QString PlaylistIOService::exportM3U8(const QList<AudioTrack>& tracks, const std::optional<QString>& baseDirectory)
@@ -74,21 +82,22 @@ QString PlaylistIOService::exportM3U8(const QList<AudioTrack>& tracks, const std
     for (const AudioTrack& track : tracks) {
         const long long seconds = std::isfinite(track.duration) ? std::llround(track.duration) : 0;
         const QString name = track.artist.isEmpty() ? track.title : track.artist + QStringLiteral(" - ") + track.title;
-        const QString path = track.url.toLocalFile();
+        const ZorvFilePath file = ZorvFilePath::fromUrl(track.url);
+        const QString path = file.displayText();
         const bool inside = !prefix.isEmpty() && path.startsWith(prefix);
-        text += QStringLiteral("#EXTINF:%1,%2\n").arg(QString::number(seconds), name);
-        text += (inside ? path.mid(prefix.size()) : path) + u'\n';
+        text += QStringLiteral("#EXTINF:%1,%2\n").arg(QString::number(seconds), QString(name).replace(u'\n', u' ').replace(u'\r', u' '));
+        if (needsURL(file, path))
+            text += QString::fromLatin1(track.url.toEncoded()) + u'\n';
+        else
+            text += (inside ? path.mid(prefix.size()) : path) + u'\n';
     }
     return text;
 }
 
-void PlaylistIOService::writeM3U8(const QList<AudioTrack>& tracks, const QString& path,
+void PlaylistIOService::writeM3U8(const QList<AudioTrack>& tracks, const ZorvFilePath& path,
                                   const std::optional<QString>& baseDirectory)
 {
-    QSaveFile file(path);
-    if (!zorvOpenForReplacement(file))
-        throw ZorvFileError::cannotWrite(path, file.errorString());
-    file.write(exportM3U8(tracks, baseDirectory).toUtf8());
-    if (!file.commit())
-        throw ZorvFileError::cannotWrite(path, file.errorString());
+    const QByteArray text = exportM3U8(tracks, baseDirectory).toUtf8();
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::replaceAtomically(path, {QByteArrayView(text)}))
+        throw ZorvFileError::cannotWrite(path, *failure);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/AudioTrack.h"
+#include "kit/files/ZorvFilePath.h"
 
 #include <QList>
 #include <QUrl>
@@ -18,17 +19,19 @@ public:
         bool operator==(const ImportedPlaylist&) const = default;
     };
 
-    // Never fails. Comment and #EXTINF lines are skipped; relative entries are resolved against
-    // `baseDirectory` (a folder path); "." and ".." are removed.
-    static ImportedPlaylist parseM3U(const QString& content, const QString& baseDirectory, const QString& playlistName);
+    // Never fails. Comment and #EXTINF lines are skipped; an entry is a path or a file URL (whose
+    // percent-encoded bytes are kept exactly); relative entries are resolved against `baseDirectory`;
+    // "." and ".." are removed.
+    static ImportedPlaylist parseM3U(const QString& content, const ZorvFilePath& baseDirectory, const QString& playlistName);
     // Reads the file as UTF-8 and names the playlist after the file. Throws ZorvFileError when the file
     // cannot be read or is not UTF-8 text.
-    static ImportedPlaylist importM3U(const QString& path);
+    static ImportedPlaylist importM3U(const ZorvFilePath& path);
 
     // "#EXTM3U", then "#EXTINF:<seconds>,<artist - title>" and the path of each track. Paths inside
-    // `baseDirectory` are written relative to it; the others whole.
+    // `baseDirectory` are written relative to it; the others whole. A path that one line of UTF-8 text
+    // cannot hold as it is (not valid UTF-8, a line break in a name) is written as its file URL.
     static QString exportM3U8(const QList<AudioTrack>& tracks, const std::optional<QString>& baseDirectory = std::nullopt);
     // Writes the playlist atomically, with absolute paths unless a base folder is given. Throws ZorvFileError.
-    static void writeM3U8(const QList<AudioTrack>& tracks, const QString& path,
+    static void writeM3U8(const QList<AudioTrack>& tracks, const ZorvFilePath& path,
                           const std::optional<QString>& baseDirectory = std::nullopt);
 };

@@ -15,14 +15,14 @@
 
 namespace {
 
-QString lowerCaseExtension(const QString& path)
+QString lowerCaseExtension(const ZorvFilePath& path)
 {
-    return FileNameParts::extension(path).toLower();
+    return FileNameParts::extension(path.displayName()).toLower();
 }
 
 } // namespace
 
-AudioTagMetadata AudioTagEditorEngine::readMetadata(const QString& path)
+AudioTagMetadata AudioTagEditorEngine::readMetadata(const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
     if (extension == u"flac" || extension == u"mp3") {
@@ -35,7 +35,7 @@ AudioTagMetadata AudioTagEditorEngine::readMetadata(const QString& path)
     return readAVAssetMetadata(path);
 }
 
-AudioTagMetadata AudioTagEditorEngine::readID3v2Metadata(const QString& path)
+AudioTagMetadata AudioTagEditorEngine::readID3v2Metadata(const ZorvFilePath& path)
 {
     return Id3v2TagReader::read(path);
 }
@@ -45,7 +45,7 @@ AudioTagMetadata AudioTagEditorEngine::parseID3v2Data(QByteArrayView bytes)
     return Id3v2TagReader::parse(bytes);
 }
 
-AudioTagMetadata AudioTagEditorEngine::readFLACMetadata(const QString& path)
+AudioTagMetadata AudioTagEditorEngine::readFLACMetadata(const ZorvFilePath& path)
 {
     return FlacMetadataReader::read(path);
 }
@@ -55,7 +55,7 @@ AudioTagMetadata AudioTagEditorEngine::parseFLACMetadata(QByteArrayView bytes)
     return FlacMetadataReader::parse(bytes);
 }
 
-std::optional<FLACStreamInfo> AudioTagEditorEngine::readFLACStreamInfo(const QString& path)
+std::optional<FLACStreamInfo> AudioTagEditorEngine::readFLACStreamInfo(const ZorvFilePath& path)
 {
     return FlacStreamInfoReader::read(path);
 }
@@ -65,17 +65,17 @@ std::optional<FLACStreamInfo> AudioTagEditorEngine::parseFLACStreamInfo(QByteArr
     return FlacStreamInfoReader::parse(bytes);
 }
 
-AudioTagMetadata AudioTagEditorEngine::readAVAssetMetadata(const QString& path)
+AudioTagMetadata AudioTagEditorEngine::readAVAssetMetadata(const ZorvFilePath& path)
 {
     return FFmpegTagReader::read(path);
 }
 
-QList<TagEntry> AudioTagEditorEngine::readAllTagEntries(const QString& path)
+QList<TagEntry> AudioTagEditorEngine::readAllTagEntries(const ZorvFilePath& path)
 {
     return TagEntryReader::read(path);
 }
 
-void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const QString& path)
+void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
     if (extension == u"mp3")
@@ -86,17 +86,17 @@ void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const
         throw AudioTagError::unsupportedWriteFormat(extension);
 }
 
-void AudioTagEditorEngine::writeID3v23(const AudioTagMetadata& metadata, const QString& path)
+void AudioTagEditorEngine::writeID3v23(const AudioTagMetadata& metadata, const ZorvFilePath& path)
 {
     Id3v2TagWriter::write(metadata, path);
 }
 
-void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, const QString& path)
+void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, const ZorvFilePath& path)
 {
     FlacMetadataWriter::write(metadata, path);
 }
 
-bool AudioTagEditorEngine::supportsDirectBinaryWrite(const QString& path)
+bool AudioTagEditorEngine::supportsDirectBinaryWrite(const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
     return extension == u"mp3" || extension == u"flac";

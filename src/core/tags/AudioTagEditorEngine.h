@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/model/AudioTrack.h"
 #include "core/tags/AudioTagError.h"
 #include "core/tags/AudioTagMetadata.h"
@@ -31,44 +33,44 @@ public:
     // Chooses the reader by extension (compared in lower case): FLAC and MP3 through their own readers,
     // falling back to the system reader when those fail; everything else through the system reader.
     // Never fails: an unreadable file gives the empty record.
-    static AudioTagMetadata readMetadata(const QString& path);
+    static AudioTagMetadata readMetadata(const ZorvFilePath& path);
 
     // ID3v2.2/2.3/2.4 tag at the start of the file; the empty record when there is none.
     // Throws ZorvFileError when the file cannot be opened or read.
-    static AudioTagMetadata readID3v2Metadata(const QString& path);
+    static AudioTagMetadata readID3v2Metadata(const ZorvFilePath& path);
     // A buffer that starts with an ID3v2 tag. Never fails.
     static AudioTagMetadata parseID3v2Data(QByteArrayView bytes);
 
     // Vorbis comments and the last picture of a FLAC file. Throws AudioTagError::invalidFLACHeader
     // without the "fLaC" signature and ZorvFileError when the file cannot be opened, read or positioned.
-    static AudioTagMetadata readFLACMetadata(const QString& path);
+    static AudioTagMetadata readFLACMetadata(const ZorvFilePath& path);
     // The same for a whole file in memory; throws AudioTagError::invalidFLACHeader.
     static AudioTagMetadata parseFLACMetadata(QByteArrayView bytes);
     // STREAMINFO of a FLAC file (its first 42 bytes); nothing on any failure.
-    static std::optional<FLACStreamInfo> readFLACStreamInfo(const QString& path);
+    static std::optional<FLACStreamInfo> readFLACStreamInfo(const ZorvFilePath& path);
     static std::optional<FLACStreamInfo> parseFLACStreamInfo(QByteArrayView bytes);
 
     // Any other container (M4A/AAC/ALAC, WAV, AIFF, CAF, …) through FFmpeg: title, artist, album, genre,
     // year, track number, comment and attached picture. Never fails.
-    static AudioTagMetadata readAVAssetMetadata(const QString& path);
+    static AudioTagMetadata readAVAssetMetadata(const ZorvFilePath& path);
 
     // Every frame of an MP3's ID3v2 tag, every Vorbis comment and metadata block of a FLAC file, in file
     // order; nothing for other formats. Throws ZorvFileError when the file cannot be read.
-    static QList<TagEntry> readAllTagEntries(const QString& path);
+    static QList<TagEntry> readAllTagEntries(const ZorvFilePath& path);
 
     // --- Writing ---
 
     // By extension: "mp3" → writeID3v23, "flac" → writeFLACMetadata; anything else throws
     // AudioTagError::unsupportedWriteFormat without touching the file.
-    static void writeMetadata(const AudioTagMetadata& metadata, const QString& path);
+    static void writeMetadata(const AudioTagMetadata& metadata, const ZorvFilePath& path);
     // Writes the record's changed fields into the file's ID3v2 tag and keeps every other frame; an
     // ID3v2.4 tag stays ID3v2.4, any other file gets ID3v2.3. Throws AudioTagError (fileReadFailed,
     // unreadableID3v2Tag when the old tag cannot be walked to its end, fileWriteFailed).
-    static void writeID3v23(const AudioTagMetadata& metadata, const QString& path);
+    static void writeID3v23(const AudioTagMetadata& metadata, const ZorvFilePath& path);
     // Rebuilds the metadata blocks. Throws AudioTagError (fileReadFailed, invalidFLACHeader, fileWriteFailed).
-    static void writeFLACMetadata(const AudioTagMetadata& metadata, const QString& path);
+    static void writeFLACMetadata(const AudioTagMetadata& metadata, const ZorvFilePath& path);
     // True for the extensions "mp3" and "flac", in any case.
-    static bool supportsDirectBinaryWrite(const QString& path);
+    static bool supportsDirectBinaryWrite(const ZorvFilePath& path);
 
     // "image/png" for bytes that begin with the PNG signature (at least 8 bytes); otherwise "image/jpeg".
     static QString detectImageMimeType(QByteArrayView bytes);

@@ -7,8 +7,9 @@
 #include "core/tags/id3v2/Id3v2FrameWalker.h"
 #include "core/tags/id3v2/Id3v2Header.h"
 #include "core/tags/id3v2/Id3v2TagReader.h"
-#include "core/tags/naming/FileNameParts.h"
 #include "kit/files/ZorvFileError.h"
+
+#include "kit/files/ZorvFileSystem.h"
 
 #include <QFile>
 
@@ -139,14 +140,14 @@ QList<TagEntry> TagEntryReader::flacEntries(QByteArrayView file)
     return entries;
 }
 
-QList<TagEntry> TagEntryReader::read(const QString& path)
+QList<TagEntry> TagEntryReader::read(const ZorvFilePath& path)
 {
-    const QString extension = FileNameParts::extension(path).toLower();
+    const QString extension = path.suffix();
     if (extension != u"mp3" && extension != u"flac")
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZorvFileError::cannotOpen(path, file.errorString());
+    QFile file;
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::openForReading(path, file))
+        throw ZorvFileError::cannotOpen(path, *failure);
     const auto readUpTo = [&](qint64 count) {
         QByteArray bytes = file.read(count);
         if (file.error() != QFileDevice::NoError)

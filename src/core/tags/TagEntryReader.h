@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/TagEntry.h"
 
 #include <QByteArrayView>
@@ -17,7 +19,7 @@ public:
 
     // By extension ("mp3", "flac", in any case); other formats and files without tags give nothing.
     // Throws ZorvFileError when the file cannot be read.
-    static QList<TagEntry> read(const QString& path);
+    static QList<TagEntry> read(const ZorvFilePath& path);
 
     static QList<TagEntry> id3v2Entries(QByteArrayView tag);
     static QList<TagEntry> flacEntries(QByteArrayView file);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,9 +13,9 @@ public:
     static constexpr std::int64_t defaultChunkSize = 1 << 20;
 
     // Digest of the whole file, read in chunks of chunkSize bytes.
-    static QString sha256(const QString& path, std::int64_t chunkSize = defaultChunkSize);
+    static QString sha256(const ZorvFilePath& path, std::int64_t chunkSize = defaultChunkSize);
 
     // Digest over the file size (8 bytes, little-endian), the first sampleBytes bytes and the last
     // sampleBytes bytes; the two samples overlap for files shorter than twice sampleBytes.
-    static QString partialFingerprint(const QString& path, std::int64_t sampleBytes);
+    static QString partialFingerprint(const ZorvFilePath& path, std::int64_t sampleBytes);
 };

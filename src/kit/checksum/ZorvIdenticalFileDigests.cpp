@@ -255,13 +255,13 @@ private:
 
 } // namespace
 
-std::vector<ZorvIdenticalFileDigests::Digests> ZorvIdenticalFileDigests::of(const std::vector<QStringList>& sets,
+std::vector<ZorvIdenticalFileDigests::Digests> ZorvIdenticalFileDigests::of(const std::vector<QList<ZorvFilePath>>& sets,
                                                                             std::int64_t chunkSize)
 {
     std::vector<Digests> digests;
     digests.reserve(sets.size());
     std::size_t memberCount = 0;
-    for (const QStringList& set : sets) {
+    for (const QList<ZorvFilePath>& set : sets) {
         digests.emplace_back(static_cast<std::size_t>(set.size()));
         memberCount += set.size() >= 2 ? static_cast<std::size_t>(set.size()) : 0;
     }
@@ -276,7 +276,7 @@ std::vector<ZorvIdenticalFileDigests::Digests> ZorvIdenticalFileDigests::of(cons
             continue;
         Run run;
         for (qsizetype index = 0; index < sets[set].size(); ++index) {
-            members.push_back(Member{QFile::encodeName(sets[set][index]), set, static_cast<std::size_t>(index), {}});
+            members.push_back(Member{sets[set][index].native(), set, static_cast<std::size_t>(index), {}});
             run.members.push_back(&members.back());
         }
         stack.push(std::move(run));

@@ -2,6 +2,9 @@
 
 #include "kit/checksum/ZorvChecksum.h"
 
+#include "kit/files/ZorvFilePath.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +27,6 @@ public:
     // file that is byte for byte equal to another file of its set, and nothing for a file unlike every
     // other file of its set or one that cannot be read or changes while it is read. Sets are started in
     // the order given and worked on with one thread per core. Blocking; callable from any thread.
-    static std::vector<Digests> of(const std::vector<QStringList>& sets,
+    static std::vector<Digests> of(const std::vector<QList<ZorvFilePath>>& sets,
                                    std::int64_t chunkSize = ZorvChecksum::defaultChunkSize);
 };

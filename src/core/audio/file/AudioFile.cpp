@@ -9,7 +9,7 @@ extern "C" {
 }
 
 
-AudioFile::AudioFile(const QString& path)
+AudioFile::AudioFile(const ZorvFilePath& path)
     : m_path(path)
 {
     const OpenedAudioStream opened(path);

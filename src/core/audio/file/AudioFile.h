@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -34,9 +36,9 @@ public:
 
     // Throws OpenError, with a description naming the file and the cause, for files without a decodable
     // audio stream.
-    explicit AudioFile(const QString& path);
+    explicit AudioFile(const ZorvFilePath& path);
 
-    const QString& path() const { return m_path; }
+    const ZorvFilePath& path() const { return m_path; }
     const ProcessingFormat& processingFormat() const { return m_processingFormat; }
     const FileFormat& fileFormat() const { return m_fileFormat; }
     // Frames per channel; 0 when the container does not say.
@@ -44,7 +46,7 @@ public:
     double duration() const { return m_processingFormat.sampleRate > 0 ? m_length / m_processingFormat.sampleRate : 0; }
 
 private:
-    QString m_path;
+    ZorvFilePath m_path;
     ProcessingFormat m_processingFormat;
     FileFormat m_fileFormat;
     std::int64_t m_length = 0;

@@ -2,7 +2,6 @@
 
 #include "core/audio/file/OpenedAudioStream.h"
 
-#include <QFileInfo>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -59,7 +58,7 @@ struct AudioFileDecoder::State {
     std::int64_t nextPosition = 0;  // frame number of the next decoded sample when pts is unknown
     int damagedPackets = 0;
 
-    explicit State(const QString& path) : opened(path) {}
+    explicit State(const ZorvFilePath& path) : opened(path) {}
 
     bool receiveFrame()
     {
@@ -111,7 +110,7 @@ struct AudioFileDecoder::State {
     }
 };
 
-AudioFileDecoder::AudioFileDecoder(const QString& path)
+AudioFileDecoder::AudioFileDecoder(const ZorvFilePath& path)
     : m_state(std::make_unique<State>(path))
 {
     State& s = *m_state;
@@ -121,7 +120,7 @@ AudioFileDecoder::AudioFileDecoder(const QString& path)
     s.sampleRate = s.stream->codecpar->sample_rate;
     s.channels = s.stream->codecpar->ch_layout.nb_channels;
     if (!s.packet || !s.frame)
-        throw AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: out of memory.").arg(QFileInfo(path).fileName()));
+        throw AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: out of memory.").arg(path.displayName()));
 }
 
 AudioFileDecoder::~AudioFileDecoder() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/audio/file/AudioFile.h"
 
 #include <QString>
@@ -14,7 +16,7 @@
 class AudioFileDecoder {
 public:
     // Throws AudioFile::OpenError with a readable description.
-    explicit AudioFileDecoder(const QString& path);
+    explicit AudioFileDecoder(const ZorvFilePath& path);
     ~AudioFileDecoder();
     AudioFileDecoder(const AudioFileDecoder&) = delete;
     AudioFileDecoder& operator=(const AudioFileDecoder&) = delete;

@@ -2,7 +2,7 @@
 
 #include "core/audio/file/AudioFile.h"
 
-#include <QFileInfo>
+#include "kit/files/ZorvFileSystem.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,13 +25,13 @@ void OpenedAudioStream::CodecContextFree::operator()(AVCodecContext* context) co
     avcodec_free_context(&context);
 }
 
-OpenedAudioStream::OpenedAudioStream(const QString& path)
+OpenedAudioStream::OpenedAudioStream(const ZorvFilePath& path)
     : m_input(path)
 {
     const auto fail = [&path](const QString& cause) {
-        return AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: %2.").arg(QFileInfo(path).fileName(), cause));
+        return AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: %2.").arg(path.displayName(), cause));
     };
-    if (!QFileInfo(path).isFile())
+    if (!ZorvFileSystem::isFile(path))
         throw fail(QStringLiteral("it does not exist"));
     if (!m_input.isOpen())
         throw fail(QStringLiteral("it is not an audio file FFmpeg recognises"));

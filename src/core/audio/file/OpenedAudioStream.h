@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/system/AVFormatInput.h"
 
 #include <QString>
@@ -14,7 +16,7 @@ struct AVStream;
 class OpenedAudioStream {
 public:
     // Throws AudioFile::OpenError, with a description naming the file and the cause.
-    explicit OpenedAudioStream(const QString& path);
+    explicit OpenedAudioStream(const ZorvFilePath& path);
     ~OpenedAudioStream();
     OpenedAudioStream(const OpenedAudioStream&) = delete;
     OpenedAudioStream& operator=(const OpenedAudioStream&) = delete;

@@ -58,7 +58,7 @@ void AudioPlayerNode::setLatencySource(std::function<std::int64_t()> latencyFram
     m_latencyFrames = std::move(latencyFrames);
 }
 
-void AudioPlayerNode::scheduleSegment(const QString& path, std::int64_t startFrame,
+void AudioPlayerNode::scheduleSegment(const ZorvFilePath& path, std::int64_t startFrame,
     std::optional<std::int64_t> frameCount, Completion completion)
 {
     {

@@ -3,6 +3,7 @@
 #include "core/audio/graph/AudioRingBuffer.h"
 #include "core/audio/graph/RealtimeQueue.h"
 #include "core/audio/graph/RenderGate.h"
+#include "kit/files/ZorvFilePath.h"
 
 #include <QString>
 
@@ -46,9 +47,9 @@ public:
 
     // `frameCount` none: to the end of the file. A file that cannot be decoded completes as an empty
     // segment.
-    void scheduleSegment(const QString& path, std::int64_t startFrame, std::optional<std::int64_t> frameCount,
+    void scheduleSegment(const ZorvFilePath& path, std::int64_t startFrame, std::optional<std::int64_t> frameCount,
         Completion completion);
-    void scheduleFile(const QString& path, Completion completion) { scheduleSegment(path, 0, std::nullopt, std::move(completion)); }
+    void scheduleFile(const ZorvFilePath& path, Completion completion) { scheduleSegment(path, 0, std::nullopt, std::move(completion)); }
 
     void play();
     void pause();
@@ -70,7 +71,7 @@ public:
 private:
     struct Segment {
         std::uint64_t id = 0;
-        QString path;
+        ZorvFilePath path;
         std::int64_t startFrame = 0;
         std::optional<std::int64_t> frameCount;
         Completion completion;

@@ -7,6 +7,8 @@
 #include "core/tags/io/ShownPictureChoice.h"
 #include "kit/files/ZorvFileError.h"
 
+#include "kit/files/ZorvFileSystem.h"
+
 #include <QFile>
 
 namespace {
@@ -33,11 +35,11 @@ void applyBlock(const FlacMetadataBlock& block, QByteArrayView body, AudioTagMet
 
 } // namespace
 
-AudioTagMetadata FlacMetadataReader::read(const QString& path)
+AudioTagMetadata FlacMetadataReader::read(const ZorvFilePath& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZorvFileError::cannotOpen(path, file.errorString());
+    QFile file;
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::openForReading(path, file))
+        throw ZorvFileError::cannotOpen(path, *failure);
     const auto readExactly = [&](qint64 count) {
         QByteArray bytes = file.read(count);
         if (file.error() != QFileDevice::NoError)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/AudioTagMetadata.h"
 
 #include <QByteArrayView>
@@ -12,7 +14,7 @@ public:
     // Throws AudioTagError::invalidFLACHeader without the "fLaC" signature and ZorvFileError when the
     // file cannot be opened, read or positioned. A truncated or malformed block ends the reading and
     // keeps what was decoded before it.
-    static AudioTagMetadata read(const QString& path);
+    static AudioTagMetadata read(const ZorvFilePath& path);
 
     // The same for a whole file held in memory.
     static AudioTagMetadata parse(QByteArrayView bytes);

@@ -125,7 +125,7 @@ FlacMetadataWriter::Rewrite FlacMetadataWriter::rewrite(QByteArrayView file, con
     return result;
 }
 
-void FlacMetadataWriter::write(const AudioTagMetadata& metadata, const QString& path)
+void FlacMetadataWriter::write(const AudioTagMetadata& metadata, const ZorvFilePath& path)
 {
     const QByteArray file = AudioFileReplacement::readWholeFile(path);
     const Rewrite rewritten = rewrite(file, metadata);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/AudioTagMetadata.h"
 
 #include <QByteArray>
@@ -22,7 +24,7 @@ public:
 
     // Rewrites the file atomically. Throws AudioTagError::fileReadFailed, invalidFLACHeader or
     // fileWriteFailed; the file is untouched after a failure.
-    static void write(const AudioTagMetadata& metadata, const QString& path);
+    static void write(const AudioTagMetadata& metadata, const ZorvFilePath& path);
 
     // The new metadata area for a whole file held in memory. Throws AudioTagError::invalidFLACHeader when
     // the signature is missing or the block chain runs past the end without a last block, and

@@ -2,13 +2,14 @@
 
 #include "core/tags/flac/FlacMetadataBlock.h"
 #include "core/tags/io/ByteFields.h"
+#include "kit/files/ZorvFileSystem.h"
 
 #include <QFile>
 
-std::optional<FLACStreamInfo> FlacStreamInfoReader::read(const QString& path)
+std::optional<FLACStreamInfo> FlacStreamInfoReader::read(const ZorvFilePath& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (ZorvFileSystem::openForReading(path, file))
         return std::nullopt;
     return parse(file.read(requiredBytes));
 }

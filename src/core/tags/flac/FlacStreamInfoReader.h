@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/FLACStreamInfo.h"
 
 #include <QByteArrayView>
@@ -15,7 +17,7 @@ public:
     static constexpr qsizetype requiredBytes = 42;
 
     // Reads only the first 42 bytes; nothing on any failure (open, read, format).
-    static std::optional<FLACStreamInfo> read(const QString& path);
+    static std::optional<FLACStreamInfo> read(const ZorvFilePath& path);
     // The first bytes of a file; nothing when fewer than 42, without the signature or when the first
     // block is not STREAMINFO.
     static std::optional<FLACStreamInfo> parse(QByteArrayView bytes);

@@ -5,6 +5,8 @@
 #include "core/tags/id3v2/Id3v2MetadataCollector.h"
 #include "kit/files/ZorvFileError.h"
 
+#include "kit/files/ZorvFileSystem.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -18,11 +20,11 @@ bool isReadableVersion(int majorVersion)
 
 } // namespace
 
-AudioTagMetadata Id3v2TagReader::read(const QString& path)
+AudioTagMetadata Id3v2TagReader::read(const ZorvFilePath& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ZorvFileError::cannotOpen(path, file.errorString());
+    QFile file;
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::openForReading(path, file))
+        throw ZorvFileError::cannotOpen(path, *failure);
     QByteArray bytes = file.read(Id3v2Header::size);
     if (file.error() != QFileDevice::NoError)
         throw ZorvFileError::cannotRead(path, file.errorString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/AudioTagMetadata.h"
 
 #include <QByteArrayView>
@@ -13,7 +15,7 @@ public:
 
     // Reads the tag at the start of the file, never the audio. Throws ZorvFileError when the file cannot
     // be opened or read; a file without a readable tag gives the empty record.
-    static AudioTagMetadata read(const QString& path);
+    static AudioTagMetadata read(const ZorvFilePath& path);
 
     // A buffer that starts with the tag. Never fails: empty and undecodable frames are skipped, and
     // parsing stops at padding, at the end of the tag or at bytes that are not a frame, keeping what was

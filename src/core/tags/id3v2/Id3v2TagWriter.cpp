@@ -11,7 +11,6 @@
 #include "core/tags/io/ImageMimeType.h"
 #include "kit/log/ZorvAppLogger.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -235,7 +234,7 @@ qsizetype Id3v2TagWriter::existingTagLength(QByteArrayView file)
     return static_cast<qsizetype>(std::min<qint64>(Id3v2Header::size + qint64(header->tagSize) + footer, file.size()));
 }
 
-void Id3v2TagWriter::write(const AudioTagMetadata& metadata, const QString& path)
+void Id3v2TagWriter::write(const AudioTagMetadata& metadata, const ZorvFilePath& path)
 {
     const QByteArray file = AudioFileReplacement::readWholeFile(path);
     const Rewrite rewritten = rewrite(file, metadata);
@@ -243,7 +242,7 @@ void Id3v2TagWriter::write(const AudioTagMetadata& metadata, const QString& path
     for (const QByteArray& id : rewritten.droppedFrames) {
         ZorvAppLogger::shared(QStringLiteral("ZorvMusic"))
             .warn(QStringLiteral("The ID3v2.2 frame %1 of “%2” has no ID3v2.3 counterpart and was not carried over.")
-                      .arg(QString::fromLatin1(id), QFileInfo(path).fileName()),
+                      .arg(QString::fromLatin1(id), path.displayName()),
                   QStringLiteral("tags"));
     }
 }

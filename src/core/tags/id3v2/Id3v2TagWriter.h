@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/AudioTagMetadata.h"
 
 #include <QByteArray>
@@ -28,7 +30,7 @@ public:
 
     // Rewrites the file atomically. Throws AudioTagError::fileReadFailed, unreadableID3v2Tag or
     // fileWriteFailed; the file is untouched after a failure.
-    static void write(const AudioTagMetadata& metadata, const QString& path);
+    static void write(const AudioTagMetadata& metadata, const ZorvFilePath& path);
 
     // The new tag for a whole file held in memory. Throws AudioTagError::unreadableID3v2Tag when the old
     // tag cannot be walked to its end (or claims more bytes than the file has), and fileWriteFailed when

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -10,10 +12,10 @@
 class AudioFileReplacement {
 public:
     // The whole file. Throws AudioTagError::fileReadFailed with the platform's description.
-    static QByteArray readWholeFile(const QString& path);
+    static QByteArray readWholeFile(const ZorvFilePath& path);
 
     // Writes `parts` one after another into a temporary file in the same folder, gives it the permissions
     // of the file it replaces, and renames it over `path` in one step. Throws AudioTagError::fileWriteFailed;
     // the file at `path` is then exactly as it was.
-    static void replace(const QString& path, std::initializer_list<QByteArrayView> parts);
+    static void replace(const ZorvFilePath& path, std::initializer_list<QByteArrayView> parts);
 };

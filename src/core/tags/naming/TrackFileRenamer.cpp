@@ -3,24 +3,20 @@
 #include "core/tags/AudioTagError.h"
 #include "core/tags/naming/FilenameFormatter.h"
 #include "kit/files/ZorvFileError.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "kit/files/ZorvFileSystem.h"
 
 QUrl TrackFileRenamer::rename(const AudioTrack& track, FilenameTemplate filenameTemplate)
 {
-    const QString path = track.url.toLocalFile();
+    // The new name is text made from the tags; the folder keeps its bytes, whatever they are.
+    const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
     const QString newName = FilenameFormatter::format(track, filenameTemplate);
-    const QString newPath = QFileInfo(path).path() + u'/' + newName;
+    const ZorvFilePath newPath = path.folder().child(newName);
     if (newPath == path)
         return track.url;
-    const QFileInfo target(newPath);
-    if (target.exists() || target.isSymLink())
+    if (ZorvFileSystem::exists(newPath))
         throw AudioTagError::destinationAlreadyExists(newName);
-    // QFile::rename refuses to replace an existing file, so a file created meanwhile is not lost either.
-    QFile file(path);
-    if (!file.rename(newPath))
-        throw ZorvFileError(QStringLiteral("The file “%1” couldn’t be moved to “%2”: %3.")
-                                .arg(QFileInfo(path).fileName(), newName, file.errorString()));
-    return QUrl::fromLocalFile(newPath);
+    // Never replaces, so a file created meanwhile under the new name is not lost either.
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::renameWithoutReplacing(path, newPath))
+        throw ZorvFileError(QStringLiteral("The file “%1” couldn’t be moved to “%2”: %3.").arg(path.displayName(), newName, *failure));
+    return newPath.toUrl();
 }

@@ -1,7 +1,5 @@
 #include "core/tags/system/AVFormatInput.h"
 
-#include <QFile>
-
 #include <mutex>
 
 extern "C" {
@@ -10,7 +8,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-AVFormatInput::AVFormatInput(const QString& path)
+AVFormatInput::AVFormatInput(const ZorvFilePath& path)
 {
     // FFmpeg would print its own complaints about damaged files on stderr; our callers report a
     // failure once, in their own words.
@@ -19,7 +17,7 @@ AVFormatInput::AVFormatInput(const QString& path)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The "file:" prefix keeps a colon in the file name from being read as a protocol.
-    const QByteArray url = "file:" + QFile::encodeName(path);
+    const QByteArray url = "file:" + path.native();
     if (avformat_open_input(&m_context, url.constData(), nullptr, &options) < 0)
         m_context = nullptr; // avformat_open_input frees the context it allocated on failure
     av_dict_free(&options);

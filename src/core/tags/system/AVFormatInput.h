@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QString>
 
 #include <memory>
@@ -12,7 +14,7 @@ struct AVFormatContext;
 class AVFormatInput {
 public:
     // Nothing is open when the file cannot be opened or recognised; see isOpen().
-    explicit AVFormatInput(const QString& path);
+    explicit AVFormatInput(const ZorvFilePath& path);
     ~AVFormatInput();
     AVFormatInput(const AVFormatInput&) = delete;
     AVFormatInput& operator=(const AVFormatInput&) = delete;

@@ -39,7 +39,7 @@ std::optional<QString> nonEmpty(std::optional<QString> text)
 
 } // namespace
 
-AudioTagMetadata FFmpegTagReader::read(const QString& path)
+AudioTagMetadata FFmpegTagReader::read(const ZorvFilePath& path)
 {
     AudioTagMetadata metadata;
     const AVFormatInput input(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include "core/tags/AudioTagMetadata.h"
 
 #include <QString>
@@ -11,5 +13,5 @@ class FFmpegTagReader {
 public:
     // Never fails: a file that cannot be opened gives the empty record, and a field that cannot be read
     // is absent.
-    static AudioTagMetadata read(const QString& path);
+    static AudioTagMetadata read(const ZorvFilePath& path);
 };
