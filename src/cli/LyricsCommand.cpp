@@ -1,33 +1,35 @@
 #include "cli/LyricsCommand.h"
 
 #include "core/lyrics/LyricsParserEngine.h"
+#include "kit/files/ZorvFileSystem.h"
 #include "kit/json/ZorvJsonWriter.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
 
 // An .lrc file is read as it is; any other file is taken as audio and its sidecar is read.
-ParsedLyrics loadLyrics(const QString& path)
+ParsedLyrics loadLyrics(const QString& argument)
 {
-    if (!QFileInfo(path).isFile())
-        throw CliFailure{QStringLiteral("The file “%1” does not exist.").arg(path)};
-    if (!path.endsWith(QStringLiteral(".lrc"), Qt::CaseInsensitive)) {
+    const ZorvFilePath path = ZorvFilePath::fromArgument(argument);
+    const QString shown = path.displayText();
+    if (!ZorvFileSystem::isFile(path))
+        throw CliFailure{QStringLiteral("The file “%1” does not exist.").arg(shown)};
+    if (path.suffix() != u"lrc") {
         std::optional<ParsedLyrics> sidecar = LyricsParserEngine::loadSidecar(path);
         if (!sidecar)
-            throw CliFailure{QStringLiteral("No readable .lrc lyrics file lies beside “%1”.").arg(path)};
+            throw CliFailure{QStringLiteral("No readable .lrc lyrics file lies beside “%1”.").arg(shown)};
         return std::move(*sidecar);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CliFailure{QStringLiteral("The file “%1” couldn’t be opened: %2.").arg(path, file.errorString())};
+    QFile file;
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::openForReading(path, file))
+        throw CliFailure{QStringLiteral("The file “%1” couldn’t be opened: %2.").arg(shown, *failure)};
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(file.readAll());
     if (utf8.hasError())
-        throw CliFailure{QStringLiteral("The lyrics file “%1” is not UTF-8 text.").arg(path)};
-    return LyricsParserEngine::parse(text, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        throw CliFailure{QStringLiteral("The lyrics file “%1” is not UTF-8 text.").arg(shown)};
+    return LyricsParserEngine::parse(text, path.absolute().toUrl());
 }
 
 QString onePath(const QCommandLineParser& parser, qsizetype expectedArguments)

@@ -4,6 +4,7 @@
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "kit/files/ZorvFilePath.h"
 #include "kit/json/ZorvJsonWriter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/process/ZorvTerminationSignals.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QUuid>
 
@@ -61,13 +61,14 @@ std::optional<EQConfiguration> equaliserFrom(const QCommandLineParser& parser)
     return EQConfiguration(true, configuration.preset, configuration.bandsDB, static_cast<float>(preamp));
 }
 
-AudioTrack trackForFile(const QString& path)
+AudioTrack trackForFile(const QString& argument)
 {
     AudioTrack track;
     track.id = QUuid::createUuid();
-    const QFileInfo info(path);
-    track.url = QUrl::fromLocalFile(info.absoluteFilePath());
-    track.title = info.completeBaseName();
+    const ZorvFilePath path = ZorvFilePath::fromArgument(argument).absolute();
+    track.url = path.toUrl();
+    const QString name = path.displayName();
+    track.title = name.left(name.lastIndexOf(u'.'));
     return track;
 }
 
@@ -89,7 +90,9 @@ public:
     static void track(ZorvJsonWriter& json, const AudioTrack& track)
     {
         json.key("file");
-        json.value(QStringView(track.url.toLocalFile()));
+        json.value(QStringView(ZorvFilePath::fromUrl(track.url).displayText()));
+        json.key("url");
+        json.value(std::string_view(track.url.toEncoded()));
     }
 
 private:

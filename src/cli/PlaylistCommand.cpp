@@ -5,7 +5,6 @@
 #include "core/tags/AudioTagEditorEngine.h"
 #include "kit/files/ZorvFileError.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -16,8 +15,9 @@ void import(const QCommandLineParser& parser, CliStreams streams)
         throw CliUsageError{arguments.isEmpty() ? QStringLiteral("Missing argument.")
                                                 : QStringLiteral("Unexpected argument: %1").arg(arguments.at(1))};
     try {
-        for (const QUrl& url : PlaylistIOService::importM3U(arguments.first()).trackURLs)
-            streams.out << url.toLocalFile() << '\n';
+        // A path that is not valid UTF-8 is printed as its file URL, which names it exactly.
+        for (const QUrl& url : PlaylistIOService::importM3U(ZorvFilePath::fromArgument(arguments.first())).trackURLs)
+            streams.out << ZorvFilePath::fromUrl(url).toStoredText() << '\n';
     } catch (const ZorvFileError& error) {
         throw CliFailure{error.description()};
     }
@@ -29,18 +29,18 @@ const QCommandLineOption relativeToOption(QStringLiteral("relative-to"),
                                           QStringLiteral("DIR"));
 
 // Title and artist from the tags (the file name stands in for a missing title), duration from the audio.
-AudioTrack describe(const QString& path)
+AudioTrack describe(const ZorvFilePath& path)
 {
-    const QFileInfo file(path);
     AudioTrack track;
-    track.url = QUrl::fromLocalFile(file.absoluteFilePath());
+    track.url = path.absolute().toUrl();
     try {
         track.duration = AudioFile(path).duration();
     } catch (const AudioFile::OpenError& error) {
         throw CliFailure{error.description()};
     }
     const AudioTagMetadata tags = AudioTagEditorEngine::readMetadata(path);
-    track.title = tags.title.value_or(file.completeBaseName());
+    const QString name = path.displayName();
+    track.title = tags.title.value_or(name.left(name.lastIndexOf(u'.')));
     track.artist = tags.artist.value_or(QString());
     return track;
 }
@@ -53,16 +53,16 @@ void exportPlaylist(const QCommandLineParser& parser, CliStreams streams)
         throw CliUsageError{QStringLiteral("No audio files given.")};
     QList<AudioTrack> tracks;
     for (const QString& path : parser.positionalArguments())
-        tracks.append(describe(path));
+        tracks.append(describe(ZorvFilePath::fromArgument(path)));
     const std::optional<QString> base =
-        parser.isSet(relativeToOption) ? std::optional(QFileInfo(parser.value(relativeToOption)).absoluteFilePath())
+        parser.isSet(relativeToOption) ? std::optional(ZorvFilePath::fromArgument(parser.value(relativeToOption)).absolute().displayText())
                                        : std::nullopt;
     try {
-        PlaylistIOService::writeM3U8(tracks, parser.value(outOption), base);
+        PlaylistIOService::writeM3U8(tracks, ZorvFilePath::fromArgument(parser.value(outOption)), base);
     } catch (const ZorvFileError& error) {
         throw CliFailure{error.description()};
     }
-    streams.out << QFileInfo(parser.value(outOption)).absoluteFilePath() << Qt::endl;
+    streams.out << ZorvFilePath::fromArgument(parser.value(outOption)).absolute().displayText() << Qt::endl;
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "core/tags/AudioTagEditorEngine.h"
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvFileSystem.h"
 #include "kit/json/ZorvJsonWriter.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -24,11 +23,11 @@ FilenameTemplate requireTemplate(const QCommandLineParser& parser)
 }
 
 // The track as the renamer sees it: its location and the tags read from the file.
-AudioTrack trackFromFile(const QString& absolutePath)
+AudioTrack trackFromFile(const ZorvFilePath& absolutePath)
 {
     const AudioTagMetadata metadata = AudioTagEditorEngine::readMetadata(absolutePath);
     AudioTrack track;
-    track.url = QUrl::fromLocalFile(absolutePath);
+    track.url = absolutePath.toUrl();
     track.title = metadata.title.value_or(QString());
     track.artist = metadata.artist.value_or(QString());
     track.trackNumber = metadata.trackNumber;
@@ -43,21 +42,25 @@ void renameFiles(const QCommandLineParser& parser, CliStreams streams)
         throw CliUsageError{QStringLiteral("Missing argument.")};
 
     QStringList failures;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.isFile()) {
+    for (const QString& argument : paths) {
+        const ZorvFilePath path = ZorvFilePath::fromArgument(argument);
+        if (!ZorvFileSystem::isFile(path)) {
             failures.append(ZorvFileError::cannotOpen(path, QStringLiteral("No such file or directory")).description());
             continue;
         }
         try {
-            const QString old = info.absoluteFilePath();
+            const ZorvFilePath old = path.absolute();
             const QUrl renamed = AudioTagEditorEngine::renameTrackFile(trackFromFile(old), chosen);
             ZorvJsonWriter json;
             json.beginObject();
             json.key("old");
-            json.value(QStringView(old));
+            json.value(QStringView(old.displayText()));
             json.key("new");
-            json.value(QStringView(renamed.toLocalFile()));
+            json.value(QStringView(ZorvFilePath::fromUrl(renamed).displayText()));
+            json.key("oldUrl");
+            json.value(std::string_view(old.toUrl().toEncoded()));
+            json.key("newUrl");
+            json.value(std::string_view(renamed.toEncoded()));
             json.endObject();
             streams.out << QString::fromUtf8(json.bytes()) << Qt::endl;
         } catch (const AudioTagError& error) {

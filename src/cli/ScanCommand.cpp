@@ -5,9 +5,9 @@
 #include "core/library/LibraryFileCodec.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
+#include "kit/files/ZorvFilePath.h"
 #include "kit/json/ZorvJsonWriter.h"
 
-#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -29,7 +29,7 @@ QStringList folders(const QCommandLineParser& parser)
         throw CliUsageError{QStringLiteral("No folder given.")};
     QStringList absolute;
     for (const QString& folder : parser.positionalArguments())
-        absolute.append(folder.startsWith(u'~') ? folder : QFileInfo(folder).absoluteFilePath());
+        absolute.append(folder.startsWith(u'~') ? folder : ZorvFilePath::fromArgument(folder).absolute().toStoredText());
     return absolute;
 }
 
@@ -90,13 +90,15 @@ void writeGroup(ZorvJsonWriter& json, const DuplicateTrackGroup& group)
     json.key("matchReason");
     json.value(QStringView(group.matchReason));
     json.key("recommended");
-    json.value(QStringView(group.tracks.first().url.toLocalFile()));
+    json.value(QStringView(ZorvFilePath::fromUrl(group.tracks.first().url).displayText()));
     json.key("tracks");
     json.beginArray();
     for (const AudioTrack& track : group.tracks) {
         json.beginObject();
         json.key("path");
-        json.value(QStringView(track.url.toLocalFile()));
+        json.value(QStringView(ZorvFilePath::fromUrl(track.url).displayText()));
+        json.key("url");
+        json.value(std::string_view(track.url.toEncoded()));
         json.key("fileSizeBytes");
         json.value(track.fileSizeBytes);
         json.key("qualityScore");

@@ -2,31 +2,37 @@
 
 #include "core/tags/AudioTagEditorEngine.h"
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvFileSystem.h"
 #include "kit/json/ZorvJsonWriter.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
 // Throws CliFailure with the reason when `path` is not a readable file.
-void requireReadableFile(const QString& path)
+void requireReadableFile(const ZorvFilePath& path, QFile& file)
 {
-    if (QFileInfo(path).isDir())
-        throw CliFailure{ZorvFileError::cannotOpen(path, QStringLiteral("Is a directory")).description()};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CliFailure{ZorvFileError::cannotOpen(path, file.errorString()).description()};
+    if (const ZorvFileSystem::Failure failure = ZorvFileSystem::openForReading(path, file))
+        throw CliFailure{ZorvFileError::cannotOpen(path, *failure).description()};
 }
 
-QStringList requirePaths(const QCommandLineParser& parser, qsizetype maximum)
+void requireReadableFile(const ZorvFilePath& path)
 {
-    const QStringList paths = parser.positionalArguments();
-    if (paths.isEmpty())
+    QFile file;
+    requireReadableFile(path, file);
+}
+
+QList<ZorvFilePath> requirePaths(const QCommandLineParser& parser, qsizetype maximum)
+{
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
         throw CliUsageError{QStringLiteral("Missing argument.")};
-    if (paths.size() > maximum)
-        throw CliUsageError{QStringLiteral("Unexpected argument: %1").arg(paths.at(maximum))};
+    if (arguments.size() > maximum)
+        throw CliUsageError{QStringLiteral("Unexpected argument: %1").arg(arguments.at(maximum))};
+    QList<ZorvFilePath> paths;
+    for (const QString& argument : arguments)
+        paths.append(ZorvFilePath::fromArgument(argument));
     return paths;
 }
 
@@ -46,13 +52,15 @@ void writeNumber(ZorvJsonWriter& json, std::string_view key, std::optional<int> 
     }
 }
 
-QString tagsJsonLine(const QString& path, const AudioTagMetadata& metadata,
+QString tagsJsonLine(const ZorvFilePath& path, const AudioTagMetadata& metadata,
                      const std::optional<QList<TagEntry>>& entries = std::nullopt)
 {
     ZorvJsonWriter json;
     json.beginObject();
     json.key("file");
-    json.value(QStringView(path));
+    json.value(QStringView(path.displayText()));
+    json.key("url");
+    json.value(std::string_view(path.absolute().toUrl().toEncoded()));
     writeText(json, "title", metadata.title);
     writeText(json, "artist", metadata.artist);
     writeText(json, "album", metadata.album);
@@ -96,7 +104,7 @@ const QCommandLineOption allOption(QStringLiteral("all"),
 void showTags(const QCommandLineParser& parser, CliStreams streams)
 {
     QStringList failures;
-    for (const QString& path : requirePaths(parser, std::numeric_limits<qsizetype>::max())) {
+    for (const ZorvFilePath& path : requirePaths(parser, std::numeric_limits<qsizetype>::max())) {
         try {
             requireReadableFile(path);
             std::optional<QList<TagEntry>> entries;
@@ -118,11 +126,11 @@ void showTags(const QCommandLineParser& parser, CliStreams streams)
 
 void showStreamInfo(const QCommandLineParser& parser, CliStreams streams)
 {
-    const QString path = requirePaths(parser, 1).first();
+    const ZorvFilePath path = requirePaths(parser, 1).first();
     requireReadableFile(path);
     const std::optional<FLACStreamInfo> info = AudioTagEditorEngine::readFLACStreamInfo(path);
     if (!info)
-        throw CliFailure{QStringLiteral("The file “%1” has no FLAC stream information.").arg(QFileInfo(path).fileName())};
+        throw CliFailure{QStringLiteral("The file “%1” has no FLAC stream information.").arg(path.displayName())};
     ZorvJsonWriter json;
     json.beginObject();
     json.key("sampleRate");
@@ -177,7 +185,7 @@ void setNumber(const QCommandLineParser& parser, const QCommandLineOption& optio
 
 void setTags(const QCommandLineParser& parser, CliStreams streams)
 {
-    const QString path = requirePaths(parser, 1).first();
+    const ZorvFilePath path = requirePaths(parser, 1).first();
     if (parser.isSet(artworkOption) && parser.isSet(removeArtworkOption))
         throw CliUsageError{QStringLiteral("--artwork and --remove-artwork exclude each other.")};
     requireReadableFile(path);
@@ -193,10 +201,8 @@ void setTags(const QCommandLineParser& parser, CliStreams streams)
     setNumber(parser, discOption, metadata.discNumber);
     setText(parser, commentOption, metadata.comment);
     if (parser.isSet(artworkOption)) {
-        const QString imagePath = parser.value(artworkOption);
-        requireReadableFile(imagePath);
-        QFile image(imagePath);
-        image.open(QIODevice::ReadOnly);
+        QFile image;
+        requireReadableFile(ZorvFilePath::fromArgument(parser.value(artworkOption)), image);
         metadata.artworkData = image.readAll();
         metadata.artworkMimeType = AudioTagEditorEngine::detectImageMimeType(*metadata.artworkData);
     } else if (parser.isSet(removeArtworkOption)) {
@@ -213,7 +219,7 @@ void setTags(const QCommandLineParser& parser, CliStreams streams)
 
 void suggestFromFilename(const QCommandLineParser& parser, CliStreams streams)
 {
-    const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(requirePaths(parser, 1).first());
+    const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(requirePaths(parser, 1).first().displayText());
     ZorvJsonWriter json;
     json.beginObject();
     writeNumber(json, "discNumber", suggestion.discNumber);

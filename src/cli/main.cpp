@@ -1,4 +1,5 @@
 #include "cli/CommandLineTool.h"
+#include "kit/files/ZorvCommandLine.h"
 #include "kit/log/ZorvAppLogger.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,8 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ZorvMusic"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList arguments = application.arguments().mid(1);
+    // File names are bytes: an argument that is not valid UTF-8 must still name its file exactly.
+    const QStringList arguments = ZorvCommandLine::arguments(argc, argv);
     const int exitCode = CommandLineTool().run(arguments, {out, err});
     logRun(arguments, exitCode);
     return exitCode;
