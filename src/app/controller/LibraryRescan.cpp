@@ -69,7 +69,7 @@ LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, co
         const QString path = track.url.toLocalFile();
         if (found.contains(path) || isInsideFolders(path, watched))
             continue;
-        if (std::optional<AudioTrack> kept = scanner.inspectTrack(path, track)) {
+        if (std::optional<AudioTrack> kept = scanner.inspectTrack(ZorvFilePath::fromUrl(track.url), track)) {
             found.insert(path);
             scanned.tracks.append(std::move(*kept));
         }

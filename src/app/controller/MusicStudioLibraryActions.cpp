@@ -9,6 +9,8 @@
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/playlists/PlaylistIOService.h"
+#include "kit/files/ZorvFileSystem.h"
+#include "kit/files/ZorvTrash.h"
 #include "kit/format/ZorvByteFormatter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/log/ZorvFileRevealer.h"
@@ -177,21 +179,22 @@ void MusicStudioViewModel::importM3UPlaylistViaPanel()
                 known.insert(track.url.toLocalFile());
             const MusicLibraryScanner* scanner = &m_scanner;
             runInBackground<Imported>(
-                [path = chosen.first().toLocalFile(), known, scanner] {
+                [path = ZorvFilePath::fromUrl(chosen.first()), known, scanner] {
                     Imported imported;
                     try {
                         const PlaylistIOService::ImportedPlaylist playlist = PlaylistIOService::importM3U(path);
                         imported.name = playlist.name;
                         QSet<QString> inspected;
                         for (const QUrl& url : playlist.trackURLs) {
-                            const QString trackPath = url.toLocalFile();
-                            if (!QFileInfo(trackPath).isFile())
+                            const ZorvFilePath file = ZorvFilePath::fromUrl(url);
+                            if (!ZorvFileSystem::isFile(file))
                                 continue;
+                            const QString trackPath = url.toLocalFile();
                             imported.paths.append(trackPath);
                             if (known.contains(trackPath) || inspected.contains(trackPath))
                                 continue;
                             inspected.insert(trackPath);
-                            if (std::optional<AudioTrack> track = scanner->inspectTrack(trackPath, std::nullopt))
+                            if (std::optional<AudioTrack> track = scanner->inspectTrack(file, std::nullopt))
                                 imported.newTracks.append(std::move(*track));
                         }
                     } catch (const std::exception& error) {
@@ -240,7 +243,7 @@ void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
         [this, guard, exported](std::optional<QUrl> chosen) {
             if (!guard || !chosen)
                 return;
-            const QString path = chosen->toLocalFile();
+            const ZorvFilePath path = ZorvFilePath::fromUrl(*chosen);
             runInBackground<QString>(
                 [exported, path] {
                     try {
@@ -255,7 +258,7 @@ void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
                         showToast(t(QStringLiteral("Export failed: %1"), QStringLiteral("Dışa aktarma hatası: %1")).arg(failure), true);
                         return;
                     }
-                    const QString name = QFileInfo(path).fileName();
+                    const QString name = path.displayName();
                     showToast(t(QStringLiteral("Exported %1 tracks to %2."), QStringLiteral("%1 parça %2 olarak dışa aktarıldı."))
                                   .arg(QString::number(count), name));
                 });
@@ -308,12 +311,11 @@ void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& g
         [redundant, logger] {
             QSet<QUuid> moved;
             for (const AudioTrack& track : redundant) {
-                QFile file(track.url.toLocalFile());
-                if (file.moveToTrash())
+                const ZorvTrash::Outcome outcome = ZorvTrash::moveToTrash(ZorvFilePath::fromUrl(track.url));
+                if (outcome.trashedAs)
                     moved.insert(track.id);
                 else
-                    logger->warn(QStringLiteral("Could not trash %1: %2").arg(file.fileName(), file.errorString()),
-                                 QStringLiteral("duplicates"));
+                    logger->warn(outcome.failure, QStringLiteral("duplicates"));
             }
             return moved;
         },

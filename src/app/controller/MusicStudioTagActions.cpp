@@ -10,11 +10,10 @@
 #include "core/tags/FilenameTagSuggestion.h"
 #include "core/tags/FilenameTemplate.h"
 #include "kit/files/ZorvFileError.h"
+#include "kit/files/ZorvFileSystem.h"
 #include "kit/log/ZorvAppLogger.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <exception>
@@ -23,7 +22,7 @@ namespace {
 
 QString fileNameOf(const AudioTrack& track)
 {
-    return QFileInfo(track.url.toLocalFile()).fileName();
+    return ZorvFilePath::fromUrl(track.url).displayName();
 }
 
 QString describe(const std::exception& error)
@@ -31,10 +30,10 @@ QString describe(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-std::optional<QString> readUtf8File(const QString& path)
+std::optional<QString> readUtf8File(const ZorvFilePath& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (ZorvFileSystem::openForReading(path, file))
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder(file.readAll());
@@ -106,7 +105,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                 result.artworkKey = artwork->store(*patch.artworkData);
             for (qsizetype i = 0; i < batch.size(); ++i) {
                 const AudioTrack& track = batch[i];
-                const QString path = track.url.toLocalFile();
+                const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
                 const AudioTagMetadata patched = AudioTagEditorEngine::applying(
                     patch, AudioTagEditorEngine::readMetadata(path), static_cast<int>(i));
                 if (AudioTagEditorEngine::supportsDirectBinaryWrite(path)) {
@@ -178,7 +177,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
         [batch = *batch] {
             Result result;
             for (const AudioTrack& track : batch) {
-                const QString path = track.url.toLocalFile();
+                const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
                 const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(fileNameOf(track));
                 AudioTagMetadata metadata = AudioTagEditorEngine::readMetadata(path);
                 metadata.title = suggestion.title;
@@ -241,18 +240,18 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
             for (const AudioTrack& track : batch) {
                 try {
                     const QUrl moved = AudioTagEditorEngine::renameTrackFile(track, filenameTemplate);
-                    if (moved.toLocalFile() == track.url.toLocalFile())
+                    if (moved == track.url)
                         continue;
                     Renamed record {track.id, track.url.toLocalFile(), moved, {}, {}};
                     // The lyrics named after the file go with it, or they would no longer be found.
-                    if (const std::optional<QString> sidecar = LyricsParserEngine::findSidecarPath(record.oldPath)) {
-                        const QFileInfo movedFile(moved.toLocalFile());
-                        const QString target = movedFile.dir().filePath(movedFile.completeBaseName() + QStringLiteral(".lrc"));
-                        record.oldSidecar = *sidecar;
-                        if (!QFileInfo::exists(target) && QFile::rename(*sidecar, target)) {
-                            record.newSidecar = target;
+                    const ZorvFilePath oldPath = ZorvFilePath::fromUrl(track.url);
+                    if (const std::optional<ZorvFilePath> sidecar = LyricsParserEngine::findSidecarPath(oldPath)) {
+                        const ZorvFilePath target = ZorvFilePath::fromUrl(moved).withSuffix(QByteArrayView(".lrc"));
+                        record.oldSidecar = sidecar->toStoredText();
+                        if (!ZorvFileSystem::renameWithoutReplacing(*sidecar, target)) {
+                            record.newSidecar = target.toStoredText();
                         } else {
-                            logger->warn(QStringLiteral("Lyrics %1 stay under their old name").arg(QFileInfo(*sidecar).fileName()),
+                            logger->warn(QStringLiteral("Lyrics %1 stay under their old name").arg(sidecar->displayName()),
                                          QStringLiteral("tags"));
                         }
                     }
@@ -294,7 +293,7 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
 
 void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyricsPath)
 {
-    ParsedLyrics lyrics = LyricsParserEngine::parse(text, QUrl::fromLocalFile(lyricsPath));
+    ParsedLyrics lyrics = LyricsParserEngine::parse(text, ZorvFilePath::fromStoredText(lyricsPath).toUrl());
     const bool hasLines = !lyrics.lines.isEmpty();
     m_lyricsState.setLyrics(std::move(lyrics), m_clockState.currentTime());
     setHasActiveLyrics(hasLines);
@@ -312,16 +311,16 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
 {
     if (!m_currentTrack)
         return;
-    QString savedPath;
+    ZorvFilePath savedPath;
     try {
-        savedPath = LyricsParserEngine::saveSidecar(text, m_currentTrack->url.toLocalFile());
+        savedPath = LyricsParserEngine::saveSidecar(text, ZorvFilePath::fromUrl(m_currentTrack->url));
     } catch (const std::exception& error) {
         showToast(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
                   true);
         return;
     }
-    adoptLyrics(text, savedPath);
-    const QString name = QFileInfo(savedPath).fileName();
+    adoptLyrics(text, savedPath.toStoredText());
+    const QString name = savedPath.displayName();
     showToast(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
 }
 
@@ -339,12 +338,12 @@ void MusicStudioViewModel::attachLRCFileViaPanel()
         [this, guard](QList<QUrl> chosen) {
             if (!guard || chosen.isEmpty() || !m_currentTrack)
                 return;
-            const QString path = chosen.first().toLocalFile();
+            const ZorvFilePath path = ZorvFilePath::fromUrl(chosen.first());
             const std::optional<QString> text = readUtf8File(path);
             if (!text)
                 return;
-            adoptLyrics(*text, path);
-            const QString name = QFileInfo(path).fileName();
+            adoptLyrics(*text, path.toStoredText());
+            const QString name = path.displayName();
             showToast(t(QStringLiteral("Attached synced lyrics: %1"), QStringLiteral("Şarkı sözü bağlandı: %1")).arg(name));
         });
 }

@@ -13,6 +13,7 @@
 #include "core/library/MusicLibraryStore.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "kit/files/ZorvFileSystem.h"
 #include "kit/format/ZorvByteFormatter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/log/ZorvFileRevealer.h"
@@ -50,15 +51,16 @@ std::optional<AudioDACDevice> activeDeviceOf(const std::vector<AudioDACDevice>& 
 std::optional<ParsedLyrics> readLyrics(const QUrl& trackURL, const std::optional<QString>& lyricsPath)
 {
     if (lyricsPath) {
-        QFile file(*lyricsPath);
-        if (file.open(QIODevice::ReadOnly)) {
+        const ZorvFilePath path = ZorvFilePath::fromStoredText(*lyricsPath);
+        QFile file;
+        if (!ZorvFileSystem::openForReading(path, file)) {
             QStringDecoder decoder(QStringDecoder::Utf8);
             const QString text = decoder(file.readAll());
             if (!decoder.hasError())
-                return LyricsParserEngine::parse(text, QUrl::fromLocalFile(*lyricsPath));
+                return LyricsParserEngine::parse(text, path.toUrl());
         }
     }
-    return LyricsParserEngine::loadSidecar(trackURL.toLocalFile());
+    return LyricsParserEngine::loadSidecar(ZorvFilePath::fromUrl(trackURL));
 }
 
 } // namespace
