@@ -25,8 +25,9 @@ protected:
     void TearDown() override { removeContents(m_directory.path()); }
 
     QTemporaryDir m_directory;
-    // The home Trash lies in the same temporary folder, on the same file system as the files.
-    EnvironmentOverride m_dataHome {"XDG_DATA_HOME", m_directory.filePath(QStringLiteral("data")).toUtf8()};
+    // The home Trash lies in the same temporary folder, on the same file system as the files; the folders
+    // above it are made as needed.
+    EnvironmentOverride m_dataHome {"XDG_DATA_HOME", m_directory.filePath(QStringLiteral("home/.local/share")).toUtf8()};
 };
 
 TEST_F(ZorvTrashTest, everyNameGoesToTheHomeTrashWithItsExactPathRecorded)
@@ -34,7 +35,7 @@ TEST_F(ZorvTrashTest, everyNameGoesToTheHomeTrashWithItsExactPathRecorded)
     const ZorvFilePath folder = root().child(QByteArrayView(byteNamedFolder()));
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
-    const ZorvFilePath trash = root().child(QByteArrayView("data/Trash"));
+    const ZorvFilePath trash = root().child(QByteArrayView("home/.local/share/Trash"));
     for (const ByteName& name : byteNames()) {
         const ZorvFilePath file = folder.child(QByteArrayView(name.stem + ".wav"));
         ASSERT_FALSE(ZorvFileSystem::replaceAtomically(file, {name.stem}));
@@ -52,7 +53,7 @@ TEST_F(ZorvTrashTest, everyNameGoesToTheHomeTrashWithItsExactPathRecorded)
 
 TEST_F(ZorvTrashTest, aSecondFileOfTheSameNameGetsANumberedName)
 {
-    const ZorvFilePath trashFiles = root().child(QByteArrayView("data/Trash/files"));
+    const ZorvFilePath trashFiles = root().child(QByteArrayView("home/.local/share/Trash/files"));
     for (const char* folderName : {"a", "b"}) {
         const ZorvFilePath folder = root().child(QByteArrayView(folderName));
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
@@ -68,7 +69,7 @@ TEST_F(ZorvTrashTest, aFileThatIsNotThereIsReportedAndNothingIsRecorded)
     const ZorvTrash::Outcome outcome = ZorvTrash::moveToTrash(root().child(QByteArrayView("caf\xe9.wav")));
     EXPECT_FALSE(outcome.trashedAs);
     EXPECT_EQ(outcome.failure, QStringLiteral("The file “caf\uFFFD.wav” couldn’t be moved to the Trash: %1.").arg(ZorvFileSystem::describe(ENOENT)));
-    EXPECT_FALSE(ZorvFileSystem::exists(root().child(QByteArrayView("data/Trash/info/caf\xe9.wav.trashinfo"))));
+    EXPECT_FALSE(ZorvFileSystem::exists(root().child(QByteArrayView("home/.local/share/Trash/info/caf\xe9.wav.trashinfo"))));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ inline const QList<ByteName>& byteNames()
         {"Latin-1", QByteArrayLiteral("caf\xe9 latin1")},
         {"Windows-1252", QByteArrayLiteral("\x93quoted\x94 \x80uro cp1252")},
         {"Shift-JIS", QByteArrayLiteral("\x83\x65\x83\x58\x83\x67 sjis")},
-        {"UTF-8 accents", QByteArrayLiteral("Caf\xc3\xa9 \xc3\x9cn\xc3\xafc\xc3\xb6" "d\xc3\xa9")},
+        {"UTF-8 accents", QByteArrayLiteral("Caf\xc3\xa9 \xc3\x9cn\xc3\xaf" "c\xc3\xb6" "d\xc3\xa9")},
         {"UTF-8 CJK", QByteArrayLiteral("\xe9\x9f\xb3\xe6\xa5\xbd \xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88")},
         {"UTF-8 emoji", QByteArrayLiteral("\xf0\x9f\x8e\xb5 emoji")},
         {"newline", QByteArrayLiteral("new\nline")},

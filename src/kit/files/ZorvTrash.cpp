@@ -27,6 +27,17 @@ bool makeFolder(const ZorvFilePath& path)
     return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// The folder and the folders above it that are missing.
+bool makeFolders(const ZorvFilePath& path)
+{
+    const QByteArray& bytes = path.native();
+    for (qsizetype slash = bytes.indexOf('/', 1); slash > 0; slash = bytes.indexOf('/', slash + 1)) {
+        if (!makeFolder(ZorvFilePath::fromNative(bytes.left(slash))))
+            return false;
+    }
+    return makeFolder(path);
+}
+
 std::optional<dev_t> deviceOf(const ZorvFilePath& path)
 {
     struct stat status {};
@@ -87,8 +98,7 @@ ZorvTrash::Outcome ZorvTrash::moveToTrash(const ZorvFilePath& path, const QDateT
 
     ZorvFilePath trash = homeTrash();
     QByteArray recordedPath = file.native();
-    ::mkdir(trash.folder().c_str(), 0700);
-    makeFolder(trash);
+    makeFolders(trash);
     if (deviceOf(trash) != device) {
         const ZorvFilePath top = mountTop(file.folder(), *device);
         const std::optional<ZorvFilePath> other = mountTrash(top);
