@@ -36,7 +36,7 @@ bool isListable(const ZorvFilePath& folder)
 ZorvFilePath watchedFolderPath(const QString& folder)
 {
     if (folder.startsWith(QLatin1StringView("file:")))
-        return ZorvFilePath::fromStoredText(folder);
+        return ZorvFilePath::fromStoredText(folder).cleaned();
     return QDir::cleanPath(MusicLibraryScanner::expandHome(folder));
 }
 
