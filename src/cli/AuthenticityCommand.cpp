@@ -4,6 +4,7 @@
 #include "core/analysis/TrackAuthenticityPass.h"
 #include "core/library/AuthenticityReportCodec.h"
 #include "core/library/MusicLibraryStore.h"
+#include "kit/files/ZorvFilePath.h"
 #include "kit/json/ZorvJsonWriter.h"
 
 #include <QFileInfo>
@@ -65,12 +66,13 @@ void analyseFiles(const QCommandLineParser& parser, CliStreams streams)
     const bool asJson = parser.isSet(jsonOption);
     const AudioAuthenticityAnalyzer analyzer;
     int failed = 0;
-    for (const QString& path : paths) {
+    for (const QString& argument : paths) {
+        const ZorvFilePath path = ZorvFilePath::fromArgument(argument);
         try {
-            printReport(streams, asJson, path, analyzer.analyze(path));
+            printReport(streams, asJson, path.displayText(), analyzer.analyze(path));
         } catch (const AudioAuthenticityAnalyzer::AnalysisError& error) {
             ++failed;
-            printFailure(streams, asJson, path, error.description());
+            printFailure(streams, asJson, path.displayText(), error.description());
         }
         streams.out.flush();
     }
@@ -105,7 +107,7 @@ void analyseLibrary(const QCommandLineParser& parser, CliStreams streams)
     const bool asJson = parser.isSet(jsonOption);
     for (const AudioTrack& track : std::as_const(library.tracks)) {
         if (track.authenticity)
-            printReport(streams, asJson, track.url.toLocalFile(), *track.authenticity);
+            printReport(streams, asJson, ZorvFilePath::fromUrl(track.url).displayText(), *track.authenticity);
     }
     for (const TrackAuthenticityPass::Failure& failed : outcome.failures)
         printFailure(streams, asJson, failed.path, failed.description);

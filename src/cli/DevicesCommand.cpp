@@ -3,9 +3,8 @@
 #include "core/audio/file/AudioFile.h"
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/devices/AudioDeviceError.h"
+#include "kit/files/ZorvFilePath.h"
 #include "kit/json/ZorvJsonWriter.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -162,13 +161,14 @@ void setRate(const QCommandLineParser& parser, CliStreams streams)
                          .arg(device.uid)};
 }
 
-AudioTrack trackFromFile(const QString& path)
+AudioTrack trackFromFile(const QString& argument)
 {
+    const ZorvFilePath path = ZorvFilePath::fromArgument(argument);
     try {
         const AudioFile file(path);
         AudioTrack track;
-        track.url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-        track.codec = AudioCodecKind::from(QFileInfo(path).suffix(), file.fileFormat().isAppleLossless);
+        track.url = path.absolute().toUrl();
+        track.codec = AudioCodecKind::from(path.suffix(), file.fileFormat().isAppleLossless);
         track.sampleRate = file.fileFormat().sampleRate;
         track.bitDepth = file.fileFormat().bitsPerChannel;
         track.channelCount = file.fileFormat().channelCount;

@@ -97,6 +97,22 @@ TEST_F(ZorvFileRevealerTest, opensTheFolderWithoutAFileManager)
               ZorvFileRevealer::Outcome::failed);
 }
 
+TEST_F(ZorvFileRevealerTest, aNameThatIsNotUtf8ArrivesAsItsExactFileURL)
+{
+    const ZorvFilePath folder = ZorvFilePath(m_work.path()).child(QByteArrayView("m\xfasica"));
+    const ZorvFilePath file = folder.child(QByteArrayView("caf\xe9 latin1.flac"));
+    const QString folderURL = QUrl::fromLocalFile(m_work.path()).toString() + QStringLiteral("/m%FAsica");
+    const ZorvFileRevealer revealer(*m_client, m_opener);
+    EXPECT_EQ(revealer.reveal(file), ZorvFileRevealer::Outcome::openedFolder);
+    ASSERT_TRUE(waitFor([this] { return !openedFolder().isEmpty(); }));
+    EXPECT_EQ(openedFolder(), folderURL);
+
+    FakeFileManager& fileManager = startFileManager();
+    EXPECT_EQ(revealer.reveal(file), ZorvFileRevealer::Outcome::shownInFileManager);
+    ASSERT_TRUE(waitFor([&fileManager] { return !fileManager.shownItems.isEmpty(); }));
+    EXPECT_EQ(fileManager.shownItems, QStringList{folderURL + QStringLiteral("/caf%E9%20latin1.flac")});
+}
+
 TEST_F(ZorvFileRevealerTest, loggerRevealsItsFileOrElseItsFolder)
 {
     FakeFileManager& fileManager = startFileManager();

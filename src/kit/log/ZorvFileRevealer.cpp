@@ -2,7 +2,6 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -10,6 +9,13 @@ namespace {
 
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 const QString fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+
+// The URL as text; fully encoded when the path is not UTF-8, so that no byte is lost to decoding.
+QString urlText(const ZorvFilePath& path)
+{
+    const QUrl url = path.absolute().toUrl();
+    return path.isText() ? url.toString() : QString::fromLatin1(url.toEncoded());
+}
 
 } // namespace
 
@@ -36,20 +42,21 @@ bool ZorvFileRevealer::fileManagerAvailable() const
         || bus->activatableServiceNames().value().contains(fileManagerService);
 }
 
-ZorvFileRevealer::Outcome ZorvFileRevealer::reveal(const QString& filePath) const
+ZorvFileRevealer::Outcome ZorvFileRevealer::reveal(const ZorvFilePath& file) const
 {
     if (fileManagerAvailable()) {
         QDBusMessage call =
             QDBusMessage::createMethodCall(fileManagerService, fileManagerPath, fileManagerService, QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(filePath).toString()} << QString();
+        call << QStringList{urlText(file)} << QString();
         if (m_bus.send(call))
             return Outcome::shownInFileManager;
     }
-    return openFolder(QFileInfo(filePath).absolutePath());
+    return openFolder(file.absolute().folder());
 }
 
-ZorvFileRevealer::Outcome ZorvFileRevealer::openFolder(const QString& folderPath) const
+ZorvFileRevealer::Outcome ZorvFileRevealer::openFolder(const ZorvFilePath& folder) const
 {
     // The folder goes to the opener as one argument; no shell is involved.
-    return QProcess::startDetached(m_folderOpener, {folderPath}) ? Outcome::openedFolder : Outcome::failed;
+    const QString argument = folder.isText() ? folder.displayText() : urlText(folder);
+    return QProcess::startDetached(m_folderOpener, {argument}) ? Outcome::openedFolder : Outcome::failed;
 }

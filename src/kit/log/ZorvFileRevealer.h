@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QDBusConnection>
 #include <QString>
 
@@ -13,8 +15,9 @@ public:
     explicit ZorvFileRevealer(QDBusConnection bus, QString folderOpener = QStringLiteral("xdg-open"));
     static ZorvFileRevealer onSessionBus();
 
-    Outcome reveal(const QString& filePath) const;
-    Outcome openFolder(const QString& folderPath) const;
+    // A path that is not valid UTF-8 reaches the file browser and the opener as its file URL.
+    Outcome reveal(const ZorvFilePath& file) const;
+    Outcome openFolder(const ZorvFilePath& folder) const;
 
 private:
     bool fileManagerAvailable() const;

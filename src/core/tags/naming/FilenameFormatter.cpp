@@ -2,6 +2,7 @@
 
 #include "core/tags/naming/FileNameParts.h"
 #include "core/tags/naming/FilenamePatterns.h"
+#include "kit/files/ZorvFilePath.h"
 
 namespace {
 
@@ -59,6 +60,6 @@ QString FilenameFormatter::format(const AudioTrack& track, FilenameTemplate file
         name = artist + separator + title;
         break;
     }
-    const QString extension = FileNameParts::extension(track.url.toLocalFile());
+    const QString extension = FileNameParts::extension(ZorvFilePath::fromUrl(track.url).displayName());
     return extension.isEmpty() ? name : name + u'.' + extension;
 }
