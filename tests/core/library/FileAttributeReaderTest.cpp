@@ -53,7 +53,7 @@ TEST(FileAttributeReader, readsSizeAndModificationTimeThroughEachFolder)
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         const QByteArray nativePath = QFile::encodeName(path);
         const std::optional<FileAttributeReader::Attributes> read =
-            reader.read(nativePath.constData(), nativePath.lastIndexOf('/') + 1, path);
+            reader.read(nativePath.constData(), nativePath.lastIndexOf('/') + 1);
         const std::optional<FileAttributeReader::Attributes> single = FileAttributeReader::read(path);
         ASSERT_EQ(read.has_value(), c.size.has_value());
         ASSERT_EQ(single.has_value(), c.size.has_value());

@@ -241,9 +241,9 @@ TEST_F(LyricsSidecarTest, loadsUtf8SidecarsOnly)
 TEST_F(LyricsSidecarTest, savesLowerCaseSidecarAtomically)
 {
     write(QStringLiteral("song.LRC"), "old");
-    const QString saved = LyricsParserEngine::saveSidecar(QStringLiteral("[00:01.00]new ü"), path(QStringLiteral("song.mp3")));
-    EXPECT_EQ(saved, path(QStringLiteral("song.lrc")));
-    QFile file(saved);
+    const ZorvFilePath saved = LyricsParserEngine::saveSidecar(QStringLiteral("[00:01.00]new ü"), path(QStringLiteral("song.mp3")));
+    EXPECT_EQ(saved, ZorvFilePath(path(QStringLiteral("song.lrc"))));
+    QFile file(saved.displayText());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("[00:01.00]new \xC3\xBC"));
 

@@ -1,6 +1,7 @@
 #include "PlaybackFixtures.h"
 
 #include "core/nowplaying/MprisNowPlayingService.h"
+#include "kit/files/ZorvFilePath.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ protected:
     static NowPlayingInfo info(PlaybackState state, double elapsed)
     {
         AudioTrack track = trackFor(QStringLiteral("/music/Song.flac"));
+        track.url = ZorvFilePath::fromNative("/m\xfasica/caf\xe9 Song.flac").toUrl(); // a name that is not UTF-8
         track.id = QUuid(QStringLiteral("{6A1F0000-0000-4000-8000-000000000001}"));
         track.title = QStringLiteral("Song");
         track.artist = QStringLiteral("Singer");
@@ -109,6 +111,7 @@ TEST_F(MprisNowPlayingServiceTest, publishesMetadataStatusAndAnnouncesEveryChang
     EXPECT_EQ(metadata.value(QStringLiteral("xesam:artist")).toStringList(), QStringList {QStringLiteral("Singer")});
     EXPECT_EQ(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Unknown Album"));
     EXPECT_EQ(metadata.value(QStringLiteral("mpris:length")).toLongLong(), 200'500'000);
+    EXPECT_EQ(metadata.value(QStringLiteral("xesam:url")).toString(), QStringLiteral("file:///m%FAsica/caf%E9%20Song.flac"));
     EXPECT_EQ(metadata.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
         QStringLiteral("/com/zorvantis/zorvmusic/track/6a1f0000000040008000000000000001"));
 
