@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,9 @@ protected:
     TemporaryHome m_home;
 };
 
+// The exact location printed beside the name.
+QString urlOf(const QString& path) { return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()); }
+
 TEST_F(TagsCommandTest, showPrintsOneObjectPerFileWithoutAbsentKeys)
 {
     const QString flac = makeAudio(QStringLiteral("a.flac"), {QStringLiteral("-T"), QStringLiteral("TITLE=Çay"),
@@ -70,12 +74,12 @@ TEST_F(TagsCommandTest, showPrintsOneObjectPerFileWithoutAbsentKeys)
     const QByteArray image = readFile(m_home.filePath(QStringLiteral("cover.png")));
     EXPECT_EQ(cliJsonLines(run.out),
               (QList<QJsonObject>{
-                  {{QStringLiteral("file"), flac}, {QStringLiteral("title"), QStringLiteral(u"Çay")},
+                  {{QStringLiteral("file"), flac}, {QStringLiteral("url"), urlOf(flac)}, {QStringLiteral("title"), QStringLiteral(u"Çay")},
                    {QStringLiteral("trackNumber"), 3}, {QStringLiteral("artworkMimeType"), QStringLiteral("image/png")},
                    {QStringLiteral("artworkBytes"), image.size()},
                    {QStringLiteral("artworkSHA256"),
                     QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex())}},
-                  {{QStringLiteral("file"), bare}}}));
+                  {{QStringLiteral("file"), bare}, {QStringLiteral("url"), urlOf(bare)}}}));
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("{\"file\":")));
 }
 
@@ -86,7 +90,8 @@ TEST_F(TagsCommandTest, showKeepsGoingPastUnreadableFilesAndFails)
     const QString missing = m_home.filePath(QStringLiteral("missing.mp3"));
     const ExternalToolRun run = runCli({QStringLiteral("tags"), QStringLiteral("show"), missing, good});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(cliJsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("file"), good}, {QStringLiteral("title"), QStringLiteral("Good")}}}));
+    EXPECT_EQ(cliJsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("file"), good}, {QStringLiteral("url"), urlOf(good)},
+                                                           {QStringLiteral("title"), QStringLiteral("Good")}}}));
     EXPECT_EQ(run.err, QStringLiteral("The file “missing.mp3” couldn’t be opened: No such file or directory.\n"));
 }
 
@@ -151,7 +156,7 @@ TEST_F(TagsCommandTest, setChangesOnlyTheGivenFields)
                                QStringLiteral("--comment"), QString(), QStringLiteral("--year"), QStringLiteral("2024"),
                                QStringLiteral("--disc"), QStringLiteral("2"), QStringLiteral("--artwork"), cover});
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
-    const QJsonObject expected{{QStringLiteral("file"), mp3}, {QStringLiteral("title"), QStringLiteral("Yeni")},
+    const QJsonObject expected{{QStringLiteral("file"), mp3}, {QStringLiteral("url"), urlOf(mp3)}, {QStringLiteral("title"), QStringLiteral("Yeni")},
                                {QStringLiteral("artist"), QStringLiteral("Band")}, {QStringLiteral("year"), 2024},
                                {QStringLiteral("discNumber"), 2}, {QStringLiteral("artworkMimeType"), QStringLiteral("image/png")},
                                {QStringLiteral("artworkBytes"), readFile(cover).size()},
@@ -163,7 +168,7 @@ TEST_F(TagsCommandTest, setChangesOnlyTheGivenFields)
                                    QStringLiteral("--year"), QString()});
     ASSERT_EQ(removed.exitCode, 0) << removed.err.toStdString();
     EXPECT_EQ(cliJsonLines(removed.out),
-              (QList<QJsonObject>{{{QStringLiteral("file"), mp3}, {QStringLiteral("title"), QStringLiteral("Yeni")},
+              (QList<QJsonObject>{{{QStringLiteral("file"), mp3}, {QStringLiteral("url"), urlOf(mp3)}, {QStringLiteral("title"), QStringLiteral("Yeni")},
                                    {QStringLiteral("artist"), QStringLiteral("Band")}, {QStringLiteral("discNumber"), 2}}}));
 }
 
@@ -217,7 +222,8 @@ TEST_F(TagsCommandTest, renameNamesFilesAfterTheirTags)
     const ExternalToolRun run = runCli({QStringLiteral("rename"), QStringLiteral("--template"), QStringLiteral("trackArtistTitle"), mp3});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString renamed = m_home.filePath(QStringLiteral("04 - AC DC - Song.mp3"));
-    EXPECT_EQ(cliJsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("old"), mp3}, {QStringLiteral("new"), renamed}}}));
+    EXPECT_EQ(cliJsonLines(run.out), (QList<QJsonObject>{{{QStringLiteral("old"), mp3}, {QStringLiteral("new"), renamed},
+                                                           {QStringLiteral("oldUrl"), urlOf(mp3)}, {QStringLiteral("newUrl"), urlOf(renamed)}}}));
     EXPECT_TRUE(QFile::exists(renamed));
     EXPECT_FALSE(QFile::exists(mp3));
 
