@@ -430,10 +430,10 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
     }
     // Asking the bus whether a file manager is there can take a while: not on this thread.
     const ZorvFileRevealer* revealer = m_fileRevealer;
-    const QString path = m_tracks.at(*index).url.toLocalFile();
+    const ZorvFilePath file = ZorvFilePath::fromUrl(m_tracks.at(*index).url);
     runInBackground<ZorvFileRevealer::Outcome>(
-        [revealer, path] { return revealer->reveal(path); },
-        [this, path](ZorvFileRevealer::Outcome outcome) {
+        [revealer, file] { return revealer->reveal(file); },
+        [this, path = file.displayText()](ZorvFileRevealer::Outcome outcome) {
             if (outcome != ZorvFileRevealer::Outcome::failed)
                 return;
             m_logger.warn(QStringLiteral("Could not show %1 in its folder").arg(path), QStringLiteral("library"));
