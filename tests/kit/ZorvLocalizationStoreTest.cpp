@@ -123,7 +123,7 @@ TEST_F(ZorvLocalizationStoreTest, earlierFoldersWinAndCompressedPacksHidePlainOn
               R"({"Flat": "Eben", "Custom": ""})");
     // In one folder the compressed pack hides the plain one; a damaged compressed pack lets it load.
     const QString compressed = writePack(QStringLiteral("compressed"), QStringLiteral("de.json.lzfse"), R"j({"Queue": "Schlange (lzfse)"})j");
-    writePack(QStringLiteral("compressed"), QStringLiteral("de.json"), R"j({"Queue": "Schlange (json)", "Play": "Abspielen"})j");
+    writePack(QStringLiteral("compressed"), QStringLiteral("de.json"), R"j({"Queue": "Schlange (json)", "Only in the hidden pack": "Nur im verdeckten Paket"})j");
     const QString damaged = writePack(QStringLiteral("damaged"), QStringLiteral("fr.json"), R"j({"Queue": "File (json)"})j");
     QFile broken(QDir(damaged).filePath(QStringLiteral("fr.json.lzfse")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -135,7 +135,7 @@ TEST_F(ZorvLocalizationStoreTest, earlierFoldersWinAndCompressedPacksHidePlainOn
     EXPECT_EQ(text(store, ZorvLanguage::de, "Custom"), QStringLiteral("Benutzerdefiniert"));
     EXPECT_EQ(text(store, ZorvLanguage::de, "Classical"), QStringLiteral("Klassik"));
     EXPECT_EQ(text(store, ZorvLanguage::de, "Queue"), QStringLiteral("Schlange (lzfse)"));
-    EXPECT_EQ(text(store, ZorvLanguage::de, "Play"), QStringLiteral("Play"));
+    EXPECT_EQ(text(store, ZorvLanguage::de, "Only in the hidden pack"), QStringLiteral("Only in the hidden pack"));
     EXPECT_EQ(text(store, ZorvLanguage::fr, "Queue"), QStringLiteral("File (json)"));
 
     // A folder registered later is searched first.

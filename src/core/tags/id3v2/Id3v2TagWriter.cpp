@@ -123,7 +123,8 @@ bool hasText(const std::optional<QString>& text)
 
 Id3v2TagWriter::Rewrite Id3v2TagWriter::rewrite(QByteArrayView file, const AudioTagMetadata& metadata)
 {
-    Rewrite result{.audioOffset = existingTagLength(file)};
+    Rewrite result;
+    result.audioOffset = existingTagLength(file);
     int oldVersion = 0;
     int oldFlags = 0;
     QList<OldFrame> oldFrames;
