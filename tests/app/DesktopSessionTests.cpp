@@ -417,10 +417,14 @@ protected:
         m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program.start(QStringLiteral(ZORV_MUSIC_PROGRAM), arguments);
         ASSERT_TRUE(m_program.waitForStarted());
-        const ExternalToolRun found = runExternalTool(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^ZorvMusic$")}, 60'000);
-        ASSERT_EQ(found.exitCode, 0) << "the studio window never appeared";
-        m_studioWindowId = found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+        // Asked again until it answers: a search fails outright when a window it looks at goes away
+        // meanwhile (the program makes and drops helper windows while it starts).
+        ASSERT_TRUE(waitUntil([&] {
+            const ExternalToolRun found = runExternalTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^ZorvMusic$")});
+            m_studioWindowId = found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+            return found.exitCode == 0 && !m_studioWindowId.isEmpty();
+        }, 60s)) << "the studio window never appeared";
     }
 
     int waitForExit()
