@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QSysInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -36,8 +37,9 @@ auto weakly(ZorvMusicAppDelegate* delegate, Function function)
 } // namespace
 
 ZorvMusicAppDelegate::ZorvMusicAppDelegate(ZorvMusicApplication::Options options)
-    : m_application(std::move(options))
+    : m_application(options)
     , m_frames(m_application.libraryDirectory())
+    , m_loadLibraryAfterFirstFrame(options.loadLibraryWhenAsked)
 {
     // Whatever ends the event loop (a quit from a menu, a signal, the session's logout) saves first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZorvMusicAppDelegate::applicationWillTerminate);
@@ -96,12 +98,31 @@ void ZorvMusicAppDelegate::applicationDidFinishLaunching()
 
     if (studio.config().startInMenuBarOnly && m_isSystemTrayAvailable) {
         studio.setStudioWindowVisible(false);
+    } else {
+        if (studio.config().startInMenuBarOnly)
+            logger().warn(QStringLiteral("No system tray is available: the studio is shown although only the tray icon was asked for at launch."),
+                          QStringLiteral("lifecycle"));
+        showStudio();
+    }
+    startLoadingLibraryAfterFirstFrame();
+}
+
+void ZorvMusicAppDelegate::startLoadingLibraryAfterFirstFrame()
+{
+    if (!m_loadLibraryAfterFirstFrame)
+        return;
+    // A large library takes seconds to read and would compete with the window's first frame for the
+    // processor: the window is drawn first, and the library read right after.
+    MusicStudioViewModel* studio = &viewModel();
+    QQuickWindow* window = m_studioWindowController->window();
+    if (!window || !window->isVisible()) {
+        studio->startLoadingLibrary();
         return;
     }
-    if (studio.config().startInMenuBarOnly)
-        logger().warn(QStringLiteral("No system tray is available: the studio is shown although only the tray icon was asked for at launch."),
-                      QStringLiteral("lifecycle"));
-    showStudio();
+    connect(window, &QQuickWindow::frameSwapped, studio, &MusicStudioViewModel::startLoadingLibrary,
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // Should no frame come (a window that cannot be drawn), the library is read anyway.
+    QTimer::singleShot(std::chrono::seconds(2), studio, &MusicStudioViewModel::startLoadingLibrary);
 }
 
 void ZorvMusicAppDelegate::open(const QList<QUrl>& urls)

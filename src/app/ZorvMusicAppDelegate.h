@@ -50,6 +50,7 @@ private:
     void enterDesktopMiniBarMode();
     void scheduleMiniBarAfterStudioDismissal();
     void applicationWillTerminate();
+    void startLoadingLibraryAfterFirstFrame();
 
     ZorvMusicApplication m_application;
     WindowFrameStore m_frames;
@@ -58,4 +59,5 @@ private:
     std::unique_ptr<MenuBarMusicController> m_menuBarController;
     bool m_isSystemTrayAvailable = false;
     bool m_isTerminating = false;
+    bool m_loadLibraryAfterFirstFrame = false;
 };

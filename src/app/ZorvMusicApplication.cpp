@@ -45,6 +45,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     if (!warning.isEmpty())
         logger.warn(warning, QStringLiteral("audio"));
     environment.nowPlaying = m_mpris.get();
+    environment.loadLibraryWhenAsked = options.loadLibraryWhenAsked;
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});

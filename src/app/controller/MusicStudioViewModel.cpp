@@ -100,7 +100,8 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     applyConfigToEngine();
     m_spectrumState.setStyle(m_config.visualizerStyle);
     applySurfaceVisibility();
-    startLoadingLibrary();
+    if (!environment.loadLibraryWhenAsked)
+        startLoadingLibrary();
     refreshDACDevices();
 }
 
@@ -134,6 +135,8 @@ MusicStudioViewModel::LibraryRead MusicStudioViewModel::readLibrary(MusicLibrary
 
 void MusicStudioViewModel::startLoadingLibrary()
 {
+    if (std::exchange(m_libraryLoadStarted, true))
+        return;
     MusicLibraryStore* store = &m_store;
     runInBackground<LibraryRead>([store] { return readLibrary(*store); },
                                  [this](LibraryRead read) { finishLoadingLibrary(std::move(read)); });

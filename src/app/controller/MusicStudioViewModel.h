@@ -150,6 +150,9 @@ public:
         NowPlayingCenter* nowPlaying = nullptr;     // none: the engine shows nothing to the desktop
         ArtworkDiskCache* artworkCache = nullptr;   // none: the shared cache
         ZorvFileRevealer* fileRevealer = nullptr;   // none: the desktop's file manager on the session bus
+        // Whether the library is read only when startLoadingLibrary() is called (the program calls it
+        // once its window is drawn), rather than at once.
+        bool loadLibraryWhenAsked = false;
     };
 
     // Loads the configuration at once and starts reading the library on a worker; the services must
@@ -264,6 +267,8 @@ public:
 
     // ---- library and state ----
     Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
+    // Starts reading the stored library on a worker; later calls do nothing.
+    void startLoadingLibrary();
     void updateConfig(const std::function<void(MusicAppConfig&)>& change);
     void showToast(const QString& message, bool isError = false);
     Q_INVOKABLE void setLanguage(const QString& code);
@@ -398,7 +403,6 @@ private:
         QString failure;    // empty when the library was read (or there was none yet)
     };
     static LibraryRead readLibrary(MusicLibraryStore& store);
-    void startLoadingLibrary();
     void finishLoadingLibrary(LibraryRead read);
     void finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
                       bool silentIfEmpty);
@@ -495,6 +499,7 @@ private:
     bool m_isMiniBarVisible = false;
     bool m_isPopoverVisible = false;
     bool m_isSystemTrayAvailable = true;
+    bool m_libraryLoadStarted = false;
     struct ExternalOpen {
         QList<QUrl> urls;
         bool playFirst = false;

@@ -82,7 +82,9 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
         return 0;
     }
 
-    ZorvMusicAppDelegate delegate;
+    ZorvMusicApplication::Options options;
+    options.loadLibraryWhenAsked = true;
+    ZorvMusicAppDelegate delegate(options);
     delegate.applicationDidFinishLaunching();
     MusicStudioWindowController& studioWindow = delegate.studioWindowController();
     if (studioWindow.hasWindow()) {
