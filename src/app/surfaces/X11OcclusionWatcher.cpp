@@ -1,7 +1,8 @@
 #include "app/surfaces/X11OcclusionWatcher.h"
 
+#include "app/surfaces/X11WindowHints.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -13,10 +14,9 @@
 X11OcclusionWatcher::X11OcclusionWatcher(QWindow& window, std::function<void(bool covered)> onChange)
     : m_onChange(std::move(onChange))
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11)
+    xcb_connection_t* connection = X11WindowHints::connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     m_windowId = static_cast<std::uint32_t>(window.winId());
     // Add visibility notices to the events Qt already asked for on this window.
     const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(

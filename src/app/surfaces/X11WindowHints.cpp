@@ -18,12 +18,6 @@ constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 constexpr std::uint32_t removeState = 0, addState = 1;
 constexpr std::uint32_t sourceIsApplication = 1;
 
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
@@ -66,9 +60,15 @@ std::vector<xcb_atom_t> atomList(xcb_connection_t* connection, xcb_window_t wind
 
 } // namespace
 
+xcb_connection_t* X11WindowHints::connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 void X11WindowHints::setSkipTaskbar(QWindow& window, bool skip)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11WindowHints::connection();
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -88,7 +88,7 @@ void X11WindowHints::setSkipTaskbar(QWindow& window, bool skip)
 
 void X11WindowHints::showOnAllDesktops(QWindow& window)
 {
-    xcb_connection_t* connection = x11Connection();
+    xcb_connection_t* connection = X11WindowHints::connection();
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
