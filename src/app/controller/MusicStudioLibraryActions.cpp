@@ -60,18 +60,8 @@ void MusicStudioViewModel::addWatchedFolderViaPanel()
     m_fileChooser->chooseFolders(
         {t(QStringLiteral("Choose music folders to scan"), QStringLiteral("Taranacak müzik klasörlerini seçin")), {}, true, {}},
         [this, guard](QList<QUrl> chosen) {
-            if (!guard)
-                return;
-            QStringList folders = m_config.watchedFolders;
-            for (const QUrl& url : std::as_const(chosen)) {
-                const QString path = QDir::cleanPath(url.toLocalFile());
-                if (!path.isEmpty() && !folders.contains(path))
-                    folders.append(path);
-            }
-            if (folders == m_config.watchedFolders)
-                return;
-            updateConfig([&](MusicAppConfig& config) { config.watchedFolders = folders; });
-            rescanLibrary(false);
+            if (guard)
+                addWatchedFolders(chosen);
         });
 }
 

@@ -103,6 +103,16 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     if (!environment.loadLibraryWhenAsked)
         startLoadingLibrary();
     refreshDACDevices();
+
+    // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment.
+    for (const auto changed : {&MusicStudioViewModel::tracksChanged, &MusicStudioViewModel::playlistsChanged,
+                               &MusicStudioViewModel::hiResTrackCountChanged, &MusicStudioViewModel::languageChanged,
+                               &MusicStudioViewModel::selectedDestinationChanged})
+        connect(this, changed, this, &MusicStudioViewModel::updateSidebar);
+    for (CountedListModel* list : {static_cast<CountedListModel*>(&m_albums), static_cast<CountedListModel*>(&m_artists),
+                                   static_cast<CountedListModel*>(&m_playQueueModel)})
+        connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
+    updateSidebar();
 }
 
 MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,
@@ -192,7 +202,15 @@ void MusicStudioViewModel::rebuildDisplayedTracks()
 {
     const DisplayedTrackList::Sources sources {m_tracks, m_index, m_playlists, m_queue.entries(),
                                                m_selectedAlbumForDetail, QDateTime::currentDateTimeUtc()};
-    m_displayedTracks.setTracks(DisplayedTrackList::build(m_selectedDestination, m_searchQuery, sources));
+    QList<AudioTrack> shown = DisplayedTrackList::build(m_selectedDestination, m_searchQuery, sources);
+    if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue)
+        m_tableSort.apply(shown);
+    m_displayedTracks.setTracks(shown);
+    // The keyboard's place was a row of the old list.
+    const int previousFocus = m_tableSelection.focusRow();
+    m_tableSelection.reset();
+    if (previousFocus >= 0)
+        Q_EMIT focusedTrackRowChanged();
 }
 
 void MusicStudioViewModel::rebuildDisplayedTracksIfShowingQueue()
@@ -240,6 +258,8 @@ void MusicStudioViewModel::setSelectedTrackIDs(const QSet<QUuid>& ids)
     if (ids == m_selectedTrackIDs)
         return;
     m_selectedTrackIDs = ids;
+    m_displayedTracks.setSelectedIDs(ids);
+    m_playQueueModel.setSelectedIDs(ids);
     Q_EMIT selectedTrackIDsChanged();
 }
 

@@ -8,9 +8,12 @@
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
+#include "app/controller/TrackTableSelection.h"
+#include "app/controller/TrackTableSort.h"
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistListModel.h"
 #include "app/models/PlaylistListModel.h"
+#include "app/models/SidebarListModel.h"
 #include "app/models/TrackListModel.h"
 #include "core/config/MusicAppConfig.h"
 #include "core/devices/AudioDACDevice.h"
@@ -72,6 +75,10 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(AlbumListModel* albums READ albumsModel CONSTANT)
     Q_PROPERTY(ArtistListModel* artists READ artistsModel CONSTANT)
     Q_PROPERTY(PlaylistListModel* playlists READ playlistsModel CONSTANT)
+    Q_PROPERTY(SidebarListModel* sidebar READ sidebarModel CONSTANT)
+    Q_PROPERTY(int focusedTrackRow READ focusedTrackRow NOTIFY focusedTrackRowChanged)
+    Q_PROPERTY(QString sortColumn READ sortColumnName NOTIFY trackSortChanged)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY trackSortChanged)
 
     Q_PROPERTY(bool isLibraryLoaded READ isLibraryLoaded NOTIFY isLibraryLoadedChanged)
     Q_PROPERTY(int trackCount READ trackCount NOTIFY tracksChanged)
@@ -173,6 +180,10 @@ public:
     AlbumListModel* albumsModel() { return &m_albums; }
     ArtistListModel* artistsModel() { return &m_artists; }
     PlaylistListModel* playlistsModel() { return &m_playlistsModel; }
+    SidebarListModel* sidebarModel() { return &m_sidebar; }
+    int focusedTrackRow() const { return m_tableSelection.focusRow(); }
+    QString sortColumnName() const { return TrackTableSort::nameOf(m_tableSort.column); }
+    bool sortAscending() const { return m_tableSort.ascending; }
 
     bool isLibraryLoaded() const { return m_isLibraryLoaded; }
     const QList<AudioTrack>& tracks() const { return m_tracks; }
@@ -365,6 +376,35 @@ public:
     // track, and the first plays when asked.
     void openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst);
 
+    // ---- the studio window's controls (MusicStudioWindowActions.cpp) ----
+    // A sidebar row: its destination, and the album page closed unless the row is "Albums".
+    Q_INVOKABLE void selectSidebarDestination(const QString& key);
+    // A click on a row of the track table; `modifiers` as Qt's keyboard modifiers (Ctrl toggles the
+    // row, Shift selects the range from the last plain click).
+    Q_INVOKABLE void clickDisplayedTrack(int row, int modifiers);
+    // Up and Down in the track table, with Shift to extend the selection.
+    Q_INVOKABLE void moveTrackSelection(int delta, bool extend);
+    // Enter in the track table: plays the focused row.
+    Q_INVOKABLE void playFocusedTrack();
+    Q_INVOKABLE void clearTrackSelection();
+    Q_INVOKABLE void playAllDisplayed();
+    Q_INVOKABLE void playDisplayedTrackNext(int row);
+    Q_INVOKABLE void addDisplayedTrackToQueue(int row);
+    // "Edit Tags…": the row becomes the selection and the tag editor opens on it.
+    Q_INVOKABLE void editTagsOfDisplayedTrack(int row);
+    Q_INVOKABLE void addSelectedTracksToPlaylist(const QString& playlistID);
+    // Delete in the queue: the focused entry leaves the queue.
+    Q_INVOKABLE void removeFocusedQueueEntry();
+    Q_INVOKABLE void toggleFavoriteTrack(const QString& trackID);
+    Q_INVOKABLE void toggleFavoriteOfCurrentTrack();
+    Q_INVOKABLE void createPlaylistNamed(const QString& name);
+    // A click on a column header of the track table: sorted by it, or the other way round.
+    Q_INVOKABLE void sortDisplayedTracksBy(const QString& column);
+    // Things dropped on the window: audio files are opened and the first plays; folders are watched.
+    Q_INVOKABLE void openDroppedURLs(const QList<QUrl>& urls);
+    // Watches `folders` (those not watched yet) and rescans.
+    void addWatchedFolders(const QList<QUrl>& folders);
+
 Q_SIGNALS:
     void isLibraryLoadedChanged();
     void isSystemTrayAvailableChanged();
@@ -395,6 +435,8 @@ Q_SIGNALS:
     void scanStatusTextChanged();
     void toastMessageChanged();
     void toastIsErrorChanged();
+    void focusedTrackRowChanged();
+    void trackSortChanged();
 
 private:
     struct LibraryRead {
@@ -415,6 +457,9 @@ private:
     void setScanning(bool scanning, const QString& statusText);
     void setScanStatusText(const QString& text);
     void setToast(std::optional<QString> message, bool isError);
+    void updateSidebar();
+    // The selection and focus after a selection change made in the track table.
+    void adoptTableSelection(const QSet<QUuid>& selected, int previousFocus);
     void setCurrentTrack(const std::optional<AudioTrack>& track);
     void setPlaybackState(PlaybackState state);
     void setHasActiveLyrics(bool has);
@@ -461,6 +506,9 @@ private:
     AlbumListModel m_albums;
     ArtistListModel m_artists;
     PlaylistListModel m_playlistsModel;
+    SidebarListModel m_sidebar;
+    TrackTableSelection m_tableSelection;
+    TrackTableSort m_tableSort;
 
     bool m_isLibraryLoaded = false;
     QList<AudioTrack> m_tracks;

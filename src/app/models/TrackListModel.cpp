@@ -34,6 +34,7 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     case FilePathRole: return track.url.toLocalFile();
     case FileNameRole: return QFileInfo(track.url.toLocalFile()).fileName();
     case HasLyricsRole: return track.lyricsPath.has_value();
+    case IsSelectedRole: return m_selectedIDs.contains(track.id);
     default: return {};
     }
 }
@@ -63,6 +64,7 @@ QHash<int, QByteArray> TrackListModel::roleNames() const
         {FilePathRole, "filePath"},
         {FileNameRole, "fileName"},
         {HasLyricsRole, "hasLyrics"},
+        {IsSelectedRole, "isSelected"},
     };
 }
 
@@ -100,6 +102,23 @@ bool TrackListModel::updateTrackSharedWith(QList<AudioTrack>& library, qsizetype
     const QModelIndex changed = this->index(static_cast<int>(index));
     Q_EMIT dataChanged(changed, changed);
     return true;
+}
+
+void TrackListModel::setSelectedIDs(const QSet<QUuid>& ids)
+{
+    if (ids == m_selectedIDs)
+        return;
+    // Both the rows that lose the mark and those that gain it; few, as selections are made by hand.
+    QSet<QUuid> changedIDs = ids;
+    changedIDs.unite(m_selectedIDs).subtract(QSet<QUuid>(ids).intersect(m_selectedIDs));
+    m_selectedIDs = ids;
+    for (const QUuid& id : std::as_const(changedIDs)) {
+        const int row = rowByID().value(id, -1);
+        if (row < 0)
+            continue;
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed, {IsSelectedRole});
+    }
 }
 
 int TrackListModel::rowOf(const QString& trackID) const

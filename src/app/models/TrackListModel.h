@@ -5,6 +5,7 @@
 #include "app/models/CountedListModel.h"
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 // A list of tracks for QML (the displayed tracks, the play queue). Replacing the list resets the model;
 // a change to one track (a play count, a favourite) changes its row only.
@@ -35,6 +36,7 @@ public:
         FilePathRole,
         FileNameRole,
         HasLyricsRole,
+        IsSelectedRole,
     };
     Q_ENUM(Role)
 
@@ -52,6 +54,8 @@ public:
     // `index` once for both, so that neither list is copied whole, and answers true; otherwise false and
     // nothing changes.
     bool updateTrackSharedWith(QList<AudioTrack>& library, qsizetype index, const AudioTrack& track);
+    // Marks the rows whose ids are in `ids` as selected; only rows whose mark changes are announced.
+    void setSelectedIDs(const QSet<QUuid>& ids);
     // The row of the track with `id`, or -1.
     Q_INVOKABLE int rowOf(const QString& trackID) const;
 
@@ -59,6 +63,7 @@ private:
     const QHash<QUuid, int>& rowByID() const;
 
     QList<AudioTrack> m_tracks;
+    QSet<QUuid> m_selectedIDs;
     mutable QHash<QUuid, int> m_rowByID; // built when first needed after a reset
     mutable bool m_rowByIDIsCurrent = false;
 };

@@ -1,0 +1,169 @@
+// The studio window's controls: the sidebar, the track table (selection, keyboard, context menu,
+// sorting), the favourite hearts, the new-playlist dialog and what is dropped on the window.
+
+#include "app/controller/MusicStudioViewModel.h"
+
+#include "app/controller/StudioSidebarRows.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void MusicStudioViewModel::updateSidebar()
+{
+    const StudioSidebarCounts counts {m_tracks.size(), m_albums.count(), m_artists.count(), m_hiResTrackCount,
+                                      m_queue.entries().size()};
+    m_sidebar.setRows(studioSidebarRows(counts, m_playlists, m_language));
+    m_sidebar.setSelectedDestination(m_selectedDestination.key());
+}
+
+void MusicStudioViewModel::selectSidebarDestination(const QString& key)
+{
+    const std::optional<MusicSidebarDestination> destination = MusicSidebarDestination::fromKey(key);
+    if (!destination)
+        return;
+    if (destination->kind != MusicSidebarDestination::Kind::albums)
+        setSelectedAlbumForDetail(std::nullopt);
+    setSelectedDestination(*destination);
+}
+
+void MusicStudioViewModel::adoptTableSelection(const QSet<QUuid>& selected, int previousFocus)
+{
+    setSelectedTrackIDs(selected);
+    if (m_tableSelection.focusRow() != previousFocus)
+        Q_EMIT focusedTrackRowChanged();
+}
+
+void MusicStudioViewModel::clickDisplayedTrack(int row, int modifiers)
+{
+    const auto kind = modifiers & Qt::ControlModifier ? TrackTableSelection::Click::toggle
+                      : modifiers & Qt::ShiftModifier ? TrackTableSelection::Click::extend
+                                                      : TrackTableSelection::Click::replace;
+    const int previousFocus = m_tableSelection.focusRow();
+    adoptTableSelection(m_tableSelection.click(row, kind, m_displayedTracks.tracks(), m_selectedTrackIDs), previousFocus);
+}
+
+void MusicStudioViewModel::moveTrackSelection(int delta, bool extend)
+{
+    const int previousFocus = m_tableSelection.focusRow();
+    adoptTableSelection(m_tableSelection.move(delta, extend, m_displayedTracks.tracks(), m_selectedTrackIDs),
+                        previousFocus);
+}
+
+void MusicStudioViewModel::playFocusedTrack()
+{
+    if (const int row = m_tableSelection.focusRow(); row >= 0)
+        playDisplayedTrack(row);
+}
+
+void MusicStudioViewModel::clearTrackSelection()
+{
+    setSelectedTrackIDs({});
+}
+
+void MusicStudioViewModel::playAllDisplayed()
+{
+    const QList<AudioTrack>& shown = m_displayedTracks.tracks();
+    if (!shown.isEmpty())
+        playTrack(shown.first(), shown);
+}
+
+void MusicStudioViewModel::playDisplayedTrackNext(int row)
+{
+    if (row >= 0 && row < m_displayedTracks.count())
+        enqueuePlayNext(m_displayedTracks.tracks().at(row));
+}
+
+void MusicStudioViewModel::addDisplayedTrackToQueue(int row)
+{
+    if (row >= 0 && row < m_displayedTracks.count())
+        enqueueEnd(m_displayedTracks.tracks().at(row));
+}
+
+void MusicStudioViewModel::editTagsOfDisplayedTrack(int row)
+{
+    if (row < 0 || row >= m_displayedTracks.count())
+        return;
+    // The tag editor works on the selection; a row outside it becomes the selection.
+    if (!m_selectedTrackIDs.contains(m_displayedTracks.tracks().at(row).id))
+        clickDisplayedTrack(row, Qt::NoModifier);
+    selectSidebarDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::batchTagEditor).key());
+}
+
+void MusicStudioViewModel::addSelectedTracksToPlaylist(const QString& playlistID)
+{
+    const QUuid id = QUuid::fromString(playlistID);
+    if (!id.isNull() && !m_selectedTrackIDs.isEmpty())
+        addTracksToPlaylist({m_selectedTrackIDs.cbegin(), m_selectedTrackIDs.cend()}, id);
+}
+
+void MusicStudioViewModel::removeFocusedQueueEntry()
+{
+    const int row = m_tableSelection.focusRow();
+    if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue || row < 0 || row >= m_displayedTracks.count())
+        return;
+    removeFromQueue(row);
+    // The entry that moved up into the removed one's place is the next to go with another Delete.
+    if (m_displayedTracks.count() > 0)
+        clickDisplayedTrack(std::min(row, m_displayedTracks.count() - 1), Qt::NoModifier);
+    else
+        setSelectedTrackIDs({});
+}
+
+void MusicStudioViewModel::toggleFavoriteTrack(const QString& trackID)
+{
+    if (const QUuid id = QUuid::fromString(trackID); !id.isNull())
+        toggleFavorite(id);
+}
+
+void MusicStudioViewModel::toggleFavoriteOfCurrentTrack()
+{
+    if (m_currentTrack)
+        toggleFavorite(m_currentTrack->id);
+}
+
+void MusicStudioViewModel::createPlaylistNamed(const QString& name)
+{
+    createPlaylist(name, {});
+}
+
+void MusicStudioViewModel::sortDisplayedTracksBy(const QString& column)
+{
+    // The queue keeps its playing order.
+    if (m_selectedDestination.kind == MusicSidebarDestination::Kind::queue)
+        return;
+    const TrackTableSort sort = m_tableSort.afterClickOn(TrackTableSort::columnFromName(column));
+    if (sort.column == m_tableSort.column && sort.ascending == m_tableSort.ascending)
+        return;
+    m_tableSort = sort;
+    Q_EMIT trackSortChanged();
+    rebuildDisplayedTracks();
+}
+
+void MusicStudioViewModel::openDroppedURLs(const QList<QUrl>& urls)
+{
+    QList<QUrl> files;
+    QList<QUrl> folders;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        (QFileInfo(url.toLocalFile()).isDir() ? folders : files).append(url);
+    }
+    if (!files.isEmpty())
+        openExternalAudioURLs(files, true);
+    if (!folders.isEmpty())
+        addWatchedFolders(folders);
+}
+
+void MusicStudioViewModel::addWatchedFolders(const QList<QUrl>& chosen)
+{
+    QStringList folders = m_config.watchedFolders;
+    for (const QUrl& url : chosen) {
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (!path.isEmpty() && !folders.contains(path))
+            folders.append(path);
+    }
+    if (folders == m_config.watchedFolders)
+        return;
+    updateConfig([&](MusicAppConfig& config) { config.watchedFolders = folders; });
+    rescanLibrary(false);
+}
