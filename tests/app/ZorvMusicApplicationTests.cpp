@@ -66,7 +66,7 @@ protected:
 };
 
 // The window is built by the same class the program uses, with the library in the user's data folder.
-TEST_P(StudioWindowTest, showsTheLibraryCountsOnceTheLibraryArrives)
+TEST_P(StudioWindowTest, showsTheLibraryOnceItArrives)
 {
     const WindowCase& testCase = GetParam();
     if (testCase.tracks) {
@@ -83,20 +83,18 @@ TEST_P(StudioWindowTest, showsTheLibraryCountsOnceTheLibraryArrives)
     EXPECT_EQ(window->title(), QStringLiteral("ZorvMusic"));
     EXPECT_TRUE(window->isVisible());
 
-    QQuickItem* counts = itemNamed(*window, "libraryCounts");
     QQuickItem* status = itemNamed(*window, "libraryStatus");
-    ASSERT_NE(counts, nullptr);
     ASSERT_NE(status, nullptr);
     // Results come back through the event loop, which has not run yet: the window shows the loading state.
     ASSERT_FALSE(application.studio().isLibraryLoaded());
-    EXPECT_FALSE(counts->isVisible());
     EXPECT_TRUE(status->isVisible());
     EXPECT_EQ(textOf(*status), application.studio().libraryStatusText());
 
     ASSERT_TRUE(waitUntil([&] { return application.studio().isLibraryLoaded(); })) << "the library never arrived";
     ASSERT_TRUE(waitUntil([&] { return window->isExposed(); })) << "the window was never exposed";
-    EXPECT_TRUE(counts->isVisible());
-    EXPECT_EQ(textOf(*counts), QString::fromUtf8(testCase.countsText));
+    QQuickItem* shown = itemNamed(*window, "displayedTrackCount");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(textOf(*shown), QString::fromUtf8(testCase.countsText));
     EXPECT_FALSE(status->isVisible());
 
     const QImage image = window->grabWindow();
@@ -111,8 +109,8 @@ TEST_P(StudioWindowTest, showsTheLibraryCountsOnceTheLibraryArrives)
 }
 
 const WindowCase windowCases[] = {
-    {"storedLibrary", 3, 2, "3 tracks · 2 playlists", "app-window.png"},
-    {"missingLibrary", std::nullopt, 0, "0 tracks · 0 playlists", "app-window-empty-library.png"},
+    {"storedLibrary", 3, 2, "3 tracks", "app-window.png"},
+    {"missingLibrary", std::nullopt, 0, "0 tracks", "app-window-empty-library.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Library, StudioWindowTest, testing::ValuesIn(windowCases),

@@ -67,6 +67,7 @@ class ZorvSuiteTelemetryBus;
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
+    Q_PROPERTY(QString versionTag READ versionTag CONSTANT)
     Q_PROPERTY(PlaybackClockState* clockState READ clockState CONSTANT)
     Q_PROPERTY(PlaybackSpectrumState* spectrumState READ spectrumState CONSTANT)
     Q_PROPERTY(PlaybackLyricsState* lyricsState READ lyricsState CONSTANT)
@@ -76,6 +77,9 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(ArtistListModel* artists READ artistsModel CONSTANT)
     Q_PROPERTY(PlaylistListModel* playlists READ playlistsModel CONSTANT)
     Q_PROPERTY(SidebarListModel* sidebar READ sidebarModel CONSTANT)
+    // The track table's heading for the destination shown.
+    Q_PROPERTY(QString trackWorkspaceTitle READ trackWorkspaceTitle NOTIFY trackWorkspaceTitleChanged)
+    Q_PROPERTY(bool currentIsFavorite READ currentIsFavorite NOTIFY currentTrackChanged)
     Q_PROPERTY(int focusedTrackRow READ focusedTrackRow NOTIFY focusedTrackRowChanged)
     Q_PROPERTY(QString sortColumn READ sortColumnName NOTIFY trackSortChanged)
     Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY trackSortChanged)
@@ -172,6 +176,8 @@ public:
 
     // ---- state (see the properties) ----
     QString windowTitle() const { return QStringLiteral("ZorvMusic"); }
+    // "v1.0.0": the version the header's badge shows.
+    QString versionTag() const;
     PlaybackClockState* clockState() { return &m_clockState; }
     PlaybackSpectrumState* spectrumState() { return &m_spectrumState; }
     PlaybackLyricsState* lyricsState() { return &m_lyricsState; }
@@ -181,6 +187,8 @@ public:
     ArtistListModel* artistsModel() { return &m_artists; }
     PlaylistListModel* playlistsModel() { return &m_playlistsModel; }
     SidebarListModel* sidebarModel() { return &m_sidebar; }
+    const QString& trackWorkspaceTitle() const { return m_trackWorkspaceTitle; }
+    bool currentIsFavorite() const { return m_currentTrack && m_currentTrack->isFavorite; }
     int focusedTrackRow() const { return m_tableSelection.focusRow(); }
     QString sortColumnName() const { return TrackTableSort::nameOf(m_tableSort.column); }
     bool sortAscending() const { return m_tableSort.ascending; }
@@ -379,6 +387,8 @@ public:
     // ---- the studio window's controls (MusicStudioWindowActions.cpp) ----
     // A sidebar row: its destination, and the album page closed unless the row is "Albums".
     Q_INVOKABLE void selectSidebarDestination(const QString& key);
+    // "Mini Bar" in the header and the transport bar: what the application installed for it.
+    Q_INVOKABLE void toggleMiniBar();
     // A click on a row of the track table; `modifiers` as Qt's keyboard modifiers (Ctrl toggles the
     // row, Shift selects the range from the last plain click).
     Q_INVOKABLE void clickDisplayedTrack(int row, int modifiers);
@@ -437,6 +447,7 @@ Q_SIGNALS:
     void toastIsErrorChanged();
     void focusedTrackRowChanged();
     void trackSortChanged();
+    void trackWorkspaceTitleChanged();
 
 private:
     struct LibraryRead {
@@ -509,6 +520,7 @@ private:
     SidebarListModel m_sidebar;
     TrackTableSelection m_tableSelection;
     TrackTableSort m_tableSort;
+    QString m_trackWorkspaceTitle;
 
     bool m_isLibraryLoaded = false;
     QList<AudioTrack> m_tracks;

@@ -4,9 +4,15 @@
 #include "app/controller/MusicStudioViewModel.h"
 
 #include "app/controller/StudioSidebarRows.h"
+#include "kit/version/ZorvAppVersion.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+QString MusicStudioViewModel::versionTag() const
+{
+    return ZorvAppVersion::current().tag();
+}
 
 void MusicStudioViewModel::updateSidebar()
 {
@@ -14,6 +20,11 @@ void MusicStudioViewModel::updateSidebar()
                                       m_queue.entries().size()};
     m_sidebar.setRows(studioSidebarRows(counts, m_playlists, m_language));
     m_sidebar.setSelectedDestination(m_selectedDestination.key());
+    const QString title = ::trackWorkspaceTitle(m_selectedDestination, m_playlists, m_language);
+    if (title != m_trackWorkspaceTitle) {
+        m_trackWorkspaceTitle = title;
+        Q_EMIT trackWorkspaceTitleChanged();
+    }
 }
 
 void MusicStudioViewModel::selectSidebarDestination(const QString& key)
@@ -24,6 +35,12 @@ void MusicStudioViewModel::selectSidebarDestination(const QString& key)
     if (destination->kind != MusicSidebarDestination::Kind::albums)
         setSelectedAlbumForDetail(std::nullopt);
     setSelectedDestination(*destination);
+}
+
+void MusicStudioViewModel::toggleMiniBar()
+{
+    if (onToggleMiniBarRequested)
+        onToggleMiniBarRequested();
 }
 
 void MusicStudioViewModel::adoptTableSelection(const QSet<QUuid>& selected, int previousFocus)

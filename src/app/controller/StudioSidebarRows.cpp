@@ -44,6 +44,26 @@ const char* sidebarSymbol(SmartPlaylistKind kind)
 
 } // namespace
 
+QString trackWorkspaceTitle(const MusicSidebarDestination& destination, const QList<UserPlaylist>& playlists,
+                            ZorvLanguage language)
+{
+    const Texts t {language};
+    switch (destination.kind) {
+    case Kind::smartPlaylist:
+        return destination.smartPlaylist ? destination.smartPlaylist->localizedTitle(language) : t("Library", "Kütüphane");
+    case Kind::userPlaylist:
+        for (const UserPlaylist& playlist : playlists)
+            if (playlist.id == destination.playlistID)
+                return playlist.name;
+        return QStringLiteral("Playlist");
+    case Kind::allTracks: return t("All Tracks", "Tüm Parçalar");
+    case Kind::hiResLossless: return t("Hi-Res Lossless", "Hi-Res Kayıpsız");
+    case Kind::favorites: return t("Favorites", "Favoriler");
+    case Kind::queue: return t("Up Next Queue", "Çalma Kuyruğu");
+    default: return t("Library", "Kütüphane");
+    }
+}
+
 QList<Row> studioSidebarRows(const StudioSidebarCounts& counts, const QList<UserPlaylist>& playlists, ZorvLanguage language)
 {
     const Texts t {language};

@@ -15,5 +15,11 @@ struct StudioSidebarCounts {
     qsizetype queuedTracks = 0;
 };
 
+struct MusicSidebarDestination;
+
+// The track table's heading for `destination`.
+QString trackWorkspaceTitle(const MusicSidebarDestination& destination, const QList<UserPlaylist>& playlists,
+                            ZorvLanguage language);
+
 QList<SidebarListModel::Row> studioSidebarRows(const StudioSidebarCounts& counts, const QList<UserPlaylist>& playlists,
                                                ZorvLanguage language);

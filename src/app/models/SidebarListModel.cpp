@@ -85,10 +85,8 @@ void SidebarListModel::setSelectedDestination(const QString& destinationKey)
 
 void SidebarListModel::announceSelection(const QString& destinationKey)
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].kind != RowKind::destination || m_rows[i].destination != destinationKey)
-            continue;
-        const QModelIndex changed = index(static_cast<int>(i));
+    if (const Row* row = rowLeadingTo(destinationKey)) {
+        const QModelIndex changed = index(static_cast<int>(row - m_rows.constData()));
         Q_EMIT dataChanged(changed, changed, {IsSelectedRole});
     }
 }
@@ -96,4 +94,24 @@ void SidebarListModel::announceSelection(const QString& destinationKey)
 QString SidebarListModel::badgeFor(qsizetype count)
 {
     return count == 0 ? QString() : QString::number(count);
+}
+
+const SidebarListModel::Row* SidebarListModel::rowLeadingTo(const QString& destinationKey) const
+{
+    for (const Row& row : m_rows)
+        if (row.kind == RowKind::destination && row.destination == destinationKey)
+            return &row;
+    return nullptr;
+}
+
+QString SidebarListModel::titleOf(const QString& destinationKey) const
+{
+    const Row* row = rowLeadingTo(destinationKey);
+    return row ? row->title : QString();
+}
+
+QString SidebarListModel::symbolOf(const QString& destinationKey) const
+{
+    const Row* row = rowLeadingTo(destinationKey);
+    return row ? row->symbol : QString();
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Fusion
 import Zorv.Design
 import ZorvMusic 1.0
+import "components"
 
 // The desktop mini bar's window. Its view exists only while `hostsView` is set (while the bar shows).
 Window {

@@ -2,20 +2,14 @@ import QtQuick
 import QtQuick.Controls.Fusion
 import Zorv.Design
 import ZorvMusic 1.0
+import "studio"
 
-// The studio window. Its workspaces come later; for now it shows the library's state under the menu bar.
+// The studio window: the main menu over the studio's content.
 ApplicationWindow {
     id: window
 
     readonly property color backgroundColor: "#14171c"
     readonly property color barColor: "#1b1f26"
-    readonly property int titlePixelSize: 40
-    readonly property int detailPixelSize: 17
-    readonly property int statusPixelSize: 14
-    readonly property int lineSpacing: 14
-    readonly property int accentWidth: 56
-    readonly property int accentHeight: 3
-    readonly property int textMargin: 48
 
     width: 1240
     height: 790
@@ -80,69 +74,9 @@ ApplicationWindow {
             item[command]()
     }
 
-    ZorvGroundBackground {
+    MainMusicStudioView {
+        id: studioView
+        objectName: "studioView"
         anchors.fill: parent
-    }
-
-    ZorvGlassCard {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 2 * window.textMargin, 560)
-        padding: 32
-
-        Column {
-            width: parent.width
-            spacing: window.lineSpacing
-
-            Text {
-                objectName: "applicationName"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: Studio.windowTitle
-                color: ZorvGlassTokens.textPrimary
-                font.pixelSize: window.titlePixelSize
-                font.weight: Font.DemiBold
-            }
-
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: window.accentWidth
-                height: window.accentHeight
-                radius: height
-                color: ZorvGlassTokens.accent
-            }
-
-            Text {
-                objectName: "libraryCounts"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                visible: Studio.isLibraryLoaded
-                text: Studio.libraryCountsText
-                color: ZorvGlassTokens.textSecondary
-                font.pixelSize: window.detailPixelSize
-            }
-
-            Text {
-                objectName: "libraryStatus"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                visible: Studio.libraryStatusText.length > 0
-                text: Studio.libraryStatusText
-                color: ZorvGlassTokens.textSecondary
-                font.pixelSize: window.statusPixelSize
-            }
-        }
-    }
-
-    ZorvToastBanner {
-        objectName: "toast"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Studio.hasToast ? 16 : -height - 8
-        opacity: Studio.hasToast ? 1 : 0
-        visible: opacity > 0
-        message: Studio.toastMessage
-        isError: Studio.toastIsError
-        Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
-        Behavior on opacity { NumberAnimation { duration: 220 } }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.impl
 import QtQuick.Templates as T
 
 // The suite's everyday button: a label on glass, brighter and with a stronger outline while active.
@@ -23,12 +24,13 @@ T.Button {
 
     contentItem: Row {
         spacing: button.spacing
-        Image {
+        IconImage {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.icon.source.toString().length > 0
             source: button.icon.source
             sourceSize.width: button.icon.width
             sourceSize.height: button.icon.height
+            color: button.icon.color
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.impl
 import QtQuick.Templates as T
 
 // The one button of a view that matters most: dark text on white, pressing sinks it a little.
@@ -18,12 +19,27 @@ T.Button {
 
     Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
 
-    contentItem: Text {
-        text: button.text
-        font: button.font
-        color: Qt.rgba(0, 0, 0, 0.9)
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    spacing: 6
+    icon.width: 14
+    icon.height: 14
+    icon.color: Qt.rgba(0, 0, 0, 0.9)
+
+    contentItem: Row {
+        spacing: button.spacing
+        IconImage {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.icon.source.toString().length > 0
+            source: button.icon.source
+            sourceSize.width: button.icon.width
+            sourceSize.height: button.icon.height
+            color: button.icon.color
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            font: button.font
+            color: Qt.rgba(0, 0, 0, 0.9)
+        }
     }
 
     background: Rectangle {

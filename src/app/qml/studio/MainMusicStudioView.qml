@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import Zorv.Design
+import ZorvMusic 1.0
+import "../components"
+import "../workspaces"
+
+// The studio window's content: header, sidebar and the destination's workspace, the transport bar,
+// the toast, and the new-playlist dialog. Audio files dropped on it are opened, folders watched.
+Item {
+    id: view
+
+    property alias header: header
+    readonly property string destination: Studio.selectedDestination
+
+    ZorvGroundBackground {
+        anchors.fill: parent
+    }
+
+    Column {
+        anchors.fill: parent
+
+        StudioHeaderBar {
+            id: header
+            width: parent.width
+            onVersionBadgeClicked: Studio.selectSidebarDestination("settings")
+        }
+        Rectangle { width: parent.width; height: 1; color: ZorvGlassTokens.borderSubtle }
+
+        Row {
+            width: parent.width
+            height: parent.height - header.height - 1 - transport.height
+
+            StudioSidebarView {
+                objectName: "sidebar"
+                width: 236
+                height: parent.height
+                onNewPlaylistRequested: newPlaylistDialog.open()
+            }
+            Rectangle { width: 1; height: parent.height; color: ZorvGlassTokens.borderSubtle }
+
+            Loader {
+                id: workspace
+                objectName: "workspace"
+                width: parent.width - 237
+                height: parent.height
+                source: view.workspaceFor(view.destination)
+            }
+        }
+
+        GlassTransportBarView {
+            id: transport
+            objectName: "transportBar"
+            width: parent.width
+        }
+    }
+
+    // Which view shows a destination; those still being built show a short note.
+    function workspaceFor(destination) {
+        switch (destination) {
+        case "albums": return "qrc:/zorvmusic/workspaces/AlbumsGridWorkspaceView.qml"
+        case "artists": return "qrc:/zorvmusic/workspaces/ArtistsWorkspaceView.qml"
+        case "lyrics":
+        case "batchTagEditor":
+        case "duplicateFinder":
+        case "dacAndEQ":
+        case "settings": return ""
+        default: return "qrc:/zorvmusic/workspaces/TrackLibraryWorkspaceView.qml"
+        }
+    }
+
+    WorkspacePlaceholderView {
+        objectName: "workspacePlaceholder"
+        x: 237
+        y: header.height + 1
+        width: view.width - 237
+        height: view.height - header.height - 1 - transport.height
+        visible: workspace.source.toString().length === 0
+        title: Studio.language, Studio.sidebar.titleOf(view.destination)
+        symbol: Studio.sidebar.symbolOf(view.destination)
+    }
+
+    ZorvToastBanner {
+        objectName: "toast"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Studio.hasToast ? view.height - 102 - height : view.height
+        opacity: Studio.hasToast ? 1 : 0
+        visible: opacity > 0
+        message: Studio.toastMessage
+        isError: Studio.toastIsError
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+    }
+
+    NewPlaylistDialog {
+        id: newPlaylistDialog
+    }
+
+    DropArea {
+        objectName: "dropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (drop) => {
+            if (!drop.hasUrls)
+                return
+            Studio.openDroppedURLs(drop.urls)
+            drop.acceptProposedAction()
+        }
+    }
+
+    Shortcut {
+        sequence: "Space"
+        onActivated: Studio.togglePlayPause()
+    }
+    Shortcut {
+        sequence: StandardKey.Find
+        onActivated: { header.searchField.forceActiveFocus(); header.searchField.selectAll() }
+    }
+}

@@ -1,0 +1,371 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import Zorv.Design
+import ZorvMusic 1.0
+import "../components"
+
+// The track table for every list destination: heading and counts, the selection or default actions,
+// the sortable column header and the rows; an invitation to add music when the list is empty.
+Item {
+    id: workspace
+
+    readonly property color accent: ZorvGlassTokens.accent
+    readonly property bool isQueueDestination: Studio.selectedDestination === "queue"
+    readonly property bool isEmpty: Studio.displayedTracks.count === 0
+    property alias table: table
+
+    Column {
+        id: heading
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 22
+        anchors.rightMargin: 22
+        topPadding: 14
+        bottomPadding: 10
+        spacing: 4
+
+        Item {
+            width: parent.width
+            height: Math.max(titleColumn.height, actions.height)
+
+            Column {
+                id: titleColumn
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - actions.width - 16
+                spacing: 3
+                Text {
+                    objectName: "trackWorkspaceTitle"
+                    width: parent.width
+                    text: Studio.trackWorkspaceTitle
+                    elide: Text.ElideRight
+                    color: ZorvGlassTokens.textPrimary
+                    font.pixelSize: 20
+                    font.bold: true
+                }
+                Row {
+                    objectName: "trackStatistics"
+                    spacing: 10
+                    Text {
+                        objectName: "displayedTrackCount"
+                        text: Studio.displayedTracks.count + Studio.t(" tracks", " parça")
+                        color: ZorvGlassTokens.textSecondary
+                        font.pixelSize: 12
+                    }
+                    Text { text: "·"; color: ZorvGlassTokens.textMuted; font.pixelSize: 12 }
+                    Text {
+                        text: Studio.hiResTrackCount + " Hi-Res"
+                        color: ZorvGlassTokens.hiResGold
+                        font.pixelSize: 12
+                    }
+                    Text { text: "·"; color: ZorvGlassTokens.textMuted; font.pixelSize: 12 }
+                    Text {
+                        text: Studio.losslessTrackCount + " Lossless"
+                        color: workspace.accent
+                        font.pixelSize: 12
+                    }
+                    Text {
+                        visible: scanStatus.visible
+                        text: "·"
+                        color: ZorvGlassTokens.textMuted
+                        font.pixelSize: 12
+                    }
+                    Text {
+                        id: scanStatus
+                        objectName: "scanStatus"
+                        visible: Studio.isScanning && Studio.scanStatusText.length > 0
+                        text: Studio.scanStatusText
+                        color: workspace.accent
+                        font.pixelSize: 12
+                    }
+                }
+                Text {
+                    objectName: "libraryStatus"
+                    width: parent.width
+                    visible: Studio.libraryStatusText.length > 0
+                    text: Studio.libraryStatusText
+                    wrapMode: Text.Wrap
+                    color: ZorvGlassTokens.warning
+                    font.pixelSize: 12
+                }
+            }
+
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                // With a selection: what to do with it.
+                Text {
+                    objectName: "selectionCount"
+                    visible: Studio.selectedTrackIDs.length > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Studio.selectedTrackIDs.length + Studio.t(" selected", " seçili")
+                    color: workspace.accent
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
+                ZorvGlassButton {
+                    objectName: "batchTagsButton"
+                    visible: Studio.selectedTrackIDs.length > 0
+                    isActive: true
+                    text: Studio.t("Batch Tags", "Toplu Etiket")
+                    Accessible.name: text
+                    icon.source: "qrc:/zorvmusic/symbols/tag.fill.svg"
+                    onClicked: Studio.selectSidebarDestination("batchTagEditor")
+                }
+                ZorvGlassButton {
+                    id: addToPlaylist
+                    objectName: "addToPlaylistButton"
+                    visible: Studio.selectedTrackIDs.length > 0 && Studio.playlists.count > 0
+                    text: Studio.t("+ Playlist", "+ Liste")
+                    Accessible.name: text
+                    icon.source: "qrc:/zorvmusic/symbols/text.badge.plus.svg"
+                    onClicked: playlistMenu.popup(addToPlaylist, 0, addToPlaylist.height)
+                    Menu {
+                        id: playlistMenu
+                        objectName: "addToPlaylistMenu"
+                        Repeater {
+                            model: Studio.playlists
+                            MenuItem {
+                                required property string playlistID
+                                required property string name
+                                objectName: "addToPlaylist:" + name
+                                text: name
+                                onTriggered: Studio.addSelectedTracksToPlaylist(playlistID)
+                            }
+                        }
+                    }
+                }
+                ZorvGlassButton {
+                    objectName: "clearSelectionButton"
+                    visible: Studio.selectedTrackIDs.length > 0
+                    Accessible.name: Studio.t("Clear selection", "Seçimi temizle")
+                    icon.source: "qrc:/zorvmusic/symbols/xmark.svg"
+                    onClicked: Studio.clearTrackSelection()
+                }
+
+                // Without one: play everything shown, or make the demo track.
+                ZorvPrimaryButton {
+                    objectName: "playAllButton"
+                    visible: Studio.selectedTrackIDs.length === 0 && !workspace.isEmpty
+                    text: Studio.t("Play All", "Tümünü Oynat")
+                    Accessible.name: text
+                    icon.source: "qrc:/zorvmusic/symbols/play.fill.svg"
+                    onClicked: Studio.playAllDisplayed()
+                }
+                ZorvGlassButton {
+                    objectName: "demoButton"
+                    visible: Studio.selectedTrackIDs.length === 0
+                    enabled: !Studio.isGeneratingDemo
+                    text: Studio.t("Sample 96kHz WAV", "Örnek 96kHz WAV")
+                    Accessible.name: text
+                    icon.source: "qrc:/zorvmusic/symbols/waveform.badge.plus.svg"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: Studio.t("Synthesize a 96 kHz / 24-bit Stereo Lossless WAV demo track with synced lyrics",
+                                           "Senkron şarkı sözlü 96 kHz / 24-bit Stereo Kayıpsız WAV demo parçası üret")
+                    onClicked: Studio.generateAndPlaySampleHiResTrack()
+                }
+            }
+        }
+    }
+
+    // The column header; a click sorts by the column, again the other way round.
+    Item {
+        id: columnHeader
+        objectName: "trackTableHeader"
+        visible: !workspace.isEmpty
+        anchors.top: heading.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        height: 28
+
+        component ColumnTitle: AbstractButton {
+            id: columnTitle
+            property string column
+            property int alignment: Text.AlignLeft
+            readonly property bool sorted: column.length > 0 && Studio.sortColumn === column
+            objectName: "columnHeader:" + column
+            Accessible.name: text
+            height: parent.height
+            enabled: column.length > 0 && !workspace.isQueueDestination
+            onClicked: Studio.sortDisplayedTracksBy(column)
+            contentItem: Text {
+                text: columnTitle.text + (columnTitle.sorted ? (Studio.sortAscending ? " ▲" : " ▼") : "")
+                horizontalAlignment: columnTitle.alignment
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                color: columnTitle.sorted ? workspace.accent : ZorvGlassTokens.textMuted
+                font.pixelSize: 10
+                font.bold: true
+                font.letterSpacing: 0.6
+            }
+            background: Item {}
+        }
+
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            spacing: 10
+            ColumnTitle { width: 28; text: "#"; column: "number"; alignment: Text.AlignHCenter }
+            ColumnTitle {
+                width: parent.width - 28 - 175 - 145 - 54 - 28 - 5 * parent.spacing
+                text: Studio.t("TRACK / ARTIST", "PARÇA / SANATÇI")
+                column: "title"
+            }
+            ColumnTitle { width: 175; text: Studio.t("ALBUM", "ALBÜM"); column: "album" }
+            ColumnTitle { width: 145; text: Studio.t("QUALITY", "KALİTE"); column: "quality" }
+            ColumnTitle { width: 54; text: Studio.t("TIME", "SÜRE"); column: "duration"; alignment: Text.AlignRight }
+            Item { width: 28; height: 1 }
+        }
+    }
+
+    ListView {
+        id: table
+        objectName: "trackTable"
+        Accessible.role: Accessible.Table
+        Accessible.name: Studio.trackWorkspaceTitle
+        visible: !workspace.isEmpty
+        anchors.top: columnHeader.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        topMargin: 4
+        bottomMargin: 8
+        spacing: 2
+        clip: true
+        reuseItems: true
+        cacheBuffer: 480
+        boundsBehavior: Flickable.StopAtBounds
+        model: Studio.displayedTracks
+        currentIndex: Studio.focusedTrackRow
+        highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; objectName: "trackTableScrollBar" }
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+
+        delegate: TrackTableRow {
+            width: table.width - 14
+            onContextMenuRequested: (row, x, y) => {
+                rowMenu.row = row
+                rowMenu.trackID = trackID
+                rowMenu.popup()
+            }
+        }
+
+        Keys.onPressed: (event) => {
+            const extend = (event.modifiers & Qt.ShiftModifier) !== 0
+            if (event.key === Qt.Key_Down) {
+                Studio.moveTrackSelection(1, extend)
+            } else if (event.key === Qt.Key_Up) {
+                Studio.moveTrackSelection(-1, extend)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                Studio.playFocusedTrack()
+            } else if (event.key === Qt.Key_Delete && workspace.isQueueDestination) {
+                Studio.removeFocusedQueueEntry()
+            } else {
+                return
+            }
+            event.accepted = true
+        }
+        // A click in the table gives it the keyboard.
+        TapHandler { onTapped: table.forceActiveFocus(); gesturePolicy: TapHandler.DragThreshold }
+    }
+
+    Menu {
+        id: rowMenu
+        objectName: "trackContextMenu"
+        property int row: -1
+        property string trackID
+        MenuItem { objectName: "menuPlayNow"; text: Studio.t("Play Now", "Şimdi Oynat"); onTriggered: Studio.playDisplayedTrack(rowMenu.row) }
+        MenuItem { objectName: "menuPlayNext"; text: Studio.t("Play Next", "Sırada Oynat"); onTriggered: Studio.playDisplayedTrackNext(rowMenu.row) }
+        MenuItem { objectName: "menuAddToQueue"; text: Studio.t("Add to Queue", "Kuyruğa Ekle"); onTriggered: Studio.addDisplayedTrackToQueue(rowMenu.row) }
+        MenuSeparator {}
+        MenuItem { objectName: "menuEditTags"; text: Studio.t("Edit Tags…", "Etiketleri Düzenle…"); onTriggered: Studio.editTagsOfDisplayedTrack(rowMenu.row) }
+        MenuItem { objectName: "menuShowInFolder"; text: Studio.t("Show in Folder", "Klasörde Göster"); onTriggered: Studio.showInFolder(rowMenu.trackID) }
+        MenuSeparator { visible: workspace.isQueueDestination; height: visible ? implicitHeight : 0 }
+        MenuItem {
+            objectName: "menuRemoveFromQueue"
+            visible: workspace.isQueueDestination
+            height: visible ? implicitHeight : 0
+            text: Studio.t("Remove from Queue", "Kuyruktan Çıkar")
+            onTriggered: Studio.removeFromQueue(rowMenu.row)
+        }
+    }
+
+    // Nothing to list: an invitation to bring music in.
+    Column {
+        objectName: "trackEmptyState"
+        visible: workspace.isEmpty
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: heading.height / 2
+        width: Math.min(500, parent.width - 40)
+        spacing: 14
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 78
+            height: 78
+            radius: 39
+            color: Qt.rgba(workspace.accent.r, workspace.accent.g, workspace.accent.b, 0.14)
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: "hifispeaker.2.fill"
+                size: 34
+                color: workspace.accent
+            }
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: Studio.t("Your Hi-Res Audiophile Vault Awaits", "Hi-Res Odyofil Kütüphaneniz Hazır")
+            color: ZorvGlassTokens.textPrimary
+            font.pixelSize: 19
+            font.bold: true
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: Studio.t("Add your FLAC, ALAC, WAV, AIFF, MP3, or M4A music folders — or generate a genuine 96 kHz / 24-bit Lossless WAV demo track with synced lyrics to test the 10-Band EQ & 32-Band FFT Spectrum right away.",
+                           "FLAC, ALAC, WAV, AIFF, MP3 veya M4A müzik klasörlerinizi ekleyin — ya da 10-Bant EQ ve 32-Bant FFT Spektrumunu anında test etmek için senkron şarkı sözlü 96 kHz / 24-bit Kayıpsız WAV demo parçası üretin.")
+            color: ZorvGlassTokens.textSecondary
+            font.pixelSize: 13
+            lineHeight: 1.15
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 12
+            ZorvPrimaryButton {
+                objectName: "emptyDemoButton"
+                enabled: !Studio.isGeneratingDemo
+                text: Studio.t("Generate Sample Lossless WAV", "Örnek Kayıpsız WAV Üret")
+                Accessible.name: text
+                icon.source: "qrc:/zorvmusic/symbols/waveform.badge.plus.svg"
+                onClicked: Studio.generateAndPlaySampleHiResTrack()
+            }
+            ZorvGlassButton {
+                objectName: "emptyAddFolderButton"
+                text: Studio.t("Add Music Folder", "Müzik Klasörü Ekle")
+                Accessible.name: text
+                icon.source: "qrc:/zorvmusic/symbols/folder.badge.plus.svg"
+                onClicked: Studio.addWatchedFolderViaPanel()
+            }
+            ZorvGlassButton {
+                objectName: "emptyOpenFilesButton"
+                text: Studio.t("Open Audio Files", "Ses Dosyası Aç")
+                Accessible.name: text
+                icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
+                onClicked: Studio.importAudioFilesViaPanel()
+            }
+        }
+    }
+}
