@@ -12,10 +12,7 @@ using Kind = MusicSidebarDestination::Kind;
 
 struct Texts {
     ZorvLanguage language;
-    QString operator()(const char* en, const char* tr) const
-    {
-        return zorvText(QString::fromUtf8(en), QString::fromUtf8(tr), {}, language);
-    }
+    QString operator()(const QString& en, const QString& tr) const { return zorvText(en, tr, {}, language); }
 };
 
 Row section(const QString& title, bool hasAddButton = false)
@@ -50,17 +47,17 @@ QString trackWorkspaceTitle(const MusicSidebarDestination& destination, const QL
     const Texts t {language};
     switch (destination.kind) {
     case Kind::smartPlaylist:
-        return destination.smartPlaylist ? destination.smartPlaylist->localizedTitle(language) : t("Library", "Kütüphane");
+        return destination.smartPlaylist ? destination.smartPlaylist->localizedTitle(language) : t(QStringLiteral("Library"), QStringLiteral("Kütüphane"));
     case Kind::userPlaylist:
         for (const UserPlaylist& playlist : playlists)
             if (playlist.id == destination.playlistID)
                 return playlist.name;
         return QStringLiteral("Playlist");
-    case Kind::allTracks: return t("All Tracks", "Tüm Parçalar");
-    case Kind::hiResLossless: return t("Hi-Res Lossless", "Hi-Res Kayıpsız");
-    case Kind::favorites: return t("Favorites", "Favoriler");
-    case Kind::queue: return t("Up Next Queue", "Çalma Kuyruğu");
-    default: return t("Library", "Kütüphane");
+    case Kind::allTracks: return t(QStringLiteral("All Tracks"), QStringLiteral("Tüm Parçalar"));
+    case Kind::hiResLossless: return t(QStringLiteral("Hi-Res Lossless"), QStringLiteral("Hi-Res Kayıpsız"));
+    case Kind::favorites: return t(QStringLiteral("Favorites"), QStringLiteral("Favoriler"));
+    case Kind::queue: return t(QStringLiteral("Up Next Queue"), QStringLiteral("Çalma Kuyruğu"));
+    default: return t(QStringLiteral("Library"), QStringLiteral("Kütüphane"));
     }
 }
 
@@ -70,40 +67,40 @@ QList<Row> studioSidebarRows(const StudioSidebarCounts& counts, const QList<User
     const auto badge = SidebarListModel::badgeFor;
     QList<Row> rows;
 
-    rows << section(t("LIBRARY", "KÜTÜPHANE"))
-         << destination(t("All Tracks", "Tüm Parçalar"), "music.note.list", MusicSidebarDestination::of(Kind::allTracks),
+    rows << section(t(QStringLiteral("LIBRARY"), QStringLiteral("KÜTÜPHANE")))
+         << destination(t(QStringLiteral("All Tracks"), QStringLiteral("Tüm Parçalar")), "music.note.list", MusicSidebarDestination::of(Kind::allTracks),
                         badge(counts.tracks))
-         << destination(t("Albums", "Albümler"), "square.grid.2x2.fill", MusicSidebarDestination::of(Kind::albums),
+         << destination(t(QStringLiteral("Albums"), QStringLiteral("Albümler")), "square.grid.2x2.fill", MusicSidebarDestination::of(Kind::albums),
                         badge(counts.albums))
-         << destination(t("Artists", "Sanatçılar"), "music.mic", MusicSidebarDestination::of(Kind::artists),
+         << destination(t(QStringLiteral("Artists"), QStringLiteral("Sanatçılar")), "music.mic", MusicSidebarDestination::of(Kind::artists),
                         badge(counts.artists))
-         << destination(t("Hi-Res / Lossless", "Hi-Res / Kayıpsız"), "sparkles",
+         << destination(t(QStringLiteral("Hi-Res / Lossless"), QStringLiteral("Hi-Res / Kayıpsız")), "sparkles",
                         MusicSidebarDestination::of(Kind::hiResLossless), badge(counts.hiResTracks))
-         << destination(t("Favorites", "Favoriler"), "heart.fill", MusicSidebarDestination::of(Kind::favorites))
-         << destination(t("Play Queue", "Çalma Kuyruğu"), "list.bullet.indent", MusicSidebarDestination::of(Kind::queue),
+         << destination(t(QStringLiteral("Favorites"), QStringLiteral("Favoriler")), "heart.fill", MusicSidebarDestination::of(Kind::favorites))
+         << destination(t(QStringLiteral("Play Queue"), QStringLiteral("Çalma Kuyruğu")), "list.bullet.indent", MusicSidebarDestination::of(Kind::queue),
                         badge(counts.queuedTracks));
 
-    rows << section(t("SMART PLAYLISTS", "AKILLI LİSTELER"));
+    rows << section(t(QStringLiteral("SMART PLAYLISTS"), QStringLiteral("AKILLI LİSTELER")));
     for (const SmartPlaylistKind kind : SmartPlaylistKind::allCases())
         rows << destination(kind.localizedTitle(language), sidebarSymbol(kind), MusicSidebarDestination::smart(kind));
 
-    rows << section(t("PLAYLISTS", "ÇALMA LİSTELERİ"), true);
+    rows << section(t(QStringLiteral("PLAYLISTS"), QStringLiteral("ÇALMA LİSTELERİ")), true);
     if (playlists.isEmpty())
-        rows << Row {RowKind::note, t("No custom playlists yet", "Henüz özel liste yok"), {}, {}, {}, false};
+        rows << Row {RowKind::note, t(QStringLiteral("No custom playlists yet"), QStringLiteral("Henüz özel liste yok")), {}, {}, {}, false};
     for (const UserPlaylist& playlist : playlists)
         rows << destination(playlist.name, "music.note.house", MusicSidebarDestination::userPlaylist(playlist.id),
                             badge(playlist.trackPaths.size()));
 
-    rows << section(t("AUDIOPHILE STUDIO", "ODYOFİL STÜDYO"))
-         << destination(t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri"), "quote.bubble.fill",
+    rows << section(t(QStringLiteral("AUDIOPHILE STUDIO"), QStringLiteral("ODYOFİL STÜDYO")))
+         << destination(t(QStringLiteral("Synced Lyrics (.lrc)"), QStringLiteral("Senkron Şarkı Sözleri")), "quote.bubble.fill",
                         MusicSidebarDestination::of(Kind::lyrics))
-         << destination(t("Batch Tag Editor", "Toplu Etiket Editörü"), "tag.fill",
+         << destination(t(QStringLiteral("Batch Tag Editor"), QStringLiteral("Toplu Etiket Editörü")), "tag.fill",
                         MusicSidebarDestination::of(Kind::batchTagEditor))
-         << destination(t("Duplicate Finder", "Kopya Parça Bulucu"), "doc.on.doc.fill",
+         << destination(t(QStringLiteral("Duplicate Finder"), QStringLiteral("Kopya Parça Bulucu")), "doc.on.doc.fill",
                         MusicSidebarDestination::of(Kind::duplicateFinder))
-         << destination(t("DAC & 10-Band EQ", "DAC & 10-Bant EQ"), "slider.vertical.3",
+         << destination(t(QStringLiteral("DAC & 10-Band EQ"), QStringLiteral("DAC & 10-Bant EQ")), "slider.vertical.3",
                         MusicSidebarDestination::of(Kind::dacAndEQ))
-         << destination(t("Settings & Logs", "Ayarlar & Loglar"), "gearshape.fill",
+         << destination(t(QStringLiteral("Settings & Logs"), QStringLiteral("Ayarlar & Loglar")), "gearshape.fill",
                         MusicSidebarDestination::of(Kind::settings));
     return rows;
 }

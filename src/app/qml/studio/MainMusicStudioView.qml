@@ -88,6 +88,8 @@ Item {
         visible: opacity > 0
         message: Studio.toastMessage
         isError: Studio.toastIsError
+        successIcon: "qrc:/zorvmusic/symbols/checkmark.circle.fill.svg"
+        errorIcon: "qrc:/zorvmusic/symbols/exclamationmark.triangle.fill.svg"
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
     }

@@ -275,8 +275,6 @@ Item {
             }
             event.accepted = true
         }
-        // A click in the table gives it the keyboard.
-        TapHandler { onTapped: table.forceActiveFocus(); gesturePolicy: TapHandler.DragThreshold }
     }
 
     Menu {

@@ -45,6 +45,8 @@ Item {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        // The table takes the keyboard from a click on any of its rows.
+        onPressed: row.ListView.view.forceActiveFocus()
         onClicked: (mouse) => {
             if (mouse.button === Qt.RightButton)
                 row.contextMenuRequested(row.index, mouse.x, mouse.y)

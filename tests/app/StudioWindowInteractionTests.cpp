@@ -1,0 +1,447 @@
+#include "app/ZorvMusicApplication.h"
+#include "app/controller/MusicStudioViewModel.h"
+#include "app/fixtures/StudioFixtures.h"
+#include "core/library/MusicLibraryStore.h"
+
+#include "support/ExternalTool.h"
+#include "support/TemporaryHome.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A tagged audio file made by ffmpeg from a sine tone.
+struct SampleFile {
+    const char* name;
+    const char* title;
+    const char* artist;
+    const char* album;
+    int trackNumber;
+    int sampleRate;
+    double seconds;
+};
+
+const SampleFile sampleFiles[] = {
+    {"Skylines/01 Aurora.flac", "Aurora", "Nova", "Skylines", 1, 96000, 3},
+    {"Skylines/02 Breeze.flac", "Breeze", "Nova", "Skylines", 2, 44100, 2},
+    {"Depths/01 Cascade.flac", "Cascade", "Orbit", "Depths", 1, 44100, 4},
+    {"Depths/02 Dawn.mp3", "Dawn", "Orbit", "Depths", 2, 44100, 1},
+};
+
+void makeSampleFile(const QString& path, const SampleFile& file)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool hiRes = file.sampleRate > 48000;
+    QStringList arguments {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                           QStringLiteral("-i"), QStringLiteral("sine=frequency=330:duration=%1").arg(file.seconds),
+                           QStringLiteral("-ar"), QString::number(file.sampleRate)};
+    if (hiRes)
+        arguments << QStringLiteral("-sample_fmt") << QStringLiteral("s32");
+    arguments << QStringLiteral("-metadata") << QStringLiteral("title=%1").arg(QString::fromUtf8(file.title))
+              << QStringLiteral("-metadata") << QStringLiteral("artist=%1").arg(QString::fromUtf8(file.artist))
+              << QStringLiteral("-metadata") << QStringLiteral("album=%1").arg(QString::fromUtf8(file.album))
+              << QStringLiteral("-metadata") << QStringLiteral("track=%1").arg(file.trackNumber) << path;
+    const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"), arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// The real studio window on a library scanned from generated files (or none), driven with Qt Test's
+// mouse and key events on the window.
+class StudioWindowInteractionTest : public testing::Test {
+protected:
+    QString musicFolder() const { return m_home.filePath(QStringLiteral("Music")); }
+
+    void open(bool withMusic = true)
+    {
+        QDir().mkpath(musicFolder());
+        if (withMusic)
+            for (const SampleFile& file : sampleFiles)
+                makeSampleFile(QDir(musicFolder()).filePath(QString::fromUtf8(file.name)), file);
+        MusicAppConfig config;
+        config.watchedFolders = {musicFolder()};
+        MusicLibraryStore().saveConfig(config);
+
+        ZorvMusicApplication::Options options;
+        options.audioOutput = QStringLiteral("null");
+        options.joinSessionBus = false;
+        m_application = std::make_unique<ZorvMusicApplication>(options);
+        QString failure;
+        ASSERT_TRUE(m_application->load(&failure)) << failure.toStdString();
+        m_window = m_application->window();
+        ASSERT_NE(m_window, nullptr);
+        // Shortcuts and keys go to the active window; without a window manager nobody activates it.
+        m_window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+        const int expected = withMusic ? static_cast<int>(std::size(sampleFiles)) : 0;
+        ASSERT_TRUE(waitUntil([&] {
+            return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected
+                && m_window->isExposed();
+        })) << "the library never arrived";
+        settle();
+    }
+
+    MusicStudioViewModel& studio() { return m_application->studio(); }
+
+    // Lets bindings, layouts and animations catch up.
+    void settle(int milliseconds = 120) { QTest::qWait(milliseconds); }
+
+    // Every item drawn in the window (or a popup of it), through the visual tree, which holds the
+    // delegates of the lists and the items of the loaders.
+    static void collect(QQuickItem* root, QList<QQuickItem*>& items)
+    {
+        items.append(root);
+        for (QQuickItem* child : root->childItems())
+            collect(child, items);
+    }
+
+    QList<QQuickItem*> allItems() const
+    {
+        QList<QQuickItem*> items;
+        collect(m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem(), items);
+        return items;
+    }
+
+    // The visible item named `objectName` (the last one drawn, when several are).
+    QQuickItem* item(const QString& objectName) const
+    {
+        QQuickItem* found = nullptr;
+        for (QQuickItem* candidate : allItems())
+            if (candidate->objectName() == objectName && candidate->isVisible())
+                found = candidate;
+        return found;
+    }
+
+    QString textOf(const QString& objectName)
+    {
+        QQuickItem* found = item(objectName);
+        return found ? found->property("text").toString() : QString();
+    }
+
+    void click(QQuickItem* target, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton,
+               std::optional<QPointF> at = std::nullopt)
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF local = at.value_or(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, button, modifiers, target->mapToScene(local).toPoint());
+        settle();
+    }
+
+    void click(const QString& objectName, Qt::KeyboardModifiers modifiers = {})
+    {
+        QQuickItem* target = item(objectName);
+        ASSERT_NE(target, nullptr) << objectName.toStdString();
+        click(target, modifiers);
+    }
+
+    // The visible row of the track table showing `row`.
+    QQuickItem* tableRow(int row)
+    {
+        QQuickItem* table = item(QStringLiteral("trackTable"));
+        if (!table)
+            return nullptr;
+        QList<QQuickItem*> rows;
+        collect(table, rows);
+        for (QQuickItem* candidate : std::as_const(rows))
+            if (candidate->isVisible() && candidate->property("trackID").isValid() && candidate->property("index").toInt() == row)
+                return candidate;
+        return nullptr;
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QQuickItem* target = tableRow(row);
+        ASSERT_NE(target, nullptr) << "row " << row;
+        click(target, modifiers, button, QPointF(60, target->height() / 2)); // beside the number, away from the heart
+    }
+
+    void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(m_window, pressed, modifiers);
+        settle();
+    }
+
+    void typeText(const QString& text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(m_window, character.toLatin1());
+        settle();
+    }
+
+    QStringList shownTitles() const
+    {
+        QStringList titles;
+        for (const AudioTrack& track : m_application->studio().displayedTracks())
+            titles.append(track.title);
+        return titles;
+    }
+
+    TemporaryHome m_home;
+    std::unique_ptr<ZorvMusicApplication> m_application;
+    QQuickWindow* m_window = nullptr;
+};
+
+TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKeepsTheOpenAlbum)
+{
+    open();
+    struct RowCase {
+        const char* destination;
+        bool keepsAlbum;
+        const char* visibleItem; // what shows that the workspace changed
+    };
+    const RowCase rows[] = {
+        {"albums", true, nullptr},
+        {"artists", false, nullptr},
+        {"hiResLossless", false, "trackTable"},
+        {"smartPlaylist:mostPlayed", false, "trackEmptyState"},
+        {"lyrics", false, "workspacePlaceholder"},
+        {"allTracks", false, "trackTable"},
+    };
+    for (const RowCase& row : rows) {
+        studio().setSelectedAlbumID(studio().albumsModel()->albums().front().id);
+        ASSERT_FALSE(studio().selectedAlbumID().isEmpty());
+        click(QStringLiteral("sidebarRow:") + QString::fromLatin1(row.destination));
+        EXPECT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(row.destination));
+        EXPECT_EQ(!studio().selectedAlbumID().isEmpty(), row.keepsAlbum) << row.destination;
+        if (row.visibleItem)
+            EXPECT_NE(item(QString::fromLatin1(row.visibleItem)), nullptr) << row.destination;
+    }
+    EXPECT_EQ(textOf(QStringLiteral("trackWorkspaceTitle")), QStringLiteral("All Tracks"));
+}
+
+TEST_F(StudioWindowInteractionTest, badgesShowTheCountsAndHideAtZero)
+{
+    open();
+    QQuickItem* allTracks = item(QStringLiteral("sidebarBadge:allTracks"));
+    ASSERT_NE(allTracks, nullptr);
+    EXPECT_EQ(allTracks->findChildren<QQuickItem*>().constFirst()->property("text").toString(), QStringLiteral("4"));
+    EXPECT_NE(item(QStringLiteral("sidebarBadge:hiResLossless")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("sidebarBadge:queue")), nullptr) << "nothing queued yet";
+    studio().playDisplayedTrack(0);
+    settle();
+    EXPECT_NE(item(QStringLiteral("sidebarBadge:queue")), nullptr);
+}
+
+TEST_F(StudioWindowInteractionTest, anEmptyLibraryInvitesToAddMusic)
+{
+    open(false);
+    EXPECT_NE(item(QStringLiteral("trackEmptyState")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("trackTableHeader")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("playAllButton")), nullptr);
+    for (const char* button : {"emptyDemoButton", "emptyAddFolderButton", "emptyOpenFilesButton"})
+        EXPECT_NE(item(QString::fromLatin1(button)), nullptr) << button;
+    for (const char* badge : {"allTracks", "albums", "artists", "hiResLossless", "queue"})
+        EXPECT_EQ(item(QStringLiteral("sidebarBadge:") + QString::fromLatin1(badge)), nullptr) << badge;
+}
+
+TEST_F(StudioWindowInteractionTest, typingInTheSearchFieldFiltersAndTheClearButtonEmptiesIt)
+{
+    open();
+    EXPECT_EQ(item(QStringLiteral("searchClearButton")), nullptr);
+    key(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(item(QStringLiteral("searchField"))->hasActiveFocus()) << "Ctrl+F focuses the search";
+    typeText(QStringLiteral("orbit"));
+    ASSERT_TRUE(waitUntil([&] { return studio().displayedTracks().size() == 2; })) << "filtered after the pause";
+    EXPECT_EQ(shownTitles(), (QStringList {QStringLiteral("Cascade"), QStringLiteral("Dawn")}));
+    EXPECT_EQ(textOf(QStringLiteral("displayedTrackCount")), QStringLiteral("2 tracks"));
+
+    click(QStringLiteral("searchClearButton"));
+    EXPECT_TRUE(studio().searchQuery().isEmpty());
+    EXPECT_EQ(item(QStringLiteral("searchClearButton")), nullptr);
+    EXPECT_EQ(studio().displayedTracks().size(), 4);
+}
+
+TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayingLook)
+{
+    open();
+    clickRow(0);
+    clickRow(2, Qt::ControlModifier);
+    EXPECT_EQ(studio().selectedTrackIDs().size(), 2);
+    EXPECT_TRUE(tableRow(0)->property("isSelected").toBool());
+    EXPECT_FALSE(tableRow(1)->property("isSelected").toBool());
+    EXPECT_EQ(textOf(QStringLiteral("selectionCount")), QStringLiteral("2 selected"));
+    EXPECT_EQ(item(QStringLiteral("playAllButton")), nullptr) << "the selection bar replaces Play All";
+    EXPECT_EQ(item(QStringLiteral("addToPlaylistButton")), nullptr) << "no playlists, no playlist menu";
+
+    clickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(studio().selectedTrackIDs().size(), 1) << "ctrl+click takes a selected row away";
+    clickRow(3);
+    EXPECT_EQ(studio().selectedTrackIDs().size(), 1) << "a plain click replaces the selection";
+
+    QQuickItem* row = tableRow(1);
+    QTest::mouseDClick(m_window, Qt::LeftButton, {}, row->mapToScene(QPointF(60, row->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack(); }));
+    settle();
+    EXPECT_EQ(studio().currentTitle(), shownTitles()[1]);
+    EXPECT_TRUE(tableRow(1)->property("isCurrent").toBool());
+    EXPECT_FALSE(tableRow(0)->property("isCurrent").toBool());
+    EXPECT_EQ(textOf(QStringLiteral("nowPlayingTitle")), shownTitles()[1]);
+
+    click(QStringLiteral("clearSelectionButton"));
+    EXPECT_TRUE(studio().selectedTrackIDs().isEmpty());
+    EXPECT_NE(item(QStringLiteral("playAllButton")), nullptr);
+}
+
+TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne)
+{
+    open();
+    click(QStringLiteral("newPlaylistButton"));
+    QQuickItem* name = item(QStringLiteral("newPlaylistName"));
+    ASSERT_NE(name, nullptr) << "the dialog opened";
+    typeText(QStringLiteral("Road Trip"));
+    click(QStringLiteral("newPlaylistCreate"));
+    ASSERT_EQ(studio().playlists().size(), 1);
+    EXPECT_EQ(studio().playlists()[0].name, QStringLiteral("Road Trip"));
+    EXPECT_EQ(item(QStringLiteral("newPlaylistName")), nullptr) << "the dialog closed";
+
+    // Cancel creates nothing, and the next opening starts empty.
+    click(QStringLiteral("newPlaylistButton"));
+    typeText(QStringLiteral("Never"));
+    click(QStringLiteral("newPlaylistCancel"));
+    click(QStringLiteral("newPlaylistButton"));
+    EXPECT_TRUE(item(QStringLiteral("newPlaylistName"))->property("text").toString().isEmpty());
+    click(QStringLiteral("newPlaylistCancel"));
+    EXPECT_EQ(studio().playlists().size(), 1);
+
+    clickRow(0);
+    clickRow(1, Qt::ControlModifier);
+    click(QStringLiteral("addToPlaylistButton"));
+    click(QStringLiteral("addToPlaylist:Road Trip"));
+    EXPECT_EQ(studio().playlists()[0].trackPaths.size(), 2);
+}
+
+TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemoveOnlyInTheQueue)
+{
+    open();
+    struct MenuCase {
+        const char* destination;
+        int row;
+        const char* action;
+        bool offersRemove;
+    };
+    studio().playDisplayedTrack(0);
+    const MenuCase cases[] = {
+        {"allTracks", 2, "menuPlayNext", false},
+        {"allTracks", 3, "menuAddToQueue", false},
+        {"queue", 1, "menuRemoveFromQueue", true},
+        {"allTracks", 1, "menuEditTags", false},
+    };
+    for (const MenuCase& testCase : cases) {
+        studio().selectSidebarDestination(QString::fromLatin1(testCase.destination));
+        settle();
+        const QString title = shownTitles().value(testCase.row);
+        const qsizetype queued = studio().playQueue().size();
+        clickRow(testCase.row, {}, Qt::RightButton);
+        ASSERT_NE(item(QStringLiteral("menuPlayNow")), nullptr) << "the menu opened for " << testCase.action;
+        EXPECT_EQ(item(QStringLiteral("menuRemoveFromQueue")) != nullptr, testCase.offersRemove) << testCase.action;
+        EXPECT_NE(item(QStringLiteral("menuShowInFolder")), nullptr);
+        click(QString::fromLatin1(testCase.action));
+        const QString action = QString::fromLatin1(testCase.action);
+        if (action == QStringLiteral("menuPlayNext"))
+            EXPECT_EQ(studio().playQueue()[studio().queueIndex() + 1].title, title);
+        if (action == QStringLiteral("menuAddToQueue"))
+            EXPECT_EQ(studio().playQueue().constLast().title, title);
+        if (action == QStringLiteral("menuRemoveFromQueue"))
+            EXPECT_EQ(studio().playQueue().size(), queued - 1);
+        if (action == QStringLiteral("menuEditTags"))
+            EXPECT_EQ(studio().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
+    }
+}
+
+TEST_F(StudioWindowInteractionTest, theKeyboardMovesSelectsPlaysAndTogglesPlayback)
+{
+    open();
+    clickRow(0);
+    key(Qt::Key_Down);
+    EXPECT_EQ(studio().focusedTrackRow(), 1);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(studio().selectedTrackIDs().size(), 2);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(studio().hasCurrentTrack());
+    EXPECT_EQ(studio().currentTitle(), shownTitles()[2]);
+    ASSERT_TRUE(waitUntil([&] { return studio().isPlaying(); }));
+    key(Qt::Key_Space);
+    EXPECT_FALSE(studio().isPlaying()) << "space pauses";
+    key(Qt::Key_Space);
+    EXPECT_TRUE(studio().isPlaying());
+
+    // Typing a space into the search field types it.
+    key(Qt::Key_F, Qt::ControlModifier);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(studio().isPlaying());
+    EXPECT_EQ(studio().searchQuery(), QStringLiteral(" "));
+    click(QStringLiteral("searchClearButton"));
+
+    // Delete in the queue takes the focused entry away.
+    click(QStringLiteral("sidebarRow:queue"));
+    const qsizetype queued = studio().playQueue().size();
+    clickRow(3);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(studio().playQueue().size(), queued - 1);
+}
+
+TEST_F(StudioWindowInteractionTest, columnHeadersSortAndPlaybackFollowsTheOrderShown)
+{
+    open();
+    click(QStringLiteral("columnHeader:duration"));
+    EXPECT_EQ(shownTitles(), (QStringList {QStringLiteral("Dawn"), QStringLiteral("Breeze"), QStringLiteral("Aurora"), QStringLiteral("Cascade")}));
+    click(QStringLiteral("columnHeader:duration"));
+    EXPECT_EQ(shownTitles(), (QStringList {QStringLiteral("Cascade"), QStringLiteral("Aurora"), QStringLiteral("Breeze"), QStringLiteral("Dawn")}));
+    click(QStringLiteral("playAllButton"));
+    QStringList queued;
+    for (const AudioTrack& track : studio().playQueue())
+        queued.append(track.title);
+    EXPECT_EQ(queued, shownTitles());
+}
+
+TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
+{
+    open(false);
+    const QString song = m_home.filePath(QStringLiteral("Elsewhere/Song.flac"));
+    makeSampleFile(song, {"", "Dropped Song", "Someone", "Loose", 1, 44100, 1});
+    const QString folder = m_home.filePath(QStringLiteral("More Music"));
+    makeSampleFile(folder + QStringLiteral("/Inside.flac"), {"", "Inside", "Someone", "Loose", 2, 44100, 1});
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder)});
+    const QPoint centre(m_window->width() / 2, m_window->height() / 2);
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &enter);
+    QDragMoveEvent move(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &move);
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &drop);
+
+    ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
+    EXPECT_EQ(studio().currentTitle(), QStringLiteral("Dropped Song"));
+    EXPECT_TRUE(studio().watchedFolders().contains(folder));
+}
+
+TEST_F(StudioWindowInteractionTest, theToastSlidesInAndLeavesAfterItsTime)
+{
+    open();
+    QQuickItem* toast = nullptr;
+    for (QQuickItem* candidate : allItems())
+        if (candidate->objectName() == QStringLiteral("toast"))
+            toast = candidate;
+    ASSERT_NE(toast, nullptr);
+    // The first scan may have announced itself; its toast goes first.
+    ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }, std::chrono::seconds(6)));
+    studio().showToast(QStringLiteral("Saved"));
+    ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->opacity() == 1.0; }, std::chrono::seconds(2)));
+    EXPECT_LT(toast->y() + toast->height(), m_window->height() - 90) << "above the transport bar";
+    ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }, std::chrono::seconds(6)))
+        << "it leaves after 3.5 s; the controller " << (studio().hasToast() ? "still shows " : "shows no toast ")
+        << studio().toastText().toStdString() << ", opacity " << toast->opacity();
+}
+
+} // namespace
