@@ -445,3 +445,95 @@ TEST_F(StudioWindowInteractionTest, theToastSlidesInAndLeavesAfterItsTime)
 }
 
 } // namespace
+
+namespace {
+
+QString screenshotDirectory()
+{
+    return QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
+}
+
+struct ScreenshotCase {
+    const char* name;
+    bool withMusic;
+    const char* language;
+};
+
+void PrintTo(const ScreenshotCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+// What a screen reader says for `item`: its Accessible.name, or else the button's own text.
+QString accessibleName(const QQuickItem& item)
+{
+    for (const QObject* child : item.children())
+        if (child->inherits("QQuickAccessibleAttached")) {
+            const QString name = child->property("name").toString();
+            if (!name.isEmpty())
+                return name;
+        }
+    return item.property("text").toString();
+}
+
+class StudioWindowScreenshots : public StudioWindowInteractionTest, public testing::WithParamInterface<ScreenshotCase> {};
+
+// Every destination of the sidebar, kept as a picture to look at; at a scale factor of 2 (the test runs
+// once more with QT_SCALE_FACTOR=2) the pictures carry "@2x" and twice the pixels.
+TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
+{
+    const ScreenshotCase& testCase = GetParam();
+    open(testCase.withMusic);
+    studio().setLanguage(QString::fromLatin1(testCase.language));
+    if (testCase.withMusic) {
+        studio().createPlaylistNamed(QStringLiteral("Road Trip"));
+        studio().playDisplayedTrack(0);
+        studio().clickDisplayedTrack(2, Qt::NoModifier);
+        ASSERT_TRUE(waitUntil([&] { return studio().isPlaying(); }));
+    }
+    const qreal scale = m_window->devicePixelRatio();
+    const QString suffix = scale > 1.5 ? QStringLiteral("@2x") : QString();
+    QDir().mkpath(screenshotDirectory());
+
+    QStringList destinations;
+    const SidebarListModel& sidebar = *studio().sidebarModel();
+    for (const SidebarListModel::Row& row : sidebar.rows())
+        if (row.kind == SidebarListModel::RowKind::destination)
+            destinations.append(row.destination);
+    ASSERT_GE(destinations.size(), 17);
+
+    for (const QString& destination : std::as_const(destinations)) {
+        SCOPED_TRACE(destination.toStdString());
+        studio().selectSidebarDestination(destination);
+        settle(250);
+        const QImage image = m_window->grabWindow();
+        ASSERT_EQ(image.size(), m_window->size() * scale);
+        const QString name = QStringLiteral("studio-%1-%2-%3%4.png")
+                                 .arg(QString::fromLatin1(testCase.name), QString::fromLatin1(testCase.language),
+                                      QString(destination).replace(u':', u'-').remove(u'{').remove(u'}'), suffix);
+        ASSERT_TRUE(image.save(QDir(screenshotDirectory()).filePath(name)));
+
+        // Every button a screen reader reaches says what it is.
+        for (QQuickItem* candidate : allItems()) {
+            if (!candidate->isVisible() || !candidate->inherits("QQuickAbstractButton"))
+                continue;
+            EXPECT_FALSE(accessibleName(*candidate).trimmed().isEmpty())
+                << "a button without a name: " << candidate->objectName().toStdString() << " in "
+                << (candidate->parentItem() ? candidate->parentItem()->metaObject()->className() : "");
+        }
+    }
+}
+
+const ScreenshotCase screenshotCases[] = {
+    {"filled", true, "en"},
+    {"filled", true, "tr"},
+    {"empty", false, "en"},
+    {"empty", false, "tr"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Studio, StudioWindowScreenshots, testing::ValuesIn(screenshotCases),
+                         [](const testing::TestParamInfo<ScreenshotCase>& info) {
+                             return std::string(info.param.name) + "_" + info.param.language;
+                         });
+
+} // namespace

@@ -24,6 +24,7 @@ Row {
 
     ToolButton {
         objectName: "muteButton"
+        Accessible.name: interaction.isMuted ? Studio.t("Unmute", "Sesi aç") : Studio.t("Mute", "Sessize al")
         width: view.compact ? 16 : 18
         height: bar.height
         padding: 0
