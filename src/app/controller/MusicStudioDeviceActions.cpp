@@ -4,6 +4,8 @@
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/playback/MusicPlaybackEngine.h"
 
+#include <QVariantMap>
+
 void MusicStudioViewModel::selectOutputDAC(const AudioDACDevice& device)
 {
     struct Switch {
@@ -138,4 +140,15 @@ void MusicStudioViewModel::cycleVisualizerStyle()
     setVisualizerStyle(next.rawValue());
     const QString name = next.localizedName(m_language);
     showToast(t(QStringLiteral("Visualizer: %1"), QStringLiteral("Gösterge Stili: %1")).arg(name));
+}
+
+QVariantList MusicStudioViewModel::visualizerStyleChoices(const QString& languageCode) const
+{
+    const ZorvLanguage language = languageNamed(languageCode);
+    QVariantList choices;
+    for (const SpectrumVisualizerStyle style : SpectrumVisualizerStyle::allCases())
+        choices.append(QVariantMap {{QStringLiteral("rawValue"), style.rawValue()},
+                                    {QStringLiteral("name"), style.localizedName(language)},
+                                    {QStringLiteral("symbolName"), style.symbolName()}});
+    return choices;
 }

@@ -524,6 +524,16 @@ QString MusicStudioViewModel::t(const QString& en, const QString& tr) const
     return zorvText(en, tr, {}, m_language);
 }
 
+QString MusicStudioViewModel::t(const QString& en, const QString& tr, const QString& languageCode) const
+{
+    return zorvText(en, tr, {}, languageNamed(languageCode));
+}
+
+ZorvLanguage MusicStudioViewModel::languageNamed(const QString& code) const
+{
+    return ZorvLanguage::fromRawValue(code).value_or(m_language);
+}
+
 QString MusicStudioViewModel::formatDuration(double seconds) const
 {
     return ZorvByteFormatter::formatDuration(seconds);

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -294,6 +295,9 @@ public:
     void setLanguage(ZorvLanguage language);
     // The text to show for an English and a Turkish form, in the controller's language.
     Q_INVOKABLE QString t(const QString& en, const QString& tr) const;
+    // The same in the language of `languageCode`, for views handed a language of their own; the
+    // controller's language when the code names none.
+    Q_INVOKABLE QString t(const QString& en, const QString& tr, const QString& languageCode) const;
     // A time as the views show it ("3:07", "1:02:03").
     Q_INVOKABLE QString formatDuration(double seconds) const;
     Q_INVOKABLE void setStudioWindowVisible(bool visible);
@@ -373,6 +377,9 @@ public:
     Q_INVOKABLE void setEQPreamp(float preampDB);
     Q_INVOKABLE void setVisualizerStyle(const QString& style);
     Q_INVOKABLE void cycleVisualizerStyle();
+    // Every visualizer style in order as {rawValue, name, symbolName}, named in the language of
+    // `languageCode` (the controller's when the code names none): what style menus list.
+    Q_INVOKABLE QVariantList visualizerStyleChoices(const QString& languageCode) const;
 
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
@@ -486,6 +493,8 @@ private:
     // current track in step, then rebuilds the index. `change` gets the track and the id's position.
     void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
+    // The language a view names by its code, or the controller's.
+    ZorvLanguage languageNamed(const QString& code) const;
     // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
     void adoptLyrics(const QString& text, const QString& lyricsPath);
     void removeTracks(const QSet<QUuid>& ids);

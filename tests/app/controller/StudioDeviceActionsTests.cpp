@@ -77,6 +77,47 @@ TEST_F(StudioActionsTest, cyclingOnFromTheLastVisualizerStyleComesBackToTheFirst
     EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
 }
 
+struct StyleChoicesCase {
+    const char* languageCode;
+    const char* controllerLanguage;
+    QStringList names;
+    const char* toolTipStart;
+};
+
+TEST_F(StudioActionsTest, styleMenusListEveryStyleInTheLanguageTheyAreGiven)
+{
+    const QStringList english = {QStringLiteral("Neon Equalizer"), QStringLiteral("Mirrored Pulse"), QStringLiteral("Retro LED VU"),
+                                 QStringLiteral("Aurora Wave"), QStringLiteral("Dot Matrix"), QStringLiteral("Bass Horizon")};
+    const QStringList turkish = {QStringLiteral("Neon Ekolayzer"), QStringLiteral("Aynalı Dalga"), QStringLiteral("Retro LED VU"),
+                                 QStringLiteral("Aurora Eğrisi"), QStringLiteral("Nokta Matris"), QStringLiteral("Bas Ufku")};
+    const StyleChoicesCase cases[] = {
+        {"en", "en", english, "Style"},
+        {"tr", "en", turkish, "Stil"},
+        {"en", "tr", english, "Style"},
+        {"", "tr", turkish, "Stil"},
+        {"no-such-language", "en", english, "Style"},
+    };
+    MusicStudioViewModel& studio = startWithChooser();
+    for (const StyleChoicesCase& testCase : cases) {
+        SCOPED_TRACE(testing::Message() << "asked for \"" << testCase.languageCode << "\", controller in " << testCase.controllerLanguage);
+        studio.setLanguage(QString::fromLatin1(testCase.controllerLanguage));
+        const QString code = QString::fromLatin1(testCase.languageCode);
+        const QVariantList choices = studio.visualizerStyleChoices(code);
+        ASSERT_EQ(choices.size(), SpectrumVisualizerStyle::caseCount);
+        QStringList names;
+        for (int index = 0; index < choices.size(); ++index) {
+            const QVariantMap choice = choices[index].toMap();
+            const SpectrumVisualizerStyle style = SpectrumVisualizerStyle::allCases()[index];
+            EXPECT_EQ(choice.value(QStringLiteral("rawValue")).toString(), style.rawValue());
+            EXPECT_EQ(choice.value(QStringLiteral("symbolName")).toString(), style.symbolName());
+            names.append(choice.value(QStringLiteral("name")).toString());
+        }
+        EXPECT_EQ(names, testCase.names);
+        EXPECT_EQ(studio.t(QStringLiteral("Style"), QStringLiteral("Stil"), code), QLatin1String(testCase.toolTipStart));
+    }
+    studio.setLanguage(QStringLiteral("en"));
+}
+
 // The controller against a PipeWire of its own (with pipewire-pulse), the one server that can lock an
 // output's rate. Until `useServer()`, the controller's sound server is one that does not exist.
 class StudioOnPipeWireTest : public StudioActionsTest {
