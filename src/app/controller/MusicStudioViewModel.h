@@ -107,6 +107,7 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(double volume READ volume NOTIFY configChanged)
     Q_PROPERTY(bool shuffleEnabled READ shuffleEnabled NOTIFY configChanged)
     Q_PROPERTY(QString repeatMode READ repeatModeName NOTIFY configChanged)
+    Q_PROPERTY(QString repeatModeSymbol READ repeatModeSymbol NOTIFY configChanged)
     Q_PROPERTY(bool gaplessEnabled READ gaplessEnabled NOTIFY configChanged)
     Q_PROPERTY(QStringList watchedFolders READ watchedFolders NOTIFY configChanged)
 
@@ -229,6 +230,7 @@ public:
     double volume() const { return m_config.volume; }
     bool shuffleEnabled() const { return m_config.shuffleEnabled; }
     QString repeatModeName() const { return m_config.repeatMode.rawValue(); }
+    QString repeatModeSymbol() const { return m_config.repeatMode.symbolName(); }
     bool gaplessEnabled() const { return m_config.gaplessEnabled; }
     QStringList watchedFolders() const { return m_config.watchedFolders; }
 

@@ -60,7 +60,7 @@ Window {
                     elide: Text.ElideRight
                     color: ZorvGlassTokens.textPrimary
                     font.weight: Font.DemiBold
-                    text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok")
+                    text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok", Studio.language)
                 }
                 Text {
                     width: parent.width

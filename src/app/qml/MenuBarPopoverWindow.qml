@@ -40,7 +40,7 @@ ApplicationWindow {
                 color: ZorvGlassTokens.textPrimary
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
-                text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok")
+                text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Nothing playing", "Çalan bir şey yok", Studio.language)
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -80,9 +80,9 @@ ApplicationWindow {
             }
             RowLayout {
                 Layout.fillWidth: true
-                ZorvPrimaryButton { Layout.fillWidth: true; text: Studio.t("Open Studio", "Stüdyoyu Aç"); onClicked: popover.surface.openStudio() }
-                ZorvGlassButton { Layout.fillWidth: true; text: Studio.t("Mini Bar", "Mini Bar"); onClicked: popover.surface.openMiniBar() }
-                ZorvGlassButton { text: Studio.t("Quit", "Çık"); onClicked: popover.surface.quit() }
+                ZorvPrimaryButton { Layout.fillWidth: true; text: Studio.t("Open Studio", "Stüdyoyu Aç", Studio.language); onClicked: popover.surface.openStudio() }
+                ZorvGlassButton { Layout.fillWidth: true; text: Studio.t("Mini Bar", "Mini Bar", Studio.language); onClicked: popover.surface.openMiniBar() }
+                ZorvGlassButton { text: Studio.t("Quit", "Çık", Studio.language); onClicked: popover.surface.quit() }
             }
             Text {
                 objectName: "popoverHint"
@@ -91,7 +91,7 @@ ApplicationWindow {
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: ZorvGlassTokens.captionFontSize
                 text: Studio.t("Tray icon: click for this panel, middle-click to play or pause, right-click for the menu.",
-                               "Tepsi simgesi: bu panel için tıklayın, oynatıp duraklatmak için orta tuşa, menü için sağ tuşa basın.")
+                               "Tepsi simgesi: bu panel için tıklayın, oynatıp duraklatmak için orta tuşa, menü için sağ tuşa basın.", Studio.language)
             }
         }
     }

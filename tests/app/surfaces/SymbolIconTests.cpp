@@ -1,4 +1,9 @@
 // Every symbol the views name has an icon, and every icon of the table draws.
+#include "app/controller/StudioSidebarRows.h"
+#include "core/config/RepeatMode.h"
+#include "core/config/SpectrumVisualizerStyle.h"
+#include "support/TrackFixtures.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -48,8 +53,8 @@ TEST(SymbolIconTest, everySymbolOfTheTableDrawsAtTheSizesTheViewsUse)
 TEST(SymbolIconTest, everySymbolTheViewsNameIsInTheTable)
 {
     const QSet<QString> symbols = tableSymbols();
-    // A symbol appears in a view as iconName: "…", or as either side of a choice between two.
-    static const QRegularExpression named(QStringLiteral(R"re(iconName:\s*([^\n]+))re"));
+    // A symbol appears in a view as iconName: "…" or symbol: "…", or as either side of a choice between two.
+    static const QRegularExpression named(QStringLiteral(R"re((?:iconName|symbol):\s*([^\n]+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re("([a-z0-9.]+)")re"));
     int checked = 0;
     QDirIterator views(QStringLiteral(ZORV_SOURCE_DIR "/app/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
@@ -64,6 +69,22 @@ TEST(SymbolIconTest, everySymbolTheViewsNameIsInTheTable)
         }
     }
     EXPECT_GT(checked, 5);
+}
+
+TEST(SymbolIconTest, everySymbolTheControllerHandsTheViewsIsInTheTable)
+{
+    const QSet<QString> symbols = tableSymbols();
+    QStringList named;
+    for (const SidebarListModel::Row& row : studioSidebarRows({1, 1, 1, 1, 1}, {samplePlaylist(0, {})}, ZorvLanguage::en))
+        if (!row.symbol.isEmpty())
+            named.append(row.symbol);
+    for (const SpectrumVisualizerStyle style : SpectrumVisualizerStyle::allCases())
+        named.append(style.symbolName());
+    for (const RepeatMode mode : {RepeatMode::off, RepeatMode::all, RepeatMode::one})
+        named.append(mode.symbolName());
+    ASSERT_GT(named.size(), 25);
+    for (const QString& symbol : std::as_const(named))
+        EXPECT_TRUE(symbols.contains(symbol)) << symbol.toStdString();
 }
 
 } // namespace

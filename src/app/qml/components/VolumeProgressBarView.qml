@@ -24,7 +24,7 @@ Row {
 
     ToolButton {
         objectName: "muteButton"
-        Accessible.name: interaction.isMuted ? Studio.t("Unmute", "Sesi aç") : Studio.t("Mute", "Sessize al")
+        Accessible.name: interaction.isMuted ? Studio.t("Unmute", "Sesi aç", Studio.language) : Studio.t("Mute", "Sessize al", Studio.language)
         width: view.compact ? 16 : 18
         height: bar.height
         padding: 0

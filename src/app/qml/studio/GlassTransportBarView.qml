@@ -58,7 +58,7 @@ Item {
                     Text {
                         objectName: "nowPlayingTitle"
                         width: Math.min(implicitWidth, parent.width - (heart.visible ? heart.width + 6 : 0))
-                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Not Playing", "Oynatılmıyor")
+                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Not Playing", "Oynatılmıyor", Studio.language)
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -67,7 +67,7 @@ Item {
                     SurfaceIconButton {
                         id: heart
                         objectName: "transportFavoriteButton"
-                        Accessible.name: Studio.t("Favorite", "Favori")
+                        Accessible.name: Studio.t("Favorite", "Favori", Studio.language)
                         anchors.verticalCenter: parent.verticalCenter
                         visible: Studio.hasCurrentTrack
                         iconName: Studio.currentIsFavorite ? "heart.fill" : "heart"
@@ -78,7 +78,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.t("Select a track or generate demo", "Parça seçin veya demo üretin")
+                    text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.t("Select a track or generate demo", "Parça seçin veya demo üretin", Studio.language)
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 11
                     elide: Text.ElideRight
@@ -105,7 +105,7 @@ Item {
                 spacing: 12
                 SurfaceIconButton {
                     objectName: "shuffleButton"
-                    Accessible.name: Studio.t("Shuffle", "Karıştır")
+                    Accessible.name: Studio.t("Shuffle", "Karıştır", Studio.language)
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "shuffle"
                     size: 28
@@ -117,18 +117,18 @@ Item {
                 }
                 SurfaceIconButton {
                     objectName: "previousButton"
-                    Accessible.name: Studio.t("Previous", "Önceki")
+                    Accessible.name: Studio.t("Previous", "Önceki", Studio.language)
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "backward.fill"
                     size: 30
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Previous (Ctrl+←)", "Önceki (Ctrl+←)")
+                    ToolTip.text: Studio.t("Previous (Ctrl+←)", "Önceki (Ctrl+←)", Studio.language)
                     onClicked: Studio.playPrevious()
                 }
                 RoundButton {
                     objectName: "playPauseButton"
-                    Accessible.name: Studio.t("Play / Pause", "Oynat / Duraklat")
+                    Accessible.name: Studio.t("Play / Pause", "Oynat / Duraklat", Studio.language)
                     anchors.verticalCenter: parent.verticalCenter
                     width: 34
                     height: 34
@@ -139,7 +139,7 @@ Item {
                     display: AbstractButton.IconOnly
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Play / Pause (Ctrl+Alt+P)", "Oynat / Duraklat (Ctrl+Alt+P)")
+                    ToolTip.text: Studio.t("Play / Pause (Ctrl+Alt+P)", "Oynat / Duraklat (Ctrl+Alt+P)", Studio.language)
                     background: Rectangle {
                         radius: width / 2
                         color: Qt.rgba(1, 1, 1, parent.down ? 0.8 : 0.96)
@@ -148,20 +148,20 @@ Item {
                 }
                 SurfaceIconButton {
                     objectName: "nextButton"
-                    Accessible.name: Studio.t("Next", "Sonraki")
+                    Accessible.name: Studio.t("Next", "Sonraki", Studio.language)
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "forward.fill"
                     size: 30
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Next (Ctrl+→)", "Sonraki (Ctrl+→)")
+                    ToolTip.text: Studio.t("Next (Ctrl+→)", "Sonraki (Ctrl+→)", Studio.language)
                     onClicked: Studio.playNext(true)
                 }
                 SurfaceIconButton {
                     objectName: "repeatButton"
-                    Accessible.name: Studio.t("Repeat: ", "Tekrar: ") + Studio.repeatMode
+                    Accessible.name: Studio.t("Repeat: ", "Tekrar: ", Studio.language) + Studio.repeatMode
                     anchors.verticalCenter: parent.verticalCenter
-                    iconName: Studio.repeatMode === "one" ? "repeat.1" : "repeat"
+                    iconName: Studio.repeatModeSymbol
                     size: 28
                     tint: Studio.repeatMode === "off" ? ZorvGlassTokens.textSecondary : bar.accent
                     ToolTip.visible: hovered
@@ -230,7 +230,7 @@ Item {
             }
             SurfaceIconButton {
                 objectName: "lyricsButton"
-                Accessible.name: Studio.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)")
+                Accessible.name: Studio.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)", Studio.language)
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "quote.bubble.fill"
                 size: 26
@@ -242,7 +242,7 @@ Item {
             }
             SurfaceIconButton {
                 objectName: "transportMiniBarButton"
-                Accessible.name: Studio.t("Minimize to Desktop Mini Bar", "Masaüstü Mini Bar'a Küçült")
+                Accessible.name: Studio.t("Minimize to Desktop Mini Bar", "Masaüstü Mini Bar'a Küçült", Studio.language)
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "rectangle.compress.vertical"
                 size: 26

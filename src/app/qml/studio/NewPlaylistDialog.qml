@@ -8,7 +8,7 @@ Dialog {
     id: dialog
 
     objectName: "newPlaylistDialog"
-    title: Studio.t("New Playlist", "Yeni Çalma Listesi")
+    title: Studio.t("New Playlist", "Yeni Çalma Listesi", Studio.language)
     modal: true
     x: (parent.width - width) / 2
     y: (parent.height - height) / 3
@@ -37,7 +37,7 @@ Dialog {
         objectName: "newPlaylistName"
         Accessible.name: placeholderText
         width: parent.width
-        placeholderText: Studio.t("Playlist Name", "Liste Adı")
+        placeholderText: Studio.t("Playlist Name", "Liste Adı", Studio.language)
         color: ZorvGlassTokens.textPrimary
         placeholderTextColor: ZorvGlassTokens.textMuted
         onAccepted: dialog.accept()
@@ -56,13 +56,13 @@ Dialog {
         spacing: 8
         ZorvPrimaryButton {
             objectName: "newPlaylistCreate"
-            text: Studio.t("Create", "Oluştur")
+            text: Studio.t("Create", "Oluştur", Studio.language)
             Accessible.name: text
             onClicked: dialog.accept()
         }
         ZorvGlassButton {
             objectName: "newPlaylistCancel"
-            text: Studio.t("Cancel", "İptal")
+            text: Studio.t("Cancel", "İptal", Studio.language)
             Accessible.name: text
             onClicked: dialog.reject()
         }

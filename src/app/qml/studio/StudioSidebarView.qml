@@ -54,7 +54,7 @@ Rectangle {
                     }
                     SurfaceIconButton {
                         objectName: "newPlaylistButton"
-                        Accessible.name: Studio.t("New Playlist", "Yeni Çalma Listesi")
+                        Accessible.name: Studio.t("New Playlist", "Yeni Çalma Listesi", Studio.language)
                         visible: entry.hasAddButton
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom

@@ -12,7 +12,7 @@ AbstractButton {
     readonly property var current: choices.find(choice => choice.rawValue === Studio.spectrumState.style) || choices[0]
 
     objectName: "visualizerStyleMenuButton"
-    Accessible.name: Studio.t("Visualizer Style: ", "Gösterge Stili: ") + current.name
+    Accessible.name: Studio.t("Visualizer Style: ", "Gösterge Stili: ", Studio.language) + current.name
     hoverEnabled: true
     implicitWidth: 26
     implicitHeight: 26

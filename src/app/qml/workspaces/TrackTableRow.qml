@@ -136,7 +136,7 @@ Item {
         }
         SurfaceIconButton {
             objectName: "rowFavoriteButton"
-            Accessible.name: Studio.t("Favorite", "Favori")
+            Accessible.name: Studio.t("Favorite", "Favori", Studio.language)
             anchors.verticalCenter: parent.verticalCenter
             iconName: row.isFavorite ? "heart.fill" : "heart"
             tint: row.isFavorite ? ZorvGlassTokens.danger : ZorvGlassTokens.textMuted

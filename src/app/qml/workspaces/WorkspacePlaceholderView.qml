@@ -29,7 +29,7 @@ Item {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Studio.t("This workspace arrives in the next update.", "Bu çalışma alanı bir sonraki güncellemeyle geliyor.")
+            text: Studio.t("This workspace arrives in the next update.", "Bu çalışma alanı bir sonraki güncellemeyle geliyor.", Studio.language)
             color: ZorvGlassTokens.textSecondary
             font.pixelSize: 13
         }
