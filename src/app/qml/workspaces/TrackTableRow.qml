@@ -134,14 +134,23 @@ Item {
             font.pixelSize: 12
             font.family: "monospace"
         }
-        SurfaceIconButton {
+        // A plain heart rather than a full button: a table shows many rows and builds them as it scrolls.
+        Item {
             objectName: "rowFavoriteButton"
+            Accessible.role: Accessible.Button
             Accessible.name: Studio.t("Favorite", "Favori", Studio.language)
-            anchors.verticalCenter: parent.verticalCenter
-            iconName: row.isFavorite ? "heart.fill" : "heart"
-            tint: row.isFavorite ? ZorvGlassTokens.danger : ZorvGlassTokens.textMuted
-            size: 28
-            onClicked: Studio.toggleFavoriteTrack(row.trackID)
+            width: 28
+            height: parent.height
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: row.isFavorite ? "heart.fill" : "heart"
+                size: 13
+                color: row.isFavorite ? ZorvGlassTokens.danger : ZorvGlassTokens.textMuted
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: Studio.toggleFavoriteTrack(row.trackID)
+            }
         }
     }
 }
