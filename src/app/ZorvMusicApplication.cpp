@@ -1,5 +1,6 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "app/components/FFTSpectrumVisualizerView.h"
 #include "app/components/ScrubberDrag.h"
 #include "app/components/VolumeBarInteraction.h"
 #include "app/startup/DesktopApplicationService.h"
@@ -53,6 +54,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
     qmlRegisterType<VolumeBarInteraction>("ZorvMusic", 1, 0, "VolumeBarInteraction");
     qmlRegisterType<ScrubberDrag>("ZorvMusic", 1, 0, "ScrubberDrag");
+    qmlRegisterType<FFTSpectrumVisualizerView>("ZorvMusic", 1, 0, "FFTSpectrumVisualizerView");
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
     m_studio->setFileChooser(m_fileChooser.get());
