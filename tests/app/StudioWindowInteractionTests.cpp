@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,6 +55,18 @@ void makeSampleFile(const QString& path, const SampleFile& file)
               << QStringLiteral("-metadata") << QStringLiteral("track=%1").arg(file.trackNumber) << path;
     const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"), arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// What a screen reader says for `item`: its Accessible.name, or else the button's own text.
+QString accessibleNameOf(const QQuickItem& item)
+{
+    for (const QObject* child : item.children())
+        if (child->inherits("QQuickAccessibleAttached")) {
+            const QString name = child->property("name").toString();
+            if (!name.isEmpty())
+                return name;
+        }
+    return item.property("text").toString();
 }
 
 // The real studio window on a library scanned from generated files (or none), driven with Qt Test's
@@ -426,6 +440,50 @@ TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
     EXPECT_TRUE(studio().watchedFolders().contains(folder));
 }
 
+TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
+{
+    open();
+    click(QStringLiteral("playPauseButton"));
+    ASSERT_TRUE(waitUntil([&] { return studio().isPlaying(); })) << "play starts the list shown";
+    struct ControlCase {
+        const char* control;
+        std::function<QString(MusicStudioViewModel&)> state;
+    };
+    const ControlCase controls[] = {
+        {"shuffleButton", [](MusicStudioViewModel& s) { return QString::number(s.shuffleEnabled()); }},
+        {"repeatButton", [](MusicStudioViewModel& s) { return s.repeatModeName(); }},
+        {"nextButton", [](MusicStudioViewModel& s) { return s.currentTitle(); }},
+        {"transportFavoriteButton", [](MusicStudioViewModel& s) { return QString::number(s.currentIsFavorite()); }},
+        {"playPauseButton", [](MusicStudioViewModel& s) { return s.playbackStateName(); }},
+        {"signalPathPill", [](MusicStudioViewModel& s) { return s.selectedDestinationKey(); }},
+        {"lyricsButton", [](MusicStudioViewModel& s) { return s.selectedDestinationKey(); }},
+    };
+    for (const ControlCase& control : controls) {
+        const QString before = control.state(studio());
+        click(QString::fromLatin1(control.control));
+        EXPECT_NE(control.state(studio()), before) << control.control;
+    }
+    EXPECT_EQ(studio().selectedDestinationKey(), QStringLiteral("lyrics"));
+}
+
+TEST_F(StudioWindowInteractionTest, theStyleMenuMovesItsCheckmarkIconAndTooltip)
+{
+    open();
+    QQuickItem* button = item(QStringLiteral("visualizerStyleMenuButton"));
+    ASSERT_NE(button, nullptr);
+    const QString nameBefore = accessibleNameOf(*button);
+    click(button);
+    click(QStringLiteral("visualizerStyleItem:dotMatrix"));
+    EXPECT_EQ(studio().spectrumState()->styleName(), QStringLiteral("dotMatrix"));
+    EXPECT_NE(accessibleNameOf(*button), nameBefore) << "the tooltip names the new style";
+    EXPECT_TRUE(item(QStringLiteral("visualizerStyleIcon"))->property("source").toString().contains(QStringLiteral("circle.grid.3x3.fill")));
+    click(button);
+    QQuickItem* chosen = item(QStringLiteral("visualizerStyleItem:dotMatrix"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->property("isCurrent").toBool());
+    EXPECT_FALSE(item(QStringLiteral("visualizerStyleItem:neonBars"))->property("isCurrent").toBool());
+}
+
 TEST_F(StudioWindowInteractionTest, theToastSlidesInAndLeavesAfterItsTime)
 {
     open();
@@ -462,18 +520,6 @@ struct ScreenshotCase {
 void PrintTo(const ScreenshotCase& testCase, std::ostream* out)
 {
     *out << testCase.name;
-}
-
-// What a screen reader says for `item`: its Accessible.name, or else the button's own text.
-QString accessibleName(const QQuickItem& item)
-{
-    for (const QObject* child : item.children())
-        if (child->inherits("QQuickAccessibleAttached")) {
-            const QString name = child->property("name").toString();
-            if (!name.isEmpty())
-                return name;
-        }
-    return item.property("text").toString();
 }
 
 class StudioWindowScreenshots : public StudioWindowInteractionTest, public testing::WithParamInterface<ScreenshotCase> {};
@@ -517,7 +563,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
         for (QQuickItem* candidate : allItems()) {
             if (!candidate->isVisible() || !candidate->inherits("QQuickAbstractButton"))
                 continue;
-            EXPECT_FALSE(accessibleName(*candidate).trimmed().isEmpty())
+            EXPECT_FALSE(accessibleNameOf(*candidate).trimmed().isEmpty())
                 << "a button without a name: " << candidate->objectName().toStdString() << " in "
                 << (candidate->parentItem() ? candidate->parentItem()->metaObject()->className() : "");
         }

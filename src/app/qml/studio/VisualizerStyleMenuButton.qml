@@ -38,16 +38,30 @@ AbstractButton {
     Menu {
         id: menu
         objectName: "visualizerStyleMenu"
-        Repeater {
+        palette.text: ZorvGlassTokens.textPrimary
+        palette.highlight: ZorvGlassTokens.surface3
+        palette.highlightedText: ZorvGlassTokens.textPrimary
+        background: Rectangle {
+            implicitWidth: 180
+            color: ZorvGlassTokens.groundBottom
+            border.color: ZorvGlassTokens.borderSubtle
+            radius: ZorvGlassTokens.buttonRadius
+        }
+
+        Instantiator {
             model: button.choices
-            MenuItem {
+            delegate: MenuItem {
                 required property var modelData
+                readonly property bool isCurrent: modelData.rawValue === Studio.spectrumState.style
                 objectName: "visualizerStyleItem:" + modelData.rawValue
                 text: modelData.name
-                icon.source: modelData.rawValue === Studio.spectrumState.style ? "qrc:/zorvmusic/symbols/checkmark.svg" : ""
+                icon.source: isCurrent ? "qrc:/zorvmusic/symbols/checkmark.svg" : ""
                 icon.color: ZorvGlassTokens.accent
+                leftPadding: padding + (isCurrent ? 0 : icon.width + spacing)
                 onTriggered: Studio.setVisualizerStyle(modelData.rawValue)
             }
+            onObjectAdded: (index, item) => menu.insertItem(index, item)
+            onObjectRemoved: (index, item) => menu.removeItem(item)
         }
     }
 }
