@@ -1,6 +1,7 @@
 #include "app/ZorvMusicApplication.h"
 
 #include "app/fixtures/StudioFixtures.h"
+#include "app/fixtures/WindowFixtures.h"
 #include "support/TemporaryHome.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@
 #include <optional>
 
 namespace {
-
-// The window on the silent output, off the session bus: tests reach neither the user's sound server
-// nor their desktop's media controls.
-ZorvMusicApplication::Options quietOptions()
-{
-    ZorvMusicApplication::Options options;
-    options.audioOutput = QStringLiteral("null");
-    options.joinSessionBus = false;
-    return options;
-}
 
 struct WindowCase {
     const char* name;
@@ -75,7 +66,7 @@ TEST_P(StudioWindowTest, showsTheLibraryOnceItArrives)
         ASSERT_TRUE(QFile::exists(store.libraryFilePath()));
     }
 
-    ZorvMusicApplication application(quietOptions());
+    ZorvMusicApplication application(quietApplicationOptions());
     QString failure;
     ASSERT_TRUE(application.load(&failure)) << failure.toStdString();
     QQuickWindow* window = application.window();
@@ -138,7 +129,7 @@ TEST(StudioWindowLoading, viewThatCannotBeShownIsReportedWithItsReason)
         file.write(testCase.source);
         file.close();
 
-        ZorvMusicApplication application(quietOptions());
+        ZorvMusicApplication application(quietApplicationOptions());
         QString failure;
         EXPECT_FALSE(application.load(&failure, QUrl::fromLocalFile(path)));
         EXPECT_EQ(application.window(), nullptr);
