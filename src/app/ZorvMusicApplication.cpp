@@ -1,9 +1,12 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "app/components/AdaptiveGridColumns.h"
 #include "app/components/ArtworkImageProvider.h"
 #include "app/components/ArtworkPlaceholderProvider.h"
 #include "app/components/ScrubberDrag.h"
 #include "app/components/VolumeBarInteraction.h"
+#include "app/models/AlbumDetailPage.h"
+#include "app/models/ArtistsUIState.h"
 #include "app/startup/DesktopApplicationService.h"
 #include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
@@ -59,6 +62,9 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
     qmlRegisterType<VolumeBarInteraction>("ZorvMusic", 1, 0, "VolumeBarInteraction");
     qmlRegisterType<ScrubberDrag>("ZorvMusic", 1, 0, "ScrubberDrag");
+    qmlRegisterType<AdaptiveGridColumns>("ZorvMusic", 1, 0, "AdaptiveGridColumns");
+    qmlRegisterType<AlbumDetailPage>("ZorvMusic", 1, 0, "AlbumDetailPage");
+    qmlRegisterType<ArtistsUIState>("ZorvMusic", 1, 0, "ArtistsUIState");
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
     m_studio->setFileChooser(m_fileChooser.get());
