@@ -18,8 +18,8 @@ Item {
     objectName: "artistsWorkspace"
     anchors.fill: parent
 
-    // Texts in the studio's language; reading the language makes the bindings follow a switch.
-    function t(en, tr) { return Studio.language.length > 0 ? Studio.t(en, tr) : en }
+    // Texts in the studio's language; naming the language makes the bindings follow a switch.
+    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
 
     ArtistsUIState {
         id: artists
