@@ -2,6 +2,7 @@
 // tiles from the artwork provider (from memory and decoded from disk), the album list model as the grid
 // reads it, opening an album and choosing an artist.
 #include "SyntheticLibrary.h"
+#include "studio/LoadedStudio.h"
 
 #include "app/components/ArtworkImageProvider.h"
 #include "app/components/ArtworkImageResponse.h"
@@ -11,11 +12,6 @@
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistsUIState.h"
 #include "core/artwork/ArtworkDiskCache.h"
-#include "core/audio/output/AudioOutputFactory.h"
-#include "core/devices/AudioDACInspectorService.h"
-#include "core/library/MusicLibraryScanner.h"
-#include "core/library/MusicLibraryStore.h"
-#include "kit/suite/ZorvSuiteTelemetryBus.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -126,36 +122,10 @@ void albumGridModel(benchmark::State& state)
     state.counters["albums"] = static_cast<double>(model.rowCount());
 }
 
-// A controller that has read the synthetic library from its store.
-class LoadedStudio {
-public:
-    LoadedStudio()
-    {
-        MusicLibraryStore(m_home.path()).saveLibrary(library());
-        MusicStudioViewModel::Environment environment;
-        environment.output = createAudioOutput(QStringLiteral("null"));
-        environment.telemetry = &m_bus;
-        environment.artworkCache = &m_artwork;
-        studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
-        while (!studio->isLibraryLoaded())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-
-    std::unique_ptr<MusicStudioViewModel> studio;
-
-private:
-    QTemporaryDir m_home;
-    MusicLibraryStore m_store {m_home.path()};
-    ArtworkDiskCache m_artwork {m_home.filePath(QStringLiteral("artwork"))};
-    MusicLibraryScanner m_scanner {m_artwork};
-    AudioDACInspectorService m_inspector;
-    ZorvSuiteTelemetryBus m_bus {m_home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter()};
-};
-
 // A click on an album card: the studio opens the album (and shows its tracks), the page fills its list.
 void openAlbum(benchmark::State& state)
 {
-    LoadedStudio loaded;
+    LoadedStudio loaded(library());
     MusicStudioViewModel& studio = *loaded.studio;
     AlbumDetailPage page;
     page.setStudio(&studio);
@@ -173,7 +143,7 @@ void openAlbum(benchmark::State& state)
 // A click on an artist row: the workspace makes that artist's track list.
 void chooseArtist(benchmark::State& state)
 {
-    LoadedStudio loaded;
+    LoadedStudio loaded(library());
     ArtistsUIState artists;
     artists.setStudio(loaded.studio.get());
     const int count = loaded.studio->artistsModel()->count();

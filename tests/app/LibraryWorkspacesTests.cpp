@@ -8,6 +8,7 @@
 
 #include "support/ExternalTool.h"
 #include "support/TemporaryHome.h"
+#include "support/TrackFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,13 +187,7 @@ protected:
         return QString::fromUtf8(artist).toLower() + QStringLiteral("::") + QString::fromUtf8(title).toLower();
     }
 
-    QStringList queueTitles()
-    {
-        QStringList titles;
-        for (const AudioTrack& track : m_application->studio().playQueue())
-            titles.append(track.title);
-        return titles;
-    }
+    QStringList queueTitles() { return titlesOf(studio().playQueue()); }
 
     TemporaryHome m_home;
     std::optional<ZorvMusicApplication> m_application;
