@@ -2,6 +2,7 @@
 // from constructing the controller to having the stored library indexed, the duplicate scan and a
 // favourite toggle.
 #include "SyntheticLibrary.h"
+#include "studio/LoadedStudio.h"
 
 #include "app/controller/DisplayedTrackList.h"
 #include "app/controller/LibraryIndex.h"
@@ -81,32 +82,6 @@ void constructedToIndexed(benchmark::State& state)
     }
 }
 
-// A controller that has read the synthetic library from its store, with everything it needs.
-class LoadedStudio {
-public:
-    LoadedStudio()
-    {
-        MusicLibraryStore(m_home.path()).saveLibrary(library());
-        MusicStudioViewModel::Environment environment;
-        environment.output = createAudioOutput(QStringLiteral("null"));
-        environment.telemetry = &m_bus;
-        environment.artworkCache = &m_artwork;
-        studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
-        while (!studio->isLibraryLoaded())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-
-    std::unique_ptr<MusicStudioViewModel> studio;
-
-private:
-    QTemporaryDir m_home;
-    MusicLibraryStore m_store {m_home.path()};
-    ArtworkDiskCache m_artwork {m_home.filePath(QStringLiteral("artwork"))};
-    MusicLibraryScanner m_scanner {m_artwork};
-    AudioDACInspectorService m_inspector;
-    ZorvSuiteTelemetryBus m_bus {m_home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter()};
-};
-
 // The finder's fuzzy pass alone (same artist and title within 3 s) over the library's records.
 void duplicateFuzzyPass(benchmark::State& state)
 {
@@ -125,7 +100,7 @@ void duplicateFuzzyPass(benchmark::State& state)
 // library it works on and the hand-over.
 void studioScanForDuplicates(benchmark::State& state)
 {
-    LoadedStudio loaded;
+    LoadedStudio loaded(library());
     MusicStudioViewModel& studio = *loaded.studio;
     for (auto _ : state) {
         studio.scanForDuplicates();
@@ -140,7 +115,7 @@ void studioScanForDuplicates(benchmark::State& state)
 // has just come back to All Tracks: the shown list then shares its rows with the library's.
 void toggleFavorite(benchmark::State& state, bool afterViewChange)
 {
-    LoadedStudio loaded;
+    LoadedStudio loaded(library());
     MusicStudioViewModel& studio = *loaded.studio;
     int groupRebuilds = 0;
     const auto countRebuilds = [&groupRebuilds] { ++groupRebuilds; };

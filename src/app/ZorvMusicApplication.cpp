@@ -1,8 +1,13 @@
 #include "app/ZorvMusicApplication.h"
 
+#include "app/components/AdaptiveGridColumns.h"
+#include "app/components/ArtworkImageProvider.h"
+#include "app/components/ArtworkPlaceholderProvider.h"
 #include "app/components/FFTSpectrumVisualizerView.h"
 #include "app/components/ScrubberDrag.h"
 #include "app/components/VolumeBarInteraction.h"
+#include "app/models/AlbumDetailPage.h"
+#include "app/models/ArtistsUIState.h"
 #include "app/startup/DesktopApplicationService.h"
 #include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
@@ -46,15 +51,22 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     if (!warning.isEmpty())
         logger.warn(warning, QStringLiteral("audio"));
     environment.nowPlaying = m_mpris.get();
+    // The one cache the scanner fills: tag edits store their pictures where the views look for them.
+    environment.artworkCache = &m_artworkCache;
     environment.loadLibraryWhenAsked = options.loadLibraryWhenAsked;
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});
     m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::name), new ArtworkImageProvider(m_artworkCache));
+    m_engine.addImageProvider(QString::fromLatin1(ArtworkPlaceholderProvider::name), new ArtworkPlaceholderProvider);
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
     qmlRegisterType<VolumeBarInteraction>("ZorvMusic", 1, 0, "VolumeBarInteraction");
     qmlRegisterType<ScrubberDrag>("ZorvMusic", 1, 0, "ScrubberDrag");
     qmlRegisterType<FFTSpectrumVisualizerView>("ZorvMusic", 1, 0, "FFTSpectrumVisualizerView");
+    qmlRegisterType<AdaptiveGridColumns>("ZorvMusic", 1, 0, "AdaptiveGridColumns");
+    qmlRegisterType<AlbumDetailPage>("ZorvMusic", 1, 0, "AlbumDetailPage");
+    qmlRegisterType<ArtistsUIState>("ZorvMusic", 1, 0, "ArtistsUIState");
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
     m_studio->setFileChooser(m_fileChooser.get());

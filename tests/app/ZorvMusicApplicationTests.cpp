@@ -2,6 +2,7 @@
 
 #include "app/fixtures/QuietApplicationOptions.h"
 #include "app/fixtures/StudioFixtures.h"
+#include "app/fixtures/WindowFixtures.h"
 #include "support/TemporaryHome.h"
 
 #include <QDir>

@@ -64,7 +64,7 @@ class ZorvSuiteTelemetryBus;
 //
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
 // saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
-// commands, live status).
+// commands, live status), MusicStudioCollectionActions.cpp (albums and artists).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
@@ -369,6 +369,18 @@ public:
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
     // opened. `trackID` as the track lists give it.
     Q_INVOKABLE void showInFolder(const QString& trackID);
+    // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
+    // The open album as the library holds it now; the album as it was opened when the library no longer
+    // has it; none when no album is open.
+    std::optional<AlbumGroup> openAlbum() const;
+    // The first artist of that exact name, with its tracks in library order; none when there is none.
+    std::optional<ArtistGroup> artistNamed(const QString& name) const;
+    // Plays the open album's track in `row` (its first by default) with the album as the queue; nothing
+    // without an open album or such a row.
+    Q_INVOKABLE void playAlbumTrack(int row = 0);
+    // Plays the named artist's track in `row` (the first by default) with the artist's tracks as the
+    // queue; nothing without such an artist or row.
+    Q_INVOKABLE void playArtistTrack(const QString& artistName, int row = 0);
 
     // ---- output devices and equaliser ----
     void selectOutputDAC(const AudioDACDevice& device);

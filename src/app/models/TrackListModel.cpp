@@ -35,6 +35,7 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const
     case FileNameRole: return QFileInfo(track.url.toLocalFile()).fileName();
     case HasLyricsRole: return track.lyricsPath.has_value();
     case IsSelectedRole: return m_selectedIDs.contains(track.id);
+    case NumberRole: return track.trackNumber.value_or(index.row() + 1);
     default: return {};
     }
 }
@@ -65,6 +66,7 @@ QHash<int, QByteArray> TrackListModel::roleNames() const
         {FileNameRole, "fileName"},
         {HasLyricsRole, "hasLyrics"},
         {IsSelectedRole, "isSelected"},
+        {NumberRole, "number"},
     };
 }
 

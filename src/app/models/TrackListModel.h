@@ -37,6 +37,7 @@ public:
         FileNameRole,
         HasLyricsRole,
         IsSelectedRole,
+        NumberRole, // the track number, or the row's position + 1 for a track without one
     };
     Q_ENUM(Role)
 

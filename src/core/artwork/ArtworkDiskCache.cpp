@@ -53,9 +53,24 @@ int ArtworkDiskCache::thumbnailBucket(double pointSize)
     return 420;
 }
 
+int ArtworkDiskCache::thumbnailBucket(double pointSize, double devicePixelRatio)
+{
+    const int bucket = thumbnailBucket(pointSize);
+    const double pixels = pointSize * devicePixelRatio;
+    for (int larger : thumbnailBuckets)
+        if (larger >= bucket && larger >= pixels)
+            return larger;
+    return thumbnailBuckets.back();
+}
+
 QString ArtworkDiskCache::pictureKey(const QByteArray& imageData)
 {
     return QString::fromLatin1(QCryptographicHash::hash(imageData, QCryptographicHash::Sha256).left(16).toHex());
+}
+
+bool ArtworkDiskCache::isPictureKey(const QString& key)
+{
+    return !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
 }
 
 QString ArtworkDiskCache::pictureFilePath(const QString& key) const
@@ -155,17 +170,6 @@ std::optional<QImage> ArtworkDiskCache::image(const QString& key, int maxPixelSi
     return m_memory.object(thumbnail);
 }
 
-namespace {
-
-// Our keys are hexadecimal digest text; anything else (a hand-edited library file) must not become a
-// path of its own choosing.
-bool isPictureKey(const QString& key)
-{
-    return !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
-}
-
-} // namespace
-
 std::optional<QString> ArtworkDiskCache::existingThumbnailFile(const QString& key, int maxPixelSize) const
 {
     if (!isPictureKey(key))
@@ -196,6 +200,8 @@ QString ArtworkDiskCache::thumbnailFilePath(const QString& key, int maxPixelSize
 
 std::optional<QByteArray> ArtworkDiskCache::rawData(const QString& key) const
 {
+    if (!isPictureKey(key))
+        return std::nullopt;
     QFile file(pictureFilePath(key));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

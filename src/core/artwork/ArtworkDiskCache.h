@@ -11,6 +11,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
     static constexpr qsizetype memoryCountLimit = 400;
     static constexpr qint64 memoryCostLimit = 64 * 1024 * 1024;
     static constexpr int smallestPixelSize = 32;
+    // The only pixel sizes views ask for, smallest first.
+    static constexpr std::array<int, 3> thumbnailBuckets = {96, 256, 420};
 
     // With no folder given: the XDG cache home's "ZorvMusic/Artwork". The folder is created now.
     explicit ArtworkDiskCache(std::optional<QString> directory = std::nullopt);
@@ -41,8 +44,14 @@ public:
     // The pixel size to ask for a view of `pointSize` points: 96, 256 or 420, so that one decoded image
     // serves many views.
     static int thumbnailBucket(double pointSize);
+    // The same on a screen with `devicePixelRatio` pixels per point: a larger bucket when the screen needs
+    // more pixels than the point size's bucket has, up to the largest.
+    static int thumbnailBucket(double pointSize, double devicePixelRatio);
     // 32 lower-case hexadecimal digits: the first half of the SHA-256 of the picture's bytes.
     static QString pictureKey(const QByteArray& imageData);
+    // Whether `key` has the form of our keys (hexadecimal digits). Anything else (a hand-edited library
+    // file) names no picture, so that it can never become a path of its own choosing.
+    static bool isPictureKey(const QString& key);
 
     const QString& cacheDirectory() const { return m_directory; }
     QString pictureFilePath(const QString& key) const;
@@ -67,7 +76,7 @@ public:
     // The same file when it is already written; never decodes.
     std::optional<QString> existingThumbnailFile(const QString& key, int maxPixelSize) const;
 
-    // The picture file's bytes.
+    // The picture file's bytes; none for a key that is not one of ours.
     std::optional<QByteArray> rawData(const QString& key) const;
 
     // How many decodings have run, for diagnostics and tests.

@@ -53,19 +53,25 @@ TEST(SymbolIconTest, everySymbolOfTheTableDrawsAtTheSizesTheViewsUse)
 TEST(SymbolIconTest, everySymbolTheViewsNameIsInTheTable)
 {
     const QSet<QString> symbols = tableSymbols();
-    // A symbol appears in a view as iconName: "…" or symbol: "…", or as either side of a choice between two.
+    // A symbol appears in a view as iconName: "…" or symbol: "…", or as either side of a choice between two,
+    // or as the whole path of its icon.
     static const QRegularExpression named(QStringLiteral(R"re((?:iconName|symbol):\s*([^\n]+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re("([a-z0-9.]+)")re"));
+    static const QRegularExpression path(QStringLiteral(R"re("qrc:/zorvmusic/symbols/([a-z0-9.]+)\.svg")re"));
     int checked = 0;
     QDirIterator views(QStringLiteral(ZORV_SOURCE_DIR "/app/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (views.hasNext()) {
-        const QString path = views.next();
-        for (auto use = named.globalMatch(readText(path)); use.hasNext();) {
-            for (auto name = literal.globalMatch(use.next().captured(1)); name.hasNext();) {
-                const QString symbol = name.next().captured(1);
-                EXPECT_TRUE(symbols.contains(symbol)) << symbol.toStdString() << " in " << path.toStdString();
-                ++checked;
-            }
+        const QString view = views.next();
+        const QString text = readText(view);
+        QStringList used;
+        for (auto use = named.globalMatch(text); use.hasNext();)
+            for (auto name = literal.globalMatch(use.next().captured(1)); name.hasNext();)
+                used.append(name.next().captured(1));
+        for (auto use = path.globalMatch(text); use.hasNext();)
+            used.append(use.next().captured(1));
+        for (const QString& symbol : used) {
+            EXPECT_TRUE(symbols.contains(symbol)) << symbol.toStdString() << " in " << view.toStdString();
+            ++checked;
         }
     }
     EXPECT_GT(checked, 5);

@@ -167,6 +167,42 @@ TEST(ArtworkDiskCache, bucketsAndDefaultFolder)
     EXPECT_TRUE(QFileInfo(cache.cacheDirectory()).isDir());
 }
 
+TEST(ArtworkDiskCache, bucketsGrowWithThePixelRatioUpToTheLargest)
+{
+    const struct {
+        double points;
+        double ratio;
+        int pixels;
+    } cases[] = {
+        {36, 1, 96},   {48, 1, 96},   {74, 1, 256},  {158, 1, 420}, // a ratio of 1 keeps the point-size bucket
+        {36, 2, 96},   {50, 2, 256},  {74, 2, 256},  {158, 2, 420}, // 72 and 148 pixels fit the same buckets
+        {36, 3, 256},  {48, 2.5, 256}, {129, 1.5, 420},              // the screen needs more than the bucket has
+        {240, 2, 420}, {36, 20, 420},                                 // nothing larger than the largest
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ArtworkDiskCache::thumbnailBucket(c.points, c.ratio), c.pixels) << c.points << " pt at " << c.ratio;
+}
+
+TEST_F(ArtworkDiskCacheTest, keysThatAreNotOursNameNoFile)
+{
+    // A valid picture right beside the cache folder, which a key with a path in it would reach.
+    QFile outside(m_directory.filePath(QStringLiteral("outside.img")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(twoColourPicture(8, 8, "PNG"));
+    outside.close();
+    const int decodesBefore = m_cache.decodeCount();
+
+    for (const char* key : {"../outside", "", "ABCDEF/../../outside", "0f0f\\x"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(ArtworkDiskCache::isPictureKey(QString::fromLatin1(key)));
+        EXPECT_FALSE(m_cache.rawData(QString::fromLatin1(key)));
+        EXPECT_FALSE(m_cache.image(QString::fromLatin1(key), 96));
+    }
+    EXPECT_TRUE(ArtworkDiskCache::isPictureKey(QStringLiteral("0123456789abcdefABCDEF")));
+    EXPECT_EQ(m_cache.decodeCount() - decodesBefore, 4) << "each was tried once and found nothing";
+    EXPECT_TRUE(m_cache.isKnownMissing(QStringLiteral("../outside")));
+}
+
 TEST(ArtworkMemoryCache, evictsTheLeastRecentlyUsedPastEitherLimit)
 {
     ArtworkMemoryCache byCount(3, 1'000'000);

@@ -1,5 +1,8 @@
 // The design module in a real Qt Quick scene (offscreen: no display needed).
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
@@ -125,6 +128,41 @@ Window {
     EXPECT_GT(corner.green(), corner.red());
     EXPECT_LT(corner.lightness(), 120);
     EXPECT_GT(item("toast")->implicitWidth(), 200);
+}
+
+TEST_F(DesignSceneTest, buttonIconsTakeTheColourOfTheirLabel)
+{
+    // A symbol as the bundled set draws it: black until it is tinted.
+    QTemporaryDir directory;
+    QFile symbol(directory.filePath(QStringLiteral("square.svg")));
+    ASSERT_TRUE(symbol.open(QIODevice::WriteOnly));
+    symbol.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+                 R"(<rect x="0" y="0" width="24" height="24" fill="currentColor"/></svg>)");
+    symbol.close();
+    const QByteArray source = QUrl::fromLocalFile(symbol.fileName()).toEncoded();
+    QQuickWindow* window = show(R"qml(
+Window {
+    width: 300; height: 60; color: "black"
+    Row { x: 10; y: 10; spacing: 12
+        ZorvGlassButton { objectName: "glass"; text: "Albums"; icon.source: ")qml" + source + R"qml(" }
+        ZorvPrimaryButton { objectName: "primary"; text: "Play Album"; icon.source: ")qml" + source + R"qml(" }
+    }
+}
+)qml");
+    ASSERT_NE(window, nullptr);
+    QImage image;
+    const auto iconColour = [&](const char* name) {
+        QQuickItem* button = item(name);
+        // The icon comes first in the label, after the left padding.
+        const QPointF centre = button->mapToScene(QPointF(button->property("leftPadding").toReal() + 4, button->height() / 2));
+        return image.pixelColor(centre.toPoint());
+    };
+    ASSERT_TRUE(waitFor([&] {
+        image = window->grabWindow();
+        return !image.isNull() && iconColour("glass") != QColor(Qt::black) && iconColour("glass").lightness() > 60;
+    })) << "the glass button's icon is drawn, and not in black";
+    EXPECT_GT(iconColour("glass").lightness(), 200) << "light like its label";
+    EXPECT_LT(iconColour("primary").lightness(), 60) << "dark like its label on white";
 }
 
 // A warning from a component (a failed binding, a property of the wrong type) fails the test.

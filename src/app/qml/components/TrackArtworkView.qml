@@ -1,26 +1,50 @@
 import QtQuick
 import Zorv.Design
 
-// Interim cover tile: the placeholder only, until the artwork provider lands.
-Rectangle {
+// A cover from the artwork cache, `size` points square with rounded corners. The placeholder (a green
+// gradient with a note) shows while there is no key, while the cover loads and when the cache has none;
+// a cover shows only once it has loaded for the current key, so a new key never shows the old cover.
+Item {
+    id: view
+
     property string artworkKey
     property real size: 50
     property real cornerRadius: 8
+
+    // Both tiles are drawn rounded by their providers; the name says which tile, how large and how round.
+    readonly property string tileName: size + "/" + cornerRadius
+    readonly property bool showsArtwork: artwork.status === Image.Ready && artwork.implicitWidth > 0
+
     width: size
     height: size
-    radius: cornerRadius
-    border.width: 1
-    border.color: ZorvGlassTokens.borderSubtle
-    gradient: Gradient {
-        orientation: Gradient.Vertical
-        GradientStop { position: 0; color: Qt.rgba(26 / 255, 111 / 255, 96 / 255, 1) }
-        GradientStop { position: 0.5; color: Qt.rgba(14 / 255, 59 / 255, 59 / 255, 1) }
-        GradientStop { position: 1; color: Qt.rgba(8 / 255, 29 / 255, 34 / 255, 1) }
+    implicitWidth: size
+    implicitHeight: size
+
+    Image {
+        id: placeholder
+        objectName: "artworkPlaceholder"
+        anchors.fill: parent
+        visible: !view.showsArtwork
+        source: "image://artwork-placeholder/" + view.tileName
+        sourceSize: Qt.size(view.size, view.size)
     }
-    SymbolIcon {
-        anchors.centerIn: parent
-        symbol: "music.note"
-        size: Math.max(parent.size * 0.36, 12)
-        color: Qt.rgba(71 / 255, 230 / 255, 193 / 255, 0.9)
+
+    Image {
+        id: artwork
+        objectName: "artworkImage"
+        anchors.fill: parent
+        visible: view.showsArtwork
+        asynchronous: true
+        smooth: true
+        source: view.artworkKey.length > 0 ? "image://artwork/" + view.artworkKey + "/" + view.tileName : ""
+        sourceSize: Qt.size(view.size, view.size)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: view.cornerRadius
+        color: "transparent"
+        border.width: 1
+        border.color: ZorvGlassTokens.borderSubtle
     }
 }
