@@ -126,7 +126,7 @@ void albumGridModel(benchmark::State& state)
 void openAlbum(benchmark::State& state)
 {
     LoadedStudio loaded(library());
-    MusicStudioViewModel& studio = *loaded.studio;
+    MusicStudioViewModel& studio = loaded.studio();
     AlbumDetailPage page;
     page.setStudio(&studio);
     const std::vector<LibraryIndex::Album>& albums = studio.libraryIndex().albums();
@@ -145,8 +145,8 @@ void chooseArtist(benchmark::State& state)
 {
     LoadedStudio loaded(library());
     ArtistsUIState artists;
-    artists.setStudio(loaded.studio.get());
-    const int count = loaded.studio->artistsModel()->count();
+    artists.setStudio(&loaded.studio());
+    const int count = loaded.studio().artistsModel()->count();
     int next = 0;
     for (auto _ : state) {
         artists.selectRow(next);

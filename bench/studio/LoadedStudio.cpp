@@ -11,7 +11,7 @@ LoadedStudio::LoadedStudio(const MusicLibrarySnapshot& library)
     environment.output = createAudioOutput(QStringLiteral("null"));
     environment.telemetry = &m_bus;
     environment.artworkCache = &m_artwork;
-    studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
-    while (!studio->isLibraryLoaded())
+    m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
+    while (!m_studio->isLibraryLoaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }

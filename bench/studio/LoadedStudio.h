@@ -17,7 +17,7 @@ class LoadedStudio {
 public:
     explicit LoadedStudio(const MusicLibrarySnapshot& library);
 
-    std::unique_ptr<MusicStudioViewModel> studio;
+    MusicStudioViewModel& studio() { return *m_studio; }
 
 private:
     QTemporaryDir m_home;
@@ -26,4 +26,5 @@ private:
     MusicLibraryScanner m_scanner {m_artwork};
     AudioDACInspectorService m_inspector;
     ZorvSuiteTelemetryBus m_bus {m_home.filePath(QStringLiteral("suite")), ZorvSuiteNotificationCenter()};
+    std::unique_ptr<MusicStudioViewModel> m_studio; // last: it goes before the services it uses
 };

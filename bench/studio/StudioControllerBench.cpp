@@ -101,7 +101,7 @@ void duplicateFuzzyPass(benchmark::State& state)
 void studioScanForDuplicates(benchmark::State& state)
 {
     LoadedStudio loaded(library());
-    MusicStudioViewModel& studio = *loaded.studio;
+    MusicStudioViewModel& studio = loaded.studio();
     for (auto _ : state) {
         studio.scanForDuplicates();
         while (studio.isScanningDuplicates())
@@ -116,7 +116,7 @@ void studioScanForDuplicates(benchmark::State& state)
 void toggleFavorite(benchmark::State& state, bool afterViewChange)
 {
     LoadedStudio loaded(library());
-    MusicStudioViewModel& studio = *loaded.studio;
+    MusicStudioViewModel& studio = loaded.studio();
     int groupRebuilds = 0;
     const auto countRebuilds = [&groupRebuilds] { ++groupRebuilds; };
     QObject::connect(studio.albumsModel(), &QAbstractItemModel::modelReset, countRebuilds);
