@@ -60,6 +60,8 @@ const LayoutCase layoutCases[] = {
     // Below 110 points the compact rules apply.
     {"hundredWide100x32", {100, 32}, 27, 61 / 27.0, 1.5, 10, 8, 8.56, 2.95, 1.6, 1.2, 2, 2, 12, 9, 2.2, 73.6 / 11, 1.525},
     {"large800x300", {800, 300}, 32, 23.0625, 2.0, 16, 71, 47.75, 188 / 71.0, 2.4, 1.6, 12, 18, 20, 50, 4.2, 716 / 19.0, 90 / 49.0},
+    // Fifty LED rows put rows 42 and 29 exactly on the hot (0.84) and warm (0.58) thresholds, which count.
+    {"thresholdRows400x211", {400, 211}, 32, 10.5625, 2.0, 16, 50, 22.75, 2.652, 2.4, 1.6, 9, 13, 20, 35, 4.2, 316 / 19.0, 64 / 34.0},
     // So small that every minimum holds: bar and cell widths, cell heights, rows, gaps.
     {"cramped20x8", {20, 8}, 8, 1.6, 1.5, 6, 4, 2.2, 1.6, 1.6, 1.2, 1, 1, 8, 4, 2.2, 1.2, 1.0},
 };
