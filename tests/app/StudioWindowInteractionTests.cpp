@@ -226,8 +226,9 @@ TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKe
         click(QStringLiteral("sidebarRow:") + QString::fromLatin1(row.destination));
         EXPECT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(row.destination));
         EXPECT_EQ(!studio().selectedAlbumID().isEmpty(), row.keepsAlbum) << row.destination;
-        if (row.visibleItem)
+        if (row.visibleItem) {
             EXPECT_NE(item(QString::fromLatin1(row.visibleItem)), nullptr) << row.destination;
+        }
     }
     EXPECT_EQ(textOf(QStringLiteral("trackWorkspaceTitle")), QStringLiteral("All Tracks"));
 }
@@ -360,14 +361,18 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
         EXPECT_NE(item(QStringLiteral("menuShowInFolder")), nullptr);
         click(QString::fromLatin1(testCase.action));
         const QString action = QString::fromLatin1(testCase.action);
-        if (action == QStringLiteral("menuPlayNext"))
+        if (action == QStringLiteral("menuPlayNext")) {
             EXPECT_EQ(studio().playQueue()[studio().queueIndex() + 1].title, title);
-        if (action == QStringLiteral("menuAddToQueue"))
+        }
+        if (action == QStringLiteral("menuAddToQueue")) {
             EXPECT_EQ(studio().playQueue().constLast().title, title);
-        if (action == QStringLiteral("menuRemoveFromQueue"))
+        }
+        if (action == QStringLiteral("menuRemoveFromQueue")) {
             EXPECT_EQ(studio().playQueue().size(), queued - 1);
-        if (action == QStringLiteral("menuEditTags"))
+        }
+        if (action == QStringLiteral("menuEditTags")) {
             EXPECT_EQ(studio().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
+        }
     }
 }
 
