@@ -10,10 +10,11 @@ namespace {
 TEST(ZorvText, answersEnglishAndTurkishFromTheCallSite)
 {
     const TemporaryHome home;
-    const QString en = QStringLiteral("Library"), tr = QStringLiteral("Kütüphane");
+    // A text that no shipped pack translates.
+    const QString en = QStringLiteral("Only the call site knows this"), tr = QStringLiteral("Bunu yalnızca çağıran bilir");
     EXPECT_EQ(zorvText(en, tr, {}, ZorvLanguage::en), en);
     EXPECT_EQ(zorvText(en, tr, {}, ZorvLanguage::tr), tr);
-    // Without a translation pack every other language shows the English text.
+    // Without a translation every other language shows the English text.
     for (ZorvLanguage language : {ZorvLanguage::de, ZorvLanguage::ptBR, ZorvLanguage::zhHant})
         EXPECT_EQ(zorvText(en, tr, {}, language), en);
 }
