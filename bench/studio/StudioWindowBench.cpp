@@ -148,9 +148,9 @@ int main(int argc, char** argv)
 
     scrollAndReport(window, QStringLiteral("trackTable"), "track-table-scroll", pages);
     studio.studio().selectSidebarDestination(QStringLiteral("albums"));
-    waitFor([&] { return findItem(window.contentItem(), QStringLiteral("albumGrid")) != nullptr; }, 5000);
+    waitFor([&] { return findItem(window.contentItem(), QStringLiteral("albumsGrid")) != nullptr; }, 5000);
     nextFrame(window, [] {});
-    scrollAndReport(window, QStringLiteral("albumGrid"), "album-grid-scroll", pages);
+    scrollAndReport(window, QStringLiteral("albumsGrid"), "album-grid-scroll", pages);
     report("resident-memory-after-scrolling", residentMegabytes(), "MB");
     return 0;
 }
