@@ -426,6 +426,8 @@ public:
     Q_INVOKABLE void addSelectedTracksToPlaylist(const QString& playlistID);
     // Delete in the queue: the focused entry leaves the queue.
     Q_INVOKABLE void removeFocusedQueueEntry();
+    // "Remove from Queue" on a row of the queue as shown, which a search may have thinned out.
+    Q_INVOKABLE void removeDisplayedQueueEntry(int row);
     Q_INVOKABLE void toggleFavoriteTrack(const QString& trackID);
     Q_INVOKABLE void toggleFavoriteOfCurrentTrack();
     Q_INVOKABLE void createPlaylistNamed(const QString& name);

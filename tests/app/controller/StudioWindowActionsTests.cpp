@@ -288,6 +288,26 @@ TEST_F(StudioWindowActionsTest, aSortedViewPlaysInTheOrderShownButTheQueueKeepsI
     EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {shown[3].id});
 }
 
+TEST_F(StudioWindowActionsTest, removingARowOfASearchedQueueRemovesThatEntry)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(6, 0));
+    studio.playDisplayedTrack(0);
+    const QList<AudioTrack> queued = studio.playQueue();
+    studio.selectSidebarDestination(QStringLiteral("queue"));
+    // Only the tracks of "Artist 1" are shown; the queue starts with another artist.
+    studio.setSearchQuery(QStringLiteral("Artist 1"));
+    m_clock.advance(MusicStudioViewModel::searchDebounceSeconds);
+    ASSERT_GE(studio.displayedTracks().size(), 1);
+    ASSERT_LT(studio.displayedTracks().size(), queued.size()) << "the search thins the queue out";
+    const AudioTrack target = studio.displayedTracks().constLast();
+    const int row = static_cast<int>(studio.displayedTracks().size()) - 1;
+
+    studio.removeDisplayedQueueEntry(row);
+    ASSERT_EQ(studio.playQueue().size(), queued.size() - 1);
+    for (const AudioTrack& track : studio.playQueue())
+        EXPECT_NE(track.id, target.id) << "the entry shown in that row left, not the one at that index";
+}
+
 TEST_F(StudioWindowActionsTest, contextMenuHeartsAndPlaylistsReachTheLibrary)
 {
     MusicStudioViewModel& studio = start(sampleLibrary(4, 0));

@@ -294,7 +294,7 @@ Item {
             visible: workspace.isQueueDestination
             height: visible ? implicitHeight : 0
             text: Studio.t("Remove from Queue", "Kuyruktan Çıkar", Studio.language)
-            onTriggered: Studio.removeFromQueue(rowMenu.row)
+            onTriggered: Studio.removeDisplayedQueueEntry(rowMenu.row)
         }
     }
 
