@@ -426,8 +426,9 @@ public:
     Q_INVOKABLE void addSelectedTracksToPlaylist(const QString& playlistID);
     // Delete in the queue: the focused entry leaves the queue.
     Q_INVOKABLE void removeFocusedQueueEntry();
-    // "Remove from Queue" on a row of the queue as shown, which a search may have thinned out.
-    Q_INVOKABLE void removeDisplayedQueueEntry(int row);
+    // "Remove from Queue" on a row of the queue as shown, which a search may have thinned out; false
+    // when the queue is not shown or has no such row.
+    Q_INVOKABLE bool removeDisplayedQueueEntry(int row);
     Q_INVOKABLE void toggleFavoriteTrack(const QString& trackID);
     Q_INVOKABLE void toggleFavoriteOfCurrentTrack();
     Q_INVOKABLE void createPlaylistNamed(const QString& name);

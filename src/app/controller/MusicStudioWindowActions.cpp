@@ -113,10 +113,10 @@ void MusicStudioViewModel::addSelectedTracksToPlaylist(const QString& playlistID
         addTracksToPlaylist({m_selectedTrackIDs.cbegin(), m_selectedTrackIDs.cend()}, id);
 }
 
-void MusicStudioViewModel::removeDisplayedQueueEntry(int row)
+bool MusicStudioViewModel::removeDisplayedQueueEntry(int row)
 {
     if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue || row < 0 || row >= m_displayedTracks.count())
-        return;
+        return false;
     // The rows shown are the queue's entries in order, some left out by the search: the row's entry is
     // found by walking both lists together, so a track queued twice is told apart by its place.
     const QList<AudioTrack>& shown = m_displayedTracks.tracks();
@@ -127,18 +127,18 @@ void MusicStudioViewModel::removeDisplayedQueueEntry(int row)
             continue;
         if (shownRow == row) {
             removeFromQueue(index);
-            return;
+            return true;
         }
         ++shownRow;
     }
+    return false;
 }
 
 void MusicStudioViewModel::removeFocusedQueueEntry()
 {
     const int row = m_tableSelection.focusRow();
-    if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue || row < 0 || row >= m_displayedTracks.count())
+    if (!removeDisplayedQueueEntry(row))
         return;
-    removeDisplayedQueueEntry(row);
     // The entry that moved up into the removed one's place is the next to go with another Delete.
     if (m_displayedTracks.count() > 0)
         clickDisplayedTrack(std::min(row, m_displayedTracks.count() - 1), Qt::NoModifier);

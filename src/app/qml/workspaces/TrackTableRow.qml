@@ -13,7 +13,7 @@ Item {
     required property string title
     required property string artist
     required property string album
-    required property var trackNumber
+    required property int number
     required property string durationText
     required property string qualityBadge
     required property bool isHiRes
@@ -75,7 +75,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 visible: !row.isCurrent
-                text: row.trackNumber !== undefined && row.trackNumber !== null ? row.trackNumber : row.index + 1
+                text: row.number
                 color: ZorvGlassTokens.textMuted
                 font.pixelSize: 12
                 font.family: "monospace"
