@@ -8,6 +8,8 @@
 #include "app/components/VolumeBarInteraction.h"
 #include "app/models/AlbumDetailPage.h"
 #include "app/models/ArtistsUIState.h"
+#include "app/models/BatchTagFormState.h"
+#include "app/models/LyricsEditorUIState.h"
 #include "app/startup/DesktopApplicationService.h"
 #include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
@@ -67,6 +69,8 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     qmlRegisterType<AdaptiveGridColumns>("ZorvMusic", 1, 0, "AdaptiveGridColumns");
     qmlRegisterType<AlbumDetailPage>("ZorvMusic", 1, 0, "AlbumDetailPage");
     qmlRegisterType<ArtistsUIState>("ZorvMusic", 1, 0, "ArtistsUIState");
+    qmlRegisterType<BatchTagFormState>("ZorvMusic", 1, 0, "BatchTagFormState");
+    qmlRegisterType<LyricsEditorUIState>("ZorvMusic", 1, 0, "LyricsEditorUIState");
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "MainMenu", m_mainMenu.get());
     m_fileChooser = std::make_unique<QuickDialogFileChooser>(m_engine);
     m_studio->setFileChooser(m_fileChooser.get());

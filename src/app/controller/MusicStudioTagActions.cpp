@@ -324,6 +324,14 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
     showToast(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
 }
 
+void MusicStudioViewModel::seekToLyricLine(int index)
+{
+    const std::optional<ParsedLyrics>& lyrics = m_lyricsState.activeLyrics();
+    if (!lyrics || index < 0 || index >= lyrics->lines.size())
+        return;
+    seek(lyrics->lines[index].timestamp);
+}
+
 void MusicStudioViewModel::attachLRCFileViaPanel()
 {
     if (!m_currentTrack || !m_fileChooser)

@@ -347,11 +347,14 @@ public:
     // ---- tags and lyrics ----
     // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
     void setFileChooser(MusicFileChooser* chooser) { m_fileChooser = chooser; }
+    MusicFileChooser* fileChooser() const { return m_fileChooser; }
     void applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs);
     void fillTagsFromFilenames(const QList<QUuid>& trackIDs);
     void renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate);
     Q_INVOKABLE void saveLyricsForCurrentTrack(const QString& text);
     Q_INVOKABLE void attachLRCFileViaPanel();
+    // Playback moves to where the active lyrics' line `index` starts.
+    Q_INVOKABLE void seekToLyricLine(int index);
 
     // ---- library actions ----
     Q_INVOKABLE void importAudioFilesViaPanel();

@@ -18,6 +18,15 @@ QList<qreal> PlaybackLyricsState::lineTimes() const
     return times;
 }
 
+QStringList PlaybackLyricsState::lineTimestampTexts() const
+{
+    QStringList texts;
+    if (m_activeLyrics)
+        for (const LyricLine& line : m_activeLyrics->lines)
+            texts.append(line.formattedTimestamp());
+    return texts;
+}
+
 void PlaybackLyricsState::updatePlaybackTime(double time)
 {
     writeActiveLineIndex(m_activeLyrics ? m_activeLyrics->activeLineIndex(time) : std::nullopt);

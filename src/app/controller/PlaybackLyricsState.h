@@ -16,6 +16,8 @@ class PlaybackLyricsState : public QObject {
     Q_PROPERTY(bool hasLyrics READ hasLyrics NOTIFY activeLyricsChanged)
     Q_PROPERTY(QStringList lineTexts READ lineTexts NOTIFY activeLyricsChanged)
     Q_PROPERTY(QList<qreal> lineTimes READ lineTimes NOTIFY activeLyricsChanged)
+    // "mm:ss.cc" per line.
+    Q_PROPERTY(QStringList lineTimestampTexts READ lineTimestampTexts NOTIFY activeLyricsChanged)
     // -1 before the first line and without lyrics.
     Q_PROPERTY(int activeLineIndex READ activeLineIndexOrNone NOTIFY activeLineIndexChanged)
 
@@ -27,6 +29,7 @@ public:
     bool hasLyrics() const { return m_activeLyrics.has_value(); }
     QStringList lineTexts() const;
     QList<qreal> lineTimes() const;
+    QStringList lineTimestampTexts() const;
     int activeLineIndexOrNone() const { return m_activeLineIndex ? static_cast<int>(*m_activeLineIndex) : -1; }
 
     void updatePlaybackTime(double time);
