@@ -126,7 +126,6 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
             return result;
         },
         [this, count = batch->size()](Result result) {
-            endTagBatch();
             const QDateTime now = QDateTime::currentDateTimeUtc();
             changeLibraryTracks(result.ids, [&](AudioTrack& track, qsizetype position) {
                 const AudioTagMetadata& patched = result.patched[position];
@@ -152,6 +151,8 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
             });
             scheduleLibrarySave(true);
             publishLiveTile(true);
+            // The flag drops once the library holds the new values, so whoever waits for it sees them.
+            endTagBatch();
             QString message = t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only)."),
                                 QStringLiteral("%1 parça etiketlendi (%2 ses dosyasına yazıldı, %3 kütüphanede)."))
                                   .arg(QString::number(count), QString::number(result.written), QString::number(result.catalogOnly));
@@ -201,7 +202,6 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
             return result;
         },
         [this, count = batch->size()](Result result) {
-            endTagBatch();
             const QDateTime now = QDateTime::currentDateTimeUtc();
             changeLibraryTracks(result.ids, [&](AudioTrack& track, qsizetype position) {
                 const FilenameTagSuggestion& suggestion = result.suggestions[position];
@@ -215,6 +215,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                 track.fileModifiedAt = now;
             });
             scheduleLibrarySave(true);
+            endTagBatch();
             showToast(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
                         QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
                           .arg(QString::number(count), QString::number(result.written)));
@@ -264,7 +265,6 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
             return renamed;
         },
         [this, filenameTemplate](QList<Renamed> renamed) {
-            endTagBatch();
             if (!renamed.isEmpty()) {
                 QList<QUuid> ids;
                 for (const Renamed& record : std::as_const(renamed))
@@ -285,6 +285,7 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 setPlaylists(std::move(playlists));
                 scheduleLibrarySave(true);
             }
+            endTagBatch();
             const auto count = renamed.size();
             showToast(t(QStringLiteral("Renamed %1 file(s) using template %2."), QStringLiteral("%1 dosya yeniden adlandırıldı."))
                           .arg(QString::number(count), filenameTemplate.displayExample()));
