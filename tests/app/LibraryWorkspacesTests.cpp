@@ -5,6 +5,7 @@
 
 #include "app/fixtures/StudioFixtures.h"
 #include "app/fixtures/WindowFixtures.h"
+#include "app/fixtures/WorkspaceWindowTest.h"
 
 #include "support/ExternalTool.h"
 #include "support/TemporaryHome.h"
@@ -96,90 +97,15 @@ void makeAudioFile(const QString& folder, const FixtureTrack& track)
     QFile::remove(path + QStringLiteral(".png"));
 }
 
-// The workspaces in a window of their own, as the studio's centre shows them.
-constexpr char hostView[] = R"qml(
-import QtQuick
-import QtQuick.Window
-import Zorv.Design
-
-Window {
-    width: 1000
-    height: 640
-    color: "black"
-    ZorvGroundBackground { anchors.fill: parent }
-    Loader {
-        objectName: "workspaceLoader"
-        anchors.fill: parent
-    }
-}
-)qml";
-
-class LibraryWorkspacesTest : public testing::Test {
+class LibraryWorkspacesTest : public WorkspaceWindowTest {
 protected:
-    // Writes the fixture files (or none) into the music folder, starts the application, which scans
-    // them, and shows the host window.
+    // Writes the fixture files (or none) into the music folder and starts the application.
     void start(bool withTracks)
     {
-        if (withTracks) {
-            const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        if (withTracks)
             for (const FixtureTrack& track : fixtureTracks)
-                makeAudioFile(music, track);
-        }
-        m_application.emplace(quietApplicationOptions());
-        QString failure;
-        ASSERT_TRUE(m_application->load(&failure, writeView(m_home.filePath(QStringLiteral("WorkspaceHost.qml")), hostView)))
-            << failure.toStdString();
-        MusicStudioViewModel& studio = m_application->studio();
-        ASSERT_TRUE(waitUntil([&] { return studio.isLibraryLoaded() && !studio.isScanning(); })) << "the scan never ended";
-        ASSERT_EQ(studio.trackCount(), withTracks ? static_cast<int>(std::size(fixtureTracks)) : 0);
-        ASSERT_TRUE(waitUntil([&] { return window().isExposed(); }));
-    }
-
-    QQuickWindow& window() { return *m_application->window(); }
-    MusicStudioViewModel& studio() { return m_application->studio(); }
-
-    void show(const char* workspace)
-    {
-        QQuickItem* loader = item("workspaceLoader");
-        ASSERT_NE(loader, nullptr);
-        loader->setProperty("source", QStringLiteral("qrc:/zorvmusic/workspaces/%1.qml").arg(QLatin1String(workspace)));
-        ASSERT_EQ(loader->property("status").toInt(), 1) << "the workspace did not load"; // Loader.Ready
-    }
-
-    QQuickItem* item(const QString& objectName) { return itemNamed(window().contentItem(), objectName); }
-    QQuickItem* item(const char* objectName) { return item(QString::fromUtf8(objectName)); }
-
-    // The item, once it exists and is shown (delegates are made as the view lays out).
-    QQuickItem* shownItem(const QString& objectName)
-    {
-        QQuickItem* found = nullptr;
-        waitUntil([&] { return (found = item(objectName)) && found->isVisible() && found->width() > 0; }, std::chrono::seconds(5));
-        return found && found->isVisible() ? found : nullptr;
-    }
-
-    void click(QQuickItem& target, bool twice = false)
-    {
-        const QPoint centre = target.mapToScene(QPointF(target.width() / 2, target.height() / 2)).toPoint();
-        if (twice)
-            QTest::mouseDClick(&window(), Qt::LeftButton, {}, centre);
-        else
-            QTest::mouseClick(&window(), Qt::LeftButton, {}, centre);
-    }
-
-    QString textOf(const char* objectName)
-    {
-        QQuickItem* found = item(objectName);
-        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(QLatin1String(objectName));
-    }
-
-    // The window as drawn, kept under `name` in the screenshot folder.
-    QImage screenshot(const char* name)
-    {
-        const QImage image = window().grabWindow();
-        const QString directory = QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
-        QDir().mkpath(directory);
-        EXPECT_TRUE(image.save(QDir(directory).filePath(QString::fromLatin1(name)))) << name;
-        return image;
+                makeAudioFile(musicFolder(), track);
+        startApplication(withTracks ? static_cast<int>(std::size(fixtureTracks)) : 0);
     }
 
     QString albumID(const char* artist, const char* title) const
@@ -188,9 +114,6 @@ protected:
     }
 
     QStringList queueTitles() { return titlesOf(studio().playQueue()); }
-
-    TemporaryHome m_home;
-    std::optional<ZorvMusicApplication> m_application;
 };
 
 struct AlbumCase {

@@ -3,6 +3,7 @@
 
 #include "app/controller/MusicFileChooser.h"
 #include "core/artwork/ArtworkDiskCache.h"
+#include "core/lyrics/LyricLine.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/tags/AudioTagEditorEngine.h"
 #include "core/tags/AudioTagError.h"
@@ -323,6 +324,20 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
     adoptLyrics(text, savedPath.toStoredText());
     const QString name = savedPath.displayName();
     showToast(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
+}
+
+QString MusicStudioViewModel::currentFileBaseName() const
+{
+    if (!m_currentTrack)
+        return {};
+    const QString name = fileNameOf(*m_currentTrack);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString MusicStudioViewModel::formatLyricTimestamp(double seconds) const
+{
+    return LyricLine::formatTimestamp(std::max(0.0, seconds));
 }
 
 void MusicStudioViewModel::seekToLyricLine(int index)

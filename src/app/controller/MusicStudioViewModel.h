@@ -118,6 +118,8 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentAlbum READ currentAlbum NOTIFY currentTrackChanged)
+    // The current track's file name without its extension ("song" for ".../song.flac").
+    Q_PROPERTY(QString currentFileBaseName READ currentFileBaseName NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentQualityBadge READ currentQualityBadge NOTIFY currentTrackChanged)
     Q_PROPERTY(bool currentIsHiRes READ currentIsHiRes NOTIFY currentTrackChanged)
     Q_PROPERTY(bool currentIsLossless READ currentIsLossless NOTIFY currentTrackChanged)
@@ -243,6 +245,7 @@ public:
     QString currentTitle() const { return m_currentTrack ? m_currentTrack->title : QString(); }
     QString currentArtist() const { return m_currentTrack ? m_currentTrack->displayArtist() : QString(); }
     QString currentAlbum() const { return m_currentTrack ? m_currentTrack->displayAlbum() : QString(); }
+    QString currentFileBaseName() const;
     QString currentQualityBadge() const { return m_currentTrack ? m_currentTrack->shortQualityPill() : QString(); }
     bool currentIsHiRes() const { return m_currentTrack && m_currentTrack->isHiRes(); }
     bool currentIsLossless() const { return m_currentTrack && m_currentTrack->isLossless(); }
@@ -355,6 +358,8 @@ public:
     Q_INVOKABLE void attachLRCFileViaPanel();
     // Playback moves to where the active lyrics' line `index` starts.
     Q_INVOKABLE void seekToLyricLine(int index);
+    // "mm:ss.cc", as lyrics write times.
+    Q_INVOKABLE QString formatLyricTimestamp(double seconds) const;
 
     // ---- library actions ----
     Q_INVOKABLE void importAudioFilesViaPanel();

@@ -9,7 +9,10 @@
 #include "kit/files/ZorvFileSystem.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 
 namespace {
@@ -33,6 +36,31 @@ QList<QUuid> idsOf(const QList<AudioTrack>& tracks)
     for (const AudioTrack& track : tracks)
         ids.append(track.id);
     return ids;
+}
+
+// The cover cropped to a square with rounded corners, as the editor shows it, as a PNG data URL;
+// empty when the bytes are no picture.
+QString roundedPreviewURL(const QImage& cover)
+{
+    if (cover.isNull())
+        return {};
+    constexpr int side = 240;
+    constexpr qreal radius = 24;
+    const QImage scaled = cover.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage preview(side, side, QImage::Format_ARGB32_Premultiplied);
+    preview.fill(Qt::transparent);
+    QPainter painter(&preview);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, side, side), radius, radius);
+    painter.setClipPath(corners);
+    painter.drawImage(QPoint((side - scaled.width()) / 2, (side - scaled.height()) / 2), scaled);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    preview.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 bool isBlank(QChar character)
@@ -259,14 +287,8 @@ void BatchTagFormState::setPickedCover(std::optional<QByteArray> data)
         return;
     m_selectedArtworkData = std::move(data);
     m_selectedArtworkPreviewURL.clear();
-    if (m_selectedArtworkData) {
-        const QImage image = QImage::fromData(*m_selectedArtworkData);
-        if (!image.isNull()) {
-            const bool png = m_selectedArtworkData->startsWith("\x89PNG");
-            m_selectedArtworkPreviewURL = QStringLiteral("data:image/%1;base64,").arg(png ? u"png" : u"jpeg")
-                                          + QString::fromLatin1(m_selectedArtworkData->toBase64());
-        }
-    }
+    if (m_selectedArtworkData)
+        m_selectedArtworkPreviewURL = roundedPreviewURL(QImage::fromData(*m_selectedArtworkData));
     Q_EMIT pickedCoverChanged();
 }
 

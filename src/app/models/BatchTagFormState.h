@@ -33,7 +33,8 @@ class BatchTagFormState : public QObject {
     Q_PROPERTY(QStringList templateChoices READ templateChoices CONSTANT)
 
     Q_PROPERTY(bool hasPickedCover READ hasPickedCover NOTIFY pickedCoverChanged)
-    // The picked cover as a data URL, for the preview; empty when none was picked or it does not decode.
+    // The picked cover cropped square with rounded corners, as a PNG data URL for the preview; empty when
+    // none was picked or it does not decode.
     Q_PROPERTY(QString pickedCoverURL READ pickedCoverURL NOTIFY pickedCoverChanged)
 
     Q_PROPERTY(int targetCount READ targetCount NOTIFY targetsChanged)

@@ -60,8 +60,8 @@ Item {
         switch (destination) {
         case "albums": return "qrc:/zorvmusic/workspaces/AlbumsGridWorkspaceView.qml"
         case "artists": return "qrc:/zorvmusic/workspaces/ArtistsWorkspaceView.qml"
-        case "lyrics":
-        case "batchTagEditor":
+        case "lyrics": return "qrc:/zorvmusic/workspaces/SyncedLyricsView.qml"
+        case "batchTagEditor": return "qrc:/zorvmusic/workspaces/BatchTagEditorView.qml"
         case "duplicateFinder":
         case "dacAndEQ":
         case "settings": return ""
