@@ -126,6 +126,15 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return studio().currentTrack() && studio().isPlaying(); }));
     }
 
+    // The editor sheet's text, once the sheet has finished opening.
+    QQuickItem* openedEditorDraft()
+    {
+        QObject* sheet = item("lyricsWorkspace")->findChild<QObject*>(QStringLiteral("lrcEditorSheet"));
+        if (!sheet || !waitUntil([&] { return sheet->property("opened").toBool(); }))
+            return nullptr;
+        return shownItem(QStringLiteral("lrcDraft"));
+    }
+
     ScriptedFileChooser m_chooser;
 };
 
@@ -293,7 +302,7 @@ TEST_F(TagAndLyricsWorkspacesTest, theLRCEditorInsertsThePlaybackTimeAndTapToSyn
     screenshot("lyrics-placeholder-en.png");
 
     ASSERT_NO_FATAL_FAILURE(clickNamed("createSyncedLRC"));
-    QQuickItem* draft = shownItem(QStringLiteral("lrcDraft"));
+    QQuickItem* draft = openedEditorDraft();
     ASSERT_NE(draft, nullptr) << "the editor opens";
     EXPECT_EQ(draft->property("text").toString(), QStringLiteral("[ti:Bee]\n[ar:Band]\n[00:00.00]\n"));
 
@@ -353,7 +362,7 @@ TEST_F(TagAndLyricsWorkspacesTest, editLRCOnATrackWithoutLyricsStartsFromTheSamp
     ASSERT_NO_FATAL_FAILURE(show("SyncedLyricsView"));
     ASSERT_NO_FATAL_FAILURE(playAndWaitFor("b.flac"));
     ASSERT_NO_FATAL_FAILURE(clickNamed("editLRC"));
-    QQuickItem* draft = shownItem(QStringLiteral("lrcDraft"));
+    QQuickItem* draft = openedEditorDraft();
     ASSERT_NE(draft, nullptr);
     EXPECT_EQ(draft->property("text").toString(), QStringLiteral("[00:00.00]First line\u2026\n[00:05.00]Second line\u2026"));
     EXPECT_FALSE(item("tapToSync")->property("enabled").toBool()) << "every line of the sample has its time";

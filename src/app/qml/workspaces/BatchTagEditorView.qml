@@ -61,8 +61,8 @@ Flickable {
             Text {
                 id: noTargetsText
                 width: parent.width
-                text: Studio.t("Select one or more tracks in your Library (⌘+Click for multi-select) to edit ID3v2.3 (MP3) or Vorbis Comment / Picture (FLAC) metadata directly.",
-                               "MP3 (ID3v2.3) veya FLAC (Vorbis Comment / Picture) etiketlerini doğrudan düzenlemek için kütüphaneden bir veya daha fazla parça seçin (çoklu seçim için ⌘+Tık).",
+                text: Studio.t("Select one or more tracks in your Library (Ctrl+Click for multi-select) to edit ID3v2.3 (MP3) or Vorbis Comment / Picture (FLAC) metadata directly.",
+                               "MP3 (ID3v2.3) veya FLAC (Vorbis Comment / Picture) etiketlerini doğrudan düzenlemek için kütüphaneden bir veya daha fazla parça seçin (çoklu seçim için Ctrl+Tık).",
                                Studio.language)
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: ZorvGlassTokens.bodyFontSize

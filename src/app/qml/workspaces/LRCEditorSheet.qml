@@ -26,7 +26,7 @@ Dialog {
 
     background: Rectangle {
         radius: 14
-        color: Qt.rgba(16 / 255, 40 / 255, 42 / 255, 0.98)
+        color: Qt.rgba(16 / 255, 40 / 255, 42 / 255, 1)
         border.width: 1
         border.color: ZorvGlassTokens.borderStrong
     }
@@ -51,16 +51,6 @@ Dialog {
                 text: Studio.t("Insert Current Timestamp", "Mevcut Zamanı Ekle", Studio.language)
                 Accessible.name: text
                 onClicked: sheet.editor.insertCurrentTimestamp()
-            }
-            ZorvGlassButton {
-                objectName: "tapToSync"
-                isActive: sheet.editor.isTapSyncing
-                enabled: sheet.editor.isTapSyncing || (sheet.editor.canTapSync && Studio.hasCurrentTrack)
-                text: sheet.editor.isTapSyncing ? Studio.t("Back to Text", "Metne Dön", Studio.language)
-                                                : Studio.t("Tap to Sync", "Dokunarak Senkronla", Studio.language)
-                Accessible.name: text
-                icon.source: "qrc:/zorvmusic/symbols/hand.tap.svg"
-                onClicked: sheet.editor.isTapSyncing ? sheet.editor.stopTapSync() : sheet.editor.startTapSync()
             }
         }
 
@@ -189,6 +179,16 @@ Dialog {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
+            ZorvGlassButton {
+                objectName: "tapToSync"
+                isActive: sheet.editor.isTapSyncing
+                enabled: sheet.editor.isTapSyncing || (sheet.editor.canTapSync && Studio.hasCurrentTrack)
+                text: sheet.editor.isTapSyncing ? Studio.t("Back to Text", "Metne Dön", Studio.language)
+                                                : Studio.t("Tap to Sync", "Dokunarak Senkronla", Studio.language)
+                Accessible.name: text
+                icon.source: "qrc:/zorvmusic/symbols/hand.tap.svg"
+                onClicked: sheet.editor.isTapSyncing ? sheet.editor.stopTapSync() : sheet.editor.startTapSync()
+            }
             Item { Layout.fillWidth: true }
             ZorvGlassButton {
                 objectName: "lrcCancel"
