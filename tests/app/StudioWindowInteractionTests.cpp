@@ -217,7 +217,7 @@ TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKe
         {"artists", false, nullptr},
         {"hiResLossless", false, "trackTable"},
         {"smartPlaylist:mostPlayed", false, "trackEmptyState"},
-        {"lyrics", false, "workspacePlaceholder"},
+        {"lyrics", false, "lyricsWorkspace"},
         {"allTracks", false, "trackTable"},
     };
     for (const RowCase& row : rows) {
