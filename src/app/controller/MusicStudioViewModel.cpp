@@ -113,6 +113,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                    static_cast<CountedListModel*>(&m_playQueueModel)})
         connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
     updateSidebar();
+    wireStudioViews();
 }
 
 MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,
@@ -655,13 +656,19 @@ void MusicStudioViewModel::loadLyrics(const AudioTrack& track)
 
 void MusicStudioViewModel::refreshDACDevices()
 {
+    struct Listing {
+        std::vector<AudioDACDevice> devices;
+        SoundServerKind soundServer = SoundServerKind::pulseAudio;
+    };
     const quint64 generation = ++m_dacRefreshGeneration;
     const AudioDACInspectorService* inspector = &m_dacInspector;
-    runInBackground<std::vector<AudioDACDevice>>(
-        [inspector] { return inspector->listOutputDevices(); },
-        [this, generation](std::vector<AudioDACDevice> devices) {
-            if (generation == m_dacRefreshGeneration)
-                setOutputDevices(std::move(devices));
+    runInBackground<Listing>(
+        [inspector] { return Listing {inspector->listOutputDevices(), inspector->soundServer()}; },
+        [this, generation](Listing listing) {
+            if (generation != m_dacRefreshGeneration)
+                return;
+            setSoundServer(listing.soundServer);
+            setOutputDevices(std::move(listing.devices));
         });
 }
 

@@ -8,12 +8,18 @@
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
+#include "app/controller/SignalPathCard.h"
 #include "app/controller/TrackTableSelection.h"
 #include "app/controller/TrackTableSort.h"
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistListModel.h"
+#include "app/models/DuplicateGroupListModel.h"
+#include "app/models/EQBandListModel.h"
+#include "app/models/EQPresetListModel.h"
+#include "app/models/OutputDeviceListModel.h"
 #include "app/models/PlaylistListModel.h"
 #include "app/models/SidebarListModel.h"
+#include "app/models/SignalPathStageListModel.h"
 #include "app/models/TrackListModel.h"
 #include "core/config/MusicAppConfig.h"
 #include "core/devices/AudioDACDevice.h"
@@ -64,7 +70,8 @@ class ZorvSuiteTelemetryBus;
 //
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
 // saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
-// commands, live status), MusicStudioCollectionActions.cpp (albums and artists).
+// commands, live status), MusicStudioCollectionActions.cpp (albums and artists), MusicStudioStudioViews.cpp
+// (what the device studio and the duplicate finder list).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
@@ -377,6 +384,66 @@ public:
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
     // opened. `trackID` as the track lists give it.
     Q_INVOKABLE void showInFolder(const QString& trackID);
+    // ---- the device studio and the duplicate finder views (MusicStudioStudioViews.cpp) ----
+    Q_PROPERTY(OutputDeviceListModel* outputDeviceList READ outputDeviceList CONSTANT)
+    Q_PROPERTY(SignalPathStageListModel* signalPathStages READ signalPathStages CONSTANT)
+    Q_PROPERTY(QString signalPathBadgeText READ signalPathBadgeText NOTIFY signalPathCardChanged)
+    Q_PROPERTY(bool offersRateMatch READ offersRateMatch NOTIFY signalPathCardChanged)
+    Q_PROPERTY(QString rateMatchText READ rateMatchText NOTIFY signalPathCardChanged)
+    // "PulseAudio" or "PipeWire": the sound server the devices were last listed from.
+    Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
+    Q_PROPERTY(EQPresetListModel* eqPresets READ eqPresets CONSTANT)
+    Q_PROPERTY(EQBandListModel* eqBandList READ eqBandList CONSTANT)
+    Q_PROPERTY(QString eqPreampText READ eqPreampText NOTIFY configChanged)
+    Q_PROPERTY(bool hasDuplicateSummary READ hasDuplicateSummary NOTIFY duplicateSummaryChanged)
+    Q_PROPERTY(int duplicateExactGroupCount READ duplicateExactGroupCount NOTIFY duplicateSummaryChanged)
+    Q_PROPERTY(int duplicateFuzzyGroupCount READ duplicateFuzzyGroupCount NOTIFY duplicateSummaryChanged)
+    Q_PROPERTY(int duplicateRedundantCount READ duplicateRedundantCount NOTIFY duplicateSummaryChanged)
+    Q_PROPERTY(QString duplicateReclaimableText READ duplicateReclaimableText NOTIFY duplicateSummaryChanged)
+    Q_PROPERTY(DuplicateGroupListModel* duplicateGroups READ duplicateGroups CONSTANT)
+
+public:
+    OutputDeviceListModel* outputDeviceList() { return &m_outputDeviceList; }
+    SignalPathStageListModel* signalPathStages() { return &m_signalPathStages; }
+    const SignalPathCard& signalPathCard() const { return m_signalPathCard; }
+    QString signalPathBadgeText() const { return m_signalPathCard.badgeText; }
+    bool offersRateMatch() const { return m_signalPathCard.offersRateMatch; }
+    QString rateMatchText() const { return m_signalPathCard.rateMatchText; }
+    QString soundServerName() const { return m_soundServer.displayName(); }
+    EQPresetListModel* eqPresets() { return &m_eqPresets; }
+    EQBandListModel* eqBandList() { return &m_eqBandList; }
+    QString eqPreampText() const;
+    bool hasDuplicateSummary() const { return m_duplicateSummary != nullptr; }
+    int duplicateExactGroupCount() const;
+    int duplicateFuzzyGroupCount() const;
+    int duplicateRedundantCount() const;
+    QString duplicateReclaimableText() const;
+    DuplicateGroupListModel* duplicateGroups() { return &m_duplicateGroups; }
+    // The device in that row of outputDeviceList made the system's output; nothing for no such row.
+    Q_INVOKABLE void selectOutputDevice(int row);
+    // "Reset Flat": the Flat preset and the pre-amplification at 0 dB.
+    Q_INVOKABLE void resetEQToFlat();
+    // "Keep Best Quality" on the group in that row of duplicateGroups; nothing for no such row.
+    Q_INVOKABLE void trashDuplicateGroup(int row);
+
+Q_SIGNALS:
+    void signalPathCardChanged();
+    void soundServerChanged();
+
+private:
+    void wireStudioViews();
+    void updateSignalPathCard();
+    void setSoundServer(SoundServerKind soundServer);
+
+    OutputDeviceListModel m_outputDeviceList;
+    SignalPathStageListModel m_signalPathStages;
+    EQPresetListModel m_eqPresets;
+    EQBandListModel m_eqBandList;
+    DuplicateGroupListModel m_duplicateGroups;
+    SignalPathCard m_signalPathCard;
+    SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
+
+public:
     // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
     // The open album as the library holds it now; the album as it was opened when the library no longer
     // has it; none when no album is open.

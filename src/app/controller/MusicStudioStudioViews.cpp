@@ -1,0 +1,93 @@
+// What the device studio and the duplicate finder show, kept in step with the controller's state, and
+// their controls that take a row of those lists.
+#include "app/controller/MusicStudioViewModel.h"
+
+#include "core/duplicates/DuplicateTrackGroup.h"
+#include "kit/format/ZorvByteFormatter.h"
+
+void MusicStudioViewModel::wireStudioViews()
+{
+    const auto showDevices = [this] { m_outputDeviceList.setDevices(m_outputDevices, m_activeOutputDevice); };
+    connect(this, &MusicStudioViewModel::outputDevicesChanged, this, showDevices);
+    connect(this, &MusicStudioViewModel::activeOutputDeviceChanged, this, showDevices);
+
+    const auto showEQ = [this] {
+        m_eqPresets.show(m_language, m_config.eqConfig.preset);
+        m_eqBandList.setGains(m_config.eqConfig.bandsDB);
+    };
+    connect(this, &MusicStudioViewModel::configChanged, this, showEQ);
+    connect(this, &MusicStudioViewModel::languageChanged, this, showEQ);
+    showEQ();
+
+    for (const auto changed : {&MusicStudioViewModel::currentTrackChanged, &MusicStudioViewModel::activeOutputDeviceChanged,
+                               &MusicStudioViewModel::signalPathChanged, &MusicStudioViewModel::configChanged,
+                               &MusicStudioViewModel::languageChanged, &MusicStudioViewModel::soundServerChanged})
+        connect(this, changed, this, &MusicStudioViewModel::updateSignalPathCard);
+    updateSignalPathCard();
+
+    connect(this, &MusicStudioViewModel::duplicateSummaryChanged, this, [this] {
+        m_duplicateGroups.setGroups(m_duplicateSummary ? m_duplicateSummary->groups : QList<DuplicateTrackGroup>());
+    });
+}
+
+void MusicStudioViewModel::updateSignalPathCard()
+{
+    const SignalPathCard card = SignalPathCard::make({m_currentTrack, m_activeOutputDevice, m_signalPath, m_config.eqConfig,
+                                                      m_config.gaplessEnabled, m_soundServer, m_language});
+    m_signalPathStages.setStages(card.stages);
+    if (card == m_signalPathCard)
+        return;
+    m_signalPathCard = card;
+    Q_EMIT signalPathCardChanged();
+}
+
+void MusicStudioViewModel::setSoundServer(SoundServerKind soundServer)
+{
+    if (soundServer == m_soundServer)
+        return;
+    m_soundServer = soundServer;
+    Q_EMIT soundServerChanged();
+}
+
+QString MusicStudioViewModel::eqPreampText() const
+{
+    return EQBandListModel::valueText(m_config.eqConfig.preampDB);
+}
+
+int MusicStudioViewModel::duplicateExactGroupCount() const
+{
+    return m_duplicateSummary ? static_cast<int>(m_duplicateSummary->exactGroupCount()) : 0;
+}
+
+int MusicStudioViewModel::duplicateFuzzyGroupCount() const
+{
+    return m_duplicateSummary ? static_cast<int>(m_duplicateSummary->fuzzyGroupCount()) : 0;
+}
+
+int MusicStudioViewModel::duplicateRedundantCount() const
+{
+    return m_duplicateSummary ? static_cast<int>(m_duplicateSummary->totalRedundantTrackCount()) : 0;
+}
+
+QString MusicStudioViewModel::duplicateReclaimableText() const
+{
+    return ZorvByteFormatter::format(m_duplicateSummary ? m_duplicateSummary->totalReclaimableBytes() : 0);
+}
+
+void MusicStudioViewModel::selectOutputDevice(int row)
+{
+    if (const std::optional<AudioDACDevice> device = m_outputDeviceList.device(row))
+        selectOutputDAC(*device);
+}
+
+void MusicStudioViewModel::resetEQToFlat()
+{
+    applyEQPreset(EQPreset(EQPreset::flat).rawValue());
+    setEQPreamp(0);
+}
+
+void MusicStudioViewModel::trashDuplicateGroup(int row)
+{
+    if (const std::optional<DuplicateTrackGroup> group = m_duplicateGroups.group(row))
+        trashRedundantDuplicates(*group);
+}

@@ -1,0 +1,152 @@
+// What the controller hands the device studio and the duplicate finder: the signal-path card following
+// the player's state, the equaliser's lists, the duplicate figures and groups, and the controls that
+// act on a row of those lists.
+#include "app/fixtures/StudioActionsTest.h"
+
+#include "app/models/DuplicateTrackListModel.h"
+#include "core/duplicates/DuplicateTrackGroup.h"
+#include "kit/format/ZorvByteFormatter.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+QVariant valueOf(const QAbstractItemModel& model, int row, const char* role)
+{
+    return model.data(model.index(row, 0), model.roleNames().key(role));
+}
+
+int activePresetRow(const EQPresetListModel& presets)
+{
+    for (int row = 0; row < presets.rowCount(); ++row)
+        if (valueOf(presets, row, "isActive").toBool())
+            return row;
+    return -1;
+}
+
+TEST_F(StudioActionsTest, duplicateFiguresAndGroupsFollowEachScanAndATrashedGroupLeaves)
+{
+    const QString original = makeWav(QStringLiteral("take.wav"), 2.0);
+    const QString copy = QDir(musicFolder()).filePath(QStringLiteral("take copy.wav"));
+    ASSERT_TRUE(QFile::copy(original, copy));
+    makeWav(QStringLiteral("Artist - Song.flac"), 2.0);
+    makeWav(QStringLiteral("Artist - Song.mp3"), 2.0);
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_EQ(studio.trackCount(), 4);
+    EXPECT_FALSE(studio.hasDuplicateSummary()) << "no scan yet";
+    EXPECT_EQ(studio.duplicateGroups()->count(), 0);
+
+    QSignalSpy summaries(&studio, &MusicStudioViewModel::duplicateSummaryChanged);
+    studio.scanForDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
+    ASSERT_TRUE(studio.hasDuplicateSummary());
+    EXPECT_EQ(summaries.size(), 1);
+    EXPECT_EQ(studio.duplicateExactGroupCount(), 1);
+    EXPECT_EQ(studio.duplicateFuzzyGroupCount(), 1);
+    EXPECT_EQ(studio.duplicateRedundantCount(), 2);
+    EXPECT_EQ(studio.duplicateReclaimableText(), ZorvByteFormatter::format(studio.duplicateSummary()->totalReclaimableBytes()));
+    const DuplicateGroupListModel& groups = *studio.duplicateGroups();
+    ASSERT_EQ(groups.count(), 2);
+    EXPECT_EQ(valueOf(groups, 0, "kind").toString(), QStringLiteral("exactSHA256"));
+    EXPECT_EQ(valueOf(groups, 1, "kind").toString(), QStringLiteral("metadataFuzzy"));
+    auto* fuzzyCopies = qobject_cast<DuplicateTrackListModel*>(valueOf(groups, 1, "tracks").value<QObject*>());
+    ASSERT_NE(fuzzyCopies, nullptr);
+    EXPECT_TRUE(valueOf(*fuzzyCopies, 0, "path").toString().endsWith(QStringLiteral("Artist - Song.flac"))) << "FLAC is kept";
+    EXPECT_TRUE(valueOf(*fuzzyCopies, 0, "isKept").toBool());
+
+    // "Keep Best Quality" on the exact group: its copy goes to the Trash and the new scan lists only the
+    // fuzzy group.
+    const QString redundant = studio.duplicateSummary()->groups.first().redundantTracks().first().url.toLocalFile();
+    studio.trashDuplicateGroup(0);
+    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 3 && !studio.isScanningDuplicates() && groups.count() == 1; }));
+    EXPECT_FALSE(QFile::exists(redundant));
+    EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
+    EXPECT_EQ(studio.duplicateExactGroupCount(), 0);
+    EXPECT_EQ(studio.duplicateFuzzyGroupCount(), 1);
+    EXPECT_EQ(valueOf(groups, 0, "kind").toString(), QStringLiteral("metadataFuzzy"));
+
+    // Rows that do not exist start nothing.
+    studio.trashDuplicateGroup(1);
+    studio.trashDuplicateGroup(-1);
+    EXPECT_FALSE(studio.isScanningDuplicates());
+    EXPECT_EQ(studio.trackCount(), 3);
+}
+
+TEST_F(StudioActionsTest, aLibraryWithoutDuplicatesReadsZeroEverywhere)
+{
+    makeWav(QStringLiteral("one.wav"), 1.0);
+    makeWav(QStringLiteral("two.wav"), 3.0, 48000);
+    MusicStudioViewModel& studio = startWithChooser();
+    studio.scanForDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
+    EXPECT_TRUE(studio.hasDuplicateSummary());
+    EXPECT_EQ(studio.duplicateExactGroupCount(), 0);
+    EXPECT_EQ(studio.duplicateFuzzyGroupCount(), 0);
+    EXPECT_EQ(studio.duplicateRedundantCount(), 0);
+    EXPECT_EQ(studio.duplicateReclaimableText(), QStringLiteral("0 B"));
+    EXPECT_EQ(studio.duplicateGroups()->count(), 0);
+}
+
+TEST_F(StudioActionsTest, equaliserListsFollowTheConfigurationAndResetFlatClearsThePreamp)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    EXPECT_EQ(studio.eqPresets()->rowCount(), 7);
+    EXPECT_EQ(activePresetRow(*studio.eqPresets()), 0) << "Flat";
+
+    studio.applyEQPreset(QStringLiteral("bassBoost"));
+    studio.setEQPreamp(-3.5f);
+    EXPECT_EQ(valueOf(*studio.eqPresets(), activePresetRow(*studio.eqPresets()), "rawValue").toString(), QStringLiteral("bassBoost"));
+    EXPECT_EQ(studio.eqPreampText(), QStringLiteral("-3.5"));
+    const auto& gains = EQPreset(EQPreset::bassBoost).gainsDB();
+    for (int band = 0; band < 10; ++band)
+        EXPECT_DOUBLE_EQ(valueOf(*studio.eqBandList(), band, "gainDB").toDouble(), gains[band]) << band;
+
+    studio.setEQBand(2, 7.0f);
+    EXPECT_EQ(activePresetRow(*studio.eqPresets()), -1) << "Custom is not offered, so none is marked";
+    EXPECT_EQ(valueOf(*studio.eqBandList(), 2, "valueText").toString(), QStringLiteral("+7.0"));
+
+    studio.resetEQToFlat();
+    EXPECT_EQ(studio.eqPresetName(), QStringLiteral("flat"));
+    EXPECT_EQ(studio.eqPreampText(), QStringLiteral("+0.0"));
+    EXPECT_TRUE(studio.eqEnabled()) << "Flat leaves the switch as it was";
+    for (int band = 0; band < 10; ++band)
+        EXPECT_EQ(valueOf(*studio.eqBandList(), band, "valueText").toString(), QStringLiteral("+0.0")) << band;
+    m_clock.advance(1.0);
+    const MusicAppConfig stored = storedConfig();
+    EXPECT_EQ(stored.eqConfig.preset, EQPreset::flat);
+    EXPECT_FLOAT_EQ(stored.eqConfig.preampDB, 0.0f);
+}
+
+TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    // No sound server in these tests: nothing is listed and the card shows the fallback output.
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Standby"));
+    EXPECT_FALSE(studio.offersRateMatch());
+    EXPECT_EQ(studio.soundServerName(), QStringLiteral("PulseAudio"));
+    const SignalPathStageListModel& stages = *studio.signalPathStages();
+    ASSERT_EQ(stages.rowCount(), 3);
+    EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("No active stream"));
+    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    EXPECT_EQ(valueOf(stages, 2, "title").toString(), QStringLiteral("System Output"));
+    EXPECT_FALSE(valueOf(stages, 2, "isActive").toBool());
+
+    QSignalSpy stageChanges(studio.signalPathStages(), &QAbstractItemModel::dataChanged);
+    studio.setEQEnabled(true);
+    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("10-Band EQ (Flat)"));
+    ASSERT_EQ(stageChanges.size(), 1) << "only the equaliser's stage changed";
+    EXPECT_EQ(stageChanges.first().first().value<QModelIndex>().row(), 1);
+
+    studio.setLanguage(QStringLiteral("tr"));
+    EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("Aktif akış yok"));
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Hazır"));
+    EXPECT_EQ(valueOf(*studio.eqPresets(), 0, "name").toString(), EQPreset(EQPreset::flat).localizedName(ZorvLanguage::tr));
+    studio.setLanguage(QStringLiteral("en"));
+
+    // A row the device list does not have switches nothing and says nothing.
+    studio.selectOutputDevice(0);
+    m_clock.advance(1.0);
+    EXPECT_FALSE(studio.hasToast() && studio.toastIsError());
+}
+
+} // namespace
