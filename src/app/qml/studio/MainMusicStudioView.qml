@@ -62,8 +62,8 @@ Item {
         case "artists": return "qrc:/zorvmusic/workspaces/ArtistsWorkspaceView.qml"
         case "lyrics": return "qrc:/zorvmusic/workspaces/SyncedLyricsView.qml"
         case "batchTagEditor": return "qrc:/zorvmusic/workspaces/BatchTagEditorView.qml"
-        case "duplicateFinder":
-        case "dacAndEQ":
+        case "duplicateFinder": return "qrc:/zorvmusic/workspaces/DuplicateFinderView.qml"
+        case "dacAndEQ": return "qrc:/zorvmusic/workspaces/DACAndEQStudioView.qml"
         case "settings": return ""
         default: return "qrc:/zorvmusic/workspaces/TrackLibraryWorkspaceView.qml"
         }

@@ -1,0 +1,496 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Zorv.Design
+import ZorvMusic 1.0
+import "../components"
+
+// The device studio: the signal path from the file to the output with its verdict, the ten-band
+// equaliser with its presets, and every output of the sound server. Each control is one controller
+// call; the devices are listed again each time the studio is shown.
+Item {
+    id: studio
+
+    readonly property color accent: ZorvGlassTokens.accent
+    readonly property bool onPipeWire: Studio.soundServerName === "PipeWire"
+    readonly property int cardPadding: 16
+    readonly property color stateColour: {
+        switch (Studio.signalPathState) {
+        case "bitPerfectMatch": return ZorvGlassTokens.success
+        case "dspActiveMatch": return studio.accent
+        case "upsampling":
+        case "downsampling": return ZorvGlassTokens.warning
+        default: return ZorvGlassTokens.textSecondary
+        }
+    }
+
+    objectName: "dacAndEQStudio"
+    anchors.fill: parent
+
+    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    function faded(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }
+
+    Component.onCompleted: Studio.refreshDACDevices()
+
+    Flickable {
+        id: scroller
+        objectName: "dacStudioScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight + 40
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: content
+            x: 20
+            y: 20
+            width: scroller.width - 40
+            spacing: 18
+
+            // ---- header ----
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "dacStudioTitle"
+                        Layout.fillWidth: true
+                        text: studio.t("Audio Signal Path, DAC & 10-Band EQ Studio", "Ses Sinyal Yolu, DAC & 10-Bant EQ Stüdyosu")
+                        elide: Text.ElideRight
+                        color: ZorvGlassTokens.textPrimary
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                    Text {
+                        objectName: "dacStudioSubtitle"
+                        Layout.fillWidth: true
+                        text: studio.onPipeWire
+                              ? studio.t("PipeWire hardware sample-rate inspector + zero-compromise 10-band parametric equalizer (32 Hz – 16 kHz).",
+                                         "PipeWire donanım örnekleme hızı denetçisi + 10-bant parametrik ekolayzer (32 Hz – 16 kHz).")
+                              : studio.t("PulseAudio hardware sample-rate inspector + zero-compromise 10-band parametric equalizer (32 Hz – 16 kHz).",
+                                         "PulseAudio donanım örnekleme hızı denetçisi + 10-bant parametrik ekolayzer (32 Hz – 16 kHz).")
+                        wrapMode: Text.WordWrap
+                        color: ZorvGlassTokens.textSecondary
+                        font.pixelSize: 12
+                    }
+                }
+                ZorvGlassButton {
+                    objectName: "refreshDACsButton"
+                    text: studio.t("Refresh DACs", "DAC'ları Yenile")
+                    Accessible.name: text
+                    icon.source: "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
+                    onClicked: Studio.refreshDACDevices()
+                }
+            }
+
+            // ---- signal path ----
+            ZorvGlassCard {
+                objectName: "signalPathCard"
+                Layout.fillWidth: true
+                padding: studio.cardPadding
+                implicitHeight: signalColumn.implicitHeight + 2 * padding
+
+                ColumnLayout {
+                    id: signalColumn
+                    width: parent.width
+                    spacing: 14
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        CardHeading {
+                            symbol: "point.3.connected.trianglepath.dotted"
+                            text: studio.t("Live Audiophile Signal Path", "Canlı Odyofil Sinyal Yolu")
+                        }
+                        Rectangle {
+                            objectName: "signalPathBadge"
+                            implicitWidth: badgeRow.implicitWidth + 20
+                            implicitHeight: badgeRow.implicitHeight + 8
+                            radius: height / 2
+                            color: studio.faded(studio.stateColour, 0.16)
+                            Row {
+                                id: badgeRow
+                                anchors.centerIn: parent
+                                spacing: 6
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8
+                                    height: 8
+                                    radius: 4
+                                    color: studio.stateColour
+                                }
+                                Text {
+                                    objectName: "signalPathBadgeText"
+                                    text: Studio.signalPathBadgeText
+                                    color: studio.stateColour
+                                    font.pixelSize: 11
+                                    font.bold: true
+                                }
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                        ZorvPrimaryButton {
+                            objectName: "rateMatchButton"
+                            visible: Studio.offersRateMatch
+                            text: Studio.rateMatchText
+                            Accessible.name: text
+                            icon.source: "qrc:/zorvmusic/symbols/lock.fill.svg"
+                            onClicked: Studio.matchDACSampleRateToCurrentTrack()
+                        }
+                    }
+
+                    RowLayout {
+                        objectName: "signalPathStages"
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Repeater {
+                            model: Studio.signalPathStages
+                            delegate: RowLayout {
+                                id: stage
+                                required property int index
+                                required property string stepLabel
+                                required property string title
+                                required property string subtitle
+                                required property bool isActive
+
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 100
+                                spacing: 10
+                                SymbolIcon {
+                                    visible: stage.index > 0
+                                    symbol: "arrow.right"
+                                    size: 14
+                                    color: ZorvGlassTokens.textMuted
+                                }
+                                Rectangle {
+                                    objectName: "signalPathStage:" + stage.index
+                                    Layout.fillWidth: true
+                                    implicitHeight: stageColumn.implicitHeight + 24
+                                    radius: 10
+                                    color: ZorvGlassTokens.surface1
+                                    border.width: 1
+                                    border.color: stage.isActive ? studio.faded(studio.accent, 0.4) : ZorvGlassTokens.borderSubtle
+                                    ColumnLayout {
+                                        id: stageColumn
+                                        x: 12
+                                        y: 12
+                                        width: parent.width - 24
+                                        spacing: 4
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: stage.stepLabel
+                                            elide: Text.ElideRight
+                                            color: stage.isActive ? studio.accent : ZorvGlassTokens.textMuted
+                                            font.pixelSize: 10
+                                            font.bold: true
+                                            font.family: "monospace"
+                                        }
+                                        Text {
+                                            objectName: "signalPathStageTitle:" + stage.index
+                                            Layout.fillWidth: true
+                                            text: stage.title
+                                            elide: Text.ElideRight
+                                            color: ZorvGlassTokens.textPrimary
+                                            font.pixelSize: 13
+                                            font.weight: Font.DemiBold
+                                        }
+                                        Text {
+                                            objectName: "signalPathStageSubtitle:" + stage.index
+                                            Layout.fillWidth: true
+                                            text: stage.subtitle
+                                            elide: Text.ElideRight
+                                            color: ZorvGlassTokens.textSecondary
+                                            font.pixelSize: 11
+                                            font.family: "monospace"
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---- equaliser ----
+            ZorvGlassCard {
+                objectName: "equaliserCard"
+                Layout.fillWidth: true
+                padding: studio.cardPadding
+                implicitHeight: eqColumn.implicitHeight + 2 * padding
+
+                ColumnLayout {
+                    id: eqColumn
+                    width: parent.width
+                    spacing: 14
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        CardHeading {
+                            symbol: "slider.vertical.3"
+                            text: studio.t("10-Band Parametric Equalizer", "10-Bant Parametrik Ekolayzer")
+                        }
+                        GlassToggleSwitch {
+                            objectName: "eqEnabledSwitch"
+                            text: studio.t("Active", "Aktif")
+                            checked: Studio.eqEnabled
+                            onToggled: Studio.setEQEnabled(checked)
+                        }
+                        Item { Layout.fillWidth: true }
+                        ZorvGlassButton {
+                            objectName: "eqResetFlatButton"
+                            text: studio.t("Reset Flat", "Düz Sıfırla")
+                            Accessible.name: text
+                            onClicked: Studio.resetEQToFlat()
+                        }
+                    }
+
+                    ZorvFlowLayout {
+                        objectName: "eqPresetRow"
+                        Layout.fillWidth: true
+                        implicitWidth: 200
+                        spacing: 7
+                        lineSpacing: 7
+                        Repeater {
+                            model: Studio.eqPresets
+                            delegate: ZorvGlassButton {
+                                required property string rawValue
+                                required property string name
+                                required isActive
+                                objectName: "eqPreset:" + rawValue
+                                text: name
+                                Accessible.name: name
+                                Accessible.checkable: true
+                                Accessible.checked: isActive
+                                onClicked: Studio.applyEQPreset(rawValue)
+                            }
+                        }
+                    }
+
+                    RowLayout {
+                        objectName: "eqSliderRow"
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                        spacing: 10
+                        EQSliderColumn {
+                            objectName: "eqPreamp"
+                            Layout.alignment: Qt.AlignBottom
+                            Layout.preferredWidth: 40
+                            label: "PRE"
+                            gainDB: Studio.eqPreampDB
+                            valueText: Studio.eqPreampText
+                            tint: ZorvGlassTokens.warning
+                            isLit: Studio.eqEnabled
+                            onMoved: (gain) => Studio.setEQPreamp(gain)
+                        }
+                        Rectangle {
+                            Layout.alignment: Qt.AlignBottom
+                            Layout.bottomMargin: 8
+                            width: 1
+                            height: 140
+                            color: ZorvGlassTokens.borderSubtle
+                        }
+                        Repeater {
+                            model: Studio.eqBandList
+                            delegate: EQSliderColumn {
+                                required property int band
+                                required label
+                                required gainDB
+                                required valueText
+                                objectName: "eqBand:" + band
+                                Layout.alignment: Qt.AlignBottom
+                                Layout.fillWidth: true
+                                tint: studio.accent
+                                isLit: Studio.eqEnabled
+                                onMoved: (gain) => Studio.setEQBand(band, gain)
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---- output devices ----
+            ZorvGlassCard {
+                objectName: "outputDevicesCard"
+                Layout.fillWidth: true
+                padding: studio.cardPadding
+                implicitHeight: deviceColumn.implicitHeight + 2 * padding
+
+                ColumnLayout {
+                    id: deviceColumn
+                    width: parent.width
+                    spacing: 12
+
+                    CardHeading {
+                        symbol: "hifispeaker.fill"
+                        text: studio.onPipeWire ? studio.t("PipeWire Hardware Output Devices / DACs", "PipeWire Donanım Ses Çıkışları / DAC")
+                                                : studio.t("PulseAudio Hardware Output Devices / DACs", "PulseAudio Donanım Ses Çıkışları / DAC")
+                    }
+                    Text {
+                        objectName: "noOutputDevicesText"
+                        visible: Studio.outputDeviceList.count === 0
+                        text: studio.t("No audio output devices detected.", "Ses çıkış cihazı algılanamadı.")
+                        color: ZorvGlassTokens.textSecondary
+                        font.pixelSize: 13
+                    }
+                    Repeater {
+                        model: Studio.outputDeviceList
+                        delegate: Rectangle {
+                            id: device
+                            required property int index
+                            required property string uid
+                            required property string name
+                            required property string transportSymbol
+                            required property string transportLabel
+                            required property string ratesText
+                            required property bool isDefault
+                            required property bool supportsHiRes
+
+                            objectName: "outputDevice:" + uid
+                            Layout.fillWidth: true
+                            implicitHeight: deviceRow.implicitHeight + 22
+                            radius: 10
+                            color: isDefault ? studio.faded(studio.accent, 0.14) : ZorvGlassTokens.surface1
+                            border.width: 1
+                            border.color: isDefault ? studio.faded(studio.accent, 0.55) : ZorvGlassTokens.borderSubtle
+
+                            RowLayout {
+                                id: deviceRow
+                                x: 11
+                                y: 11
+                                width: parent.width - 22
+                                spacing: 12
+                                Item {
+                                    Layout.preferredWidth: 30
+                                    Layout.preferredHeight: 24
+                                    SymbolIcon {
+                                        objectName: "outputDeviceIcon:" + device.uid
+                                        anchors.centerIn: parent
+                                        symbol: device.transportSymbol
+                                        size: 22
+                                        color: device.isDefault ? studio.accent : ZorvGlassTokens.textSecondary
+                                    }
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 3
+                                    Row {
+                                        id: nameRow
+                                        Layout.fillWidth: true
+                                        spacing: 8
+                                        Text {
+                                            objectName: "outputDeviceName:" + device.uid
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            // As wide as the name; elided only when the badges would not fit beside it.
+                                            width: Math.min(implicitWidth, nameRow.width - badges.width - nameRow.spacing)
+                                            text: device.name
+                                            elide: Text.ElideRight
+                                            color: ZorvGlassTokens.textPrimary
+                                            font.pixelSize: 14
+                                            font.weight: Font.DemiBold
+                                        }
+                                        Row {
+                                            id: badges
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            spacing: 8
+                                            Capsule {
+                                                text: device.transportLabel
+                                                textColour: ZorvGlassTokens.textSecondary
+                                                fill: ZorvGlassTokens.surface2
+                                            }
+                                            Capsule {
+                                                visible: device.supportsHiRes
+                                                text: "HI-RES DAC"
+                                                textColour: "black"
+                                                fill: ZorvGlassTokens.hiResGold
+                                                font.weight: Font.Black
+                                            }
+                                        }
+                                    }
+                                    Text {
+                                        objectName: "outputDeviceRates:" + device.uid
+                                        Layout.fillWidth: true
+                                        text: device.ratesText
+                                        elide: Text.ElideRight
+                                        color: ZorvGlassTokens.textSecondary
+                                        font.pixelSize: 11
+                                        font.family: "monospace"
+                                    }
+                                }
+                                Row {
+                                    objectName: "activeOutputLabel:" + device.uid
+                                    visible: device.isDefault
+                                    spacing: 5
+                                    SymbolIcon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        symbol: "checkmark.circle.fill"
+                                        size: 13
+                                        color: ZorvGlassTokens.success
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: studio.t("Active Output", "Aktif Çıkış")
+                                        color: ZorvGlassTokens.success
+                                        font.pixelSize: 11
+                                        font.weight: Font.DemiBold
+                                    }
+                                }
+                                ZorvGlassButton {
+                                    objectName: "useOutputButton:" + device.uid
+                                    visible: !device.isDefault
+                                    text: studio.t("Use Output", "Çıkışı Seç")
+                                    Accessible.name: text + " " + device.name
+                                    onClicked: Studio.selectOutputDevice(device.index)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A card's heading: its symbol and label in the accent.
+    component CardHeading: Row {
+        property string symbol
+        property alias text: label.text
+        spacing: 7
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: parent.symbol
+            size: 16
+            color: studio.accent
+        }
+        Text {
+            id: label
+            anchors.verticalCenter: parent.verticalCenter
+            color: studio.accent
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+        }
+    }
+
+    // A small capsule of monospaced text, as the device rows' badges.
+    component Capsule: Rectangle {
+        property alias text: label.text
+        property alias textColour: label.color
+        property alias font: label.font
+        property color fill
+        implicitWidth: label.implicitWidth + 12
+        implicitHeight: label.implicitHeight + 4
+        radius: height / 2
+        color: fill
+        Text {
+            id: label
+            anchors.centerIn: parent
+            font.pixelSize: 10
+            font.bold: true
+            font.family: "monospace"
+        }
+    }
+}
