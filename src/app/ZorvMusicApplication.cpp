@@ -39,6 +39,7 @@ QUrl ZorvMusicApplication::mainViewUrl()
 ZorvMusicApplication::ZorvMusicApplication(Options options)
     : m_store(std::move(options.libraryDirectory))
     , m_scanner(m_artworkCache)
+    , m_dacInspector(options.procAsoundRoot.value_or(QString::fromLatin1(AudioDACInspectorService::defaultProcAsoundRoot)))
 {
     ZorvAppLogger& logger = ZorvAppLogger::shared(QStringLiteral("ZorvMusic"));
     if (options.joinSessionBus) {

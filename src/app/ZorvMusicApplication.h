@@ -40,6 +40,8 @@ public:
         // Whether the library is read only when the controller is asked to (see the delegate), instead
         // of at once.
         bool loadLibraryWhenAsked = false;
+        // Where the output devices' rate lists are read (AudioDACInspectorService); none: /proc/asound.
+        std::optional<QString> procAsoundRoot;
     };
 
     explicit ZorvMusicApplication(Options options);

@@ -22,3 +22,15 @@ DefaultSinkSwitch::~DefaultSinkSwitch()
 {
     pactl({ QStringLiteral("set-default-sink"), m_previous });
 }
+
+LoadedNullSink::LoadedNullSink(const QString& name, const QString& properties)
+    : m_module(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name,
+                      QStringLiteral("rate=48000"), QStringLiteral("channels=2"), QStringLiteral("norewinds=1"),
+                      QStringLiteral("sink_properties=\"%1\"").arg(properties)}))
+{
+}
+
+LoadedNullSink::~LoadedNullSink()
+{
+    pactl({QStringLiteral("unload-module"), m_module});
+}

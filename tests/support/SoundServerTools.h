@@ -18,3 +18,16 @@ public:
 private:
     QString m_previous;
 };
+
+// A null sink of the test's own at 48 kHz with the given sink properties ("device.bus=usb alsa.card=1"),
+// unloaded again afterwards.
+class LoadedNullSink {
+public:
+    LoadedNullSink(const QString& name, const QString& properties);
+    ~LoadedNullSink();
+    LoadedNullSink(const LoadedNullSink&) = delete;
+    LoadedNullSink& operator=(const LoadedNullSink&) = delete;
+
+private:
+    QString m_module;
+};

@@ -28,24 +28,6 @@ std::uint32_t indexOfSink(const QString& name)
     return PA_INVALID_INDEX;
 }
 
-// A null sink of the test's own with the given properties, unloaded again afterwards.
-class LoadedNullSink {
-public:
-    LoadedNullSink(const QString& name, const QString& properties)
-        : m_module(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                          QStringLiteral("sink_name=") + name, QStringLiteral("rate=48000"),
-                          QStringLiteral("channels=2"), QStringLiteral("norewinds=1"),
-                          QStringLiteral("sink_properties=\"%1\"").arg(properties)}))
-    {
-    }
-    ~LoadedNullSink() { pactl({QStringLiteral("unload-module"), m_module}); }
-    LoadedNullSink(const LoadedNullSink&) = delete;
-    LoadedNullSink& operator=(const LoadedNullSink&) = delete;
-
-private:
-    QString m_module;
-};
-
 class AudioDACInspectorServiceTest : public SoundServerTest {
 protected:
     static const AudioDACDevice* find(const std::vector<AudioDACDevice>& devices, const QString& uid)

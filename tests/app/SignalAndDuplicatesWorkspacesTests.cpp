@@ -1,0 +1,525 @@
+// The device studio and the duplicate finder in the real studio window, clicked with Qt Test's events:
+// the equaliser reaching the engine and the configuration file, the tests' sound server with its test
+// sinks (and one of the test's own that lists several rates), and duplicates moved to the temporary
+// home's real Trash. Screenshots land in the tests' screenshot folder.
+#include "app/ZorvMusicApplication.h"
+#include "app/controller/MusicStudioViewModel.h"
+#include "app/fixtures/StudioFixtures.h"
+#include "core/library/MusicLibraryStore.h"
+#include "core/playback/MusicPlaybackEngine.h"
+
+#include "support/ExternalTool.h"
+#include "support/SoundServerTools.h"
+#include "support/TemporaryHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// A tagged file made by ffmpeg from a sine tone.
+struct MusicFile {
+    const char* path;
+    const char* title;
+    const char* artist;
+    int sampleRate;
+    double seconds;
+};
+
+// Three different recordings; Aurora is also copied byte for byte (an exact duplicate) and Cascade
+// exists as an MP3 a second longer (a fuzzy one, the FLAC kept).
+const MusicFile uniqueFiles[] = {
+    {"Skylines/01 Aurora.flac", "Aurora", "Nova", 44100, 3},
+    {"Skylines/02 Breeze.flac", "Breeze", "Nova", 48000, 2},
+    {"Depths/01 Cascade.flac", "Cascade", "Orbit", 96000, 4},
+};
+const MusicFile fuzzyCopy = {"Old Rips/Cascade.mp3", "Cascade", "Orbit", 44100, 5};
+constexpr char exactCopyPath[] = "Backup/01 Aurora.flac";
+
+void makeMusicFile(const QString& folder, const MusicFile& file)
+{
+    const QString path = QDir(folder).filePath(QString::fromUtf8(file.path));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QStringList arguments {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                           QStringLiteral("-i"), QStringLiteral("sine=frequency=330:duration=%1").arg(file.seconds),
+                           QStringLiteral("-ar"), QString::number(file.sampleRate)};
+    if (file.sampleRate > 48000)
+        arguments << QStringLiteral("-sample_fmt") << QStringLiteral("s32");
+    arguments << QStringLiteral("-metadata") << QStringLiteral("title=%1").arg(QString::fromUtf8(file.title))
+              << QStringLiteral("-metadata") << QStringLiteral("artist=%1").arg(QString::fromUtf8(file.artist)) << path;
+    const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"), arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// What a screen reader says for `item`: its Accessible.name, or else the button's own text.
+QString accessibleNameOf(const QQuickItem& item)
+{
+    for (const QObject* child : item.children())
+        if (child->inherits("QQuickAccessibleAttached")) {
+            const QString name = child->property("name").toString();
+            if (!name.isEmpty())
+                return name;
+        }
+    return item.property("text").toString();
+}
+
+// The rates a USB DAC's kernel driver lists, as /proc/asound shows them, for a sink that names card 1.
+constexpr char usbStreamFile[] = R"(Test USB DAC at usb-0000:00:14.0-3, high speed : USB Audio
+
+Playback:
+  Status: Stop
+  Interface 1
+    Altset 1
+    Format: S24_3LE
+    Channels: 2
+    Endpoint: 0x01 (1 OUT) (ASYNC)
+    Rates: 44100, 48000, 96000
+    Bits: 24
+)";
+
+enum class Library { empty, unique, withDuplicates };
+
+class SignalAndDuplicatesWindowTest : public testing::Test {
+protected:
+    QString musicFolder() const { return m_home.filePath(QStringLiteral("Music")); }
+    QString trashFolder() const { return m_home.dataHome() + QStringLiteral("/Trash"); }
+
+    void open(Library library)
+    {
+        QDir().mkpath(musicFolder());
+        if (library != Library::empty)
+            for (const MusicFile& file : uniqueFiles)
+                makeMusicFile(musicFolder(), file);
+        int expected = library == Library::empty ? 0 : static_cast<int>(std::size(uniqueFiles));
+        if (library == Library::withDuplicates) {
+            makeMusicFile(musicFolder(), fuzzyCopy);
+            const QString copy = QDir(musicFolder()).filePath(QString::fromUtf8(exactCopyPath));
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            ASSERT_TRUE(QFile::copy(QDir(musicFolder()).filePath(QString::fromUtf8(uniqueFiles[0].path)), copy));
+            expected += 2;
+        }
+        MusicAppConfig config;
+        config.watchedFolders = {musicFolder()};
+        MusicLibraryStore().saveConfig(config);
+
+        // The rate lists of card 1, for the sink of the test's own that names it.
+        const QString procAsound = m_home.filePath(QStringLiteral("proc-asound"));
+        QDir().mkpath(procAsound + QStringLiteral("/card1"));
+        QFile stream(procAsound + QStringLiteral("/card1/stream0"));
+        ASSERT_TRUE(stream.open(QIODevice::WriteOnly));
+        stream.write(usbStreamFile);
+        stream.close();
+
+        ZorvMusicApplication::Options options;
+        options.audioOutput = QStringLiteral("null"); // the devices are listed from the server; nothing is played into it
+        options.joinSessionBus = false;
+        options.procAsoundRoot = procAsound;
+        m_application = std::make_unique<ZorvMusicApplication>(options);
+        QString failure;
+        ASSERT_TRUE(m_application->load(&failure)) << failure.toStdString();
+        m_window = m_application->window();
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected && m_window->isExposed();
+        })) << "the library never arrived";
+        settle();
+    }
+
+    MusicStudioViewModel& studio() { return m_application->studio(); }
+    void settle(int milliseconds = 150) { QTest::qWait(milliseconds); }
+
+    static void collect(QQuickItem* root, QList<QQuickItem*>& items)
+    {
+        items.append(root);
+        for (QQuickItem* child : root->childItems())
+            collect(child, items);
+    }
+
+    QList<QQuickItem*> allItems() const
+    {
+        QList<QQuickItem*> items;
+        collect(m_window->contentItem(), items);
+        return items;
+    }
+
+    // The visible item named `objectName`, or null.
+    QQuickItem* item(const QString& objectName) const
+    {
+        for (QQuickItem* candidate : allItems())
+            if (candidate->objectName() == objectName && candidate->isVisible())
+                return candidate;
+        return nullptr;
+    }
+
+    QString textOf(const QString& objectName) const
+    {
+        QQuickItem* found = item(objectName);
+        return found ? found->property("text").toString() : QStringLiteral("<no %1>").arg(objectName);
+    }
+
+    // Clicks `objectName` at a point given as fractions of its size, after scrolling it into view.
+    void click(const QString& objectName, double fractionX = 0.5, double fractionY = 0.5)
+    {
+        QQuickItem* target = item(objectName);
+        ASSERT_NE(target, nullptr) << objectName.toStdString();
+        scrollIntoView(*target);
+        const QPointF point = target->mapToScene(QPointF(target->width() * fractionX, target->height() * fractionY));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
+        settle();
+    }
+
+    // Scrolls the nearest list or scroller around `target` until all of it is in view.
+    void scrollIntoView(QQuickItem& target)
+    {
+        for (QQuickItem* view = target.parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            const double top = target.mapToItem(view, QPointF(0, 0)).y();
+            if (top >= 0 && top + target.height() <= view->height())
+                return;
+            const double origin = view->property("originY").toDouble();
+            const double last = origin + std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+            view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + top - 40, origin, last));
+            settle(60);
+            return;
+        }
+    }
+
+    void showDestination(const char* destination)
+    {
+        click(QStringLiteral("sidebarRow:") + QString::fromLatin1(destination));
+        ASSERT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(destination));
+        settle(250);
+    }
+
+    // The configuration as the application last wrote it.
+    MusicAppConfig storedConfig() const { return MusicLibraryStore(m_application->libraryDirectory()).loadConfig(); }
+
+    const AudioTrack& trackTitled(const char* title)
+    {
+        for (const AudioTrack& track : studio().tracks())
+            if (track.title == QString::fromUtf8(title) && track.codec == AudioCodecKind::flac)
+                return track;
+        static const AudioTrack none;
+        ADD_FAILURE() << "no FLAC titled " << title;
+        return none;
+    }
+
+    void expectEveryButtonNamed()
+    {
+        for (QQuickItem* candidate : allItems()) {
+            if (!candidate->isVisible() || !candidate->inherits("QQuickAbstractButton"))
+                continue;
+            EXPECT_FALSE(accessibleNameOf(*candidate).trimmed().isEmpty())
+                << "a button without a name: " << candidate->objectName().toStdString();
+        }
+    }
+
+    // The window as drawn, once the last message has gone, kept under `name` in the screenshot folder.
+    void screenshot(const QString& name)
+    {
+        waitUntil([&] { return !studio().hasToast(); }, std::chrono::seconds(5));
+        settle(300);
+        const QString directory = QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
+        QDir().mkpath(directory);
+        EXPECT_TRUE(m_window->grabWindow().save(QDir(directory).filePath(name))) << name.toStdString();
+    }
+
+    TemporaryHome m_home;
+    std::unique_ptr<ZorvMusicApplication> m_application;
+    QQuickWindow* m_window = nullptr;
+};
+
+// ---- the device studio ----
+
+TEST_F(SignalAndDuplicatesWindowTest, equaliserControlsChangeTheEngineAndWriteTheConfiguration)
+{
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    const MusicPlaybackEngine& engine = studio().playbackEngine();
+    ASSERT_FALSE(engine.eqConfiguration().isEnabled);
+
+    // The switch and the presets are written at once.
+    click(QStringLiteral("eqEnabledSwitch"));
+    EXPECT_TRUE(engine.eqConfiguration().isEnabled);
+    EXPECT_TRUE(waitUntil([&] { return storedConfig().eqConfig.isEnabled; }, std::chrono::seconds(2)));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("10-Band EQ (Flat)"));
+
+    click(QStringLiteral("eqPreset:bassBoost"));
+    const EQPreset::Gains& bassBoost = EQPreset(EQPreset::bassBoost).gainsDB();
+    EXPECT_EQ(engine.eqConfiguration().preset, EQPreset::bassBoost);
+    EXPECT_EQ(engine.eqConfiguration().bandsDB, std::vector<float>(bassBoost.cbegin(), bassBoost.cend()));
+    EXPECT_TRUE(item(QStringLiteral("eqPreset:bassBoost"))->property("isActive").toBool());
+    EXPECT_FALSE(item(QStringLiteral("eqPreset:flat"))->property("isActive").toBool());
+    EXPECT_TRUE(waitUntil([&] { return storedConfig().eqConfig.preset == EQPreset::bassBoost; }, std::chrono::seconds(2)));
+    EXPECT_EQ(item(QStringLiteral("eqPreset:custom")), nullptr) << "Custom is never offered";
+
+    // A click high on the 1 kHz slider raises that band; the file follows after the pause.
+    click(QStringLiteral("eqBand:5:slider"), 0.5, 0.2);
+    const float raised = engine.eqConfiguration().bandsDB[5];
+    EXPECT_GT(raised, 5.0f);
+    EXPECT_EQ(engine.eqConfiguration().preset, EQPreset::custom);
+    EXPECT_EQ(textOf(QStringLiteral("eqBand:5:value")), QString::asprintf("%+.1f", raised));
+    ASSERT_TRUE(waitUntil([&] { return storedConfig().eqConfig.bandsDB[5] == raised; }, std::chrono::seconds(2)));
+    EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::custom);
+
+    // A click low on the pre-amplification lowers it.
+    click(QStringLiteral("eqPreamp:slider"), 0.5, 0.9);
+    const float preamp = engine.eqConfiguration().preampDB;
+    EXPECT_LT(preamp, -7.0f);
+    EXPECT_EQ(textOf(QStringLiteral("eqPreamp:value")), QString::asprintf("%+.1f", preamp));
+    ASSERT_TRUE(waitUntil([&] { return storedConfig().eqConfig.preampDB == preamp; }, std::chrono::seconds(2)));
+
+    // "Reset Flat": ten 0 dB bands and no pre-amplification, the switch left on.
+    click(QStringLiteral("eqResetFlatButton"));
+    EXPECT_EQ(engine.eqConfiguration(), EQConfiguration(true, EQPreset::flat, std::vector<float>(10, 0.0f), 0.0f));
+    EXPECT_EQ(textOf(QStringLiteral("eqBand:5:value")), QStringLiteral("+0.0"));
+    EXPECT_TRUE(waitUntil([&] { return storedConfig().eqConfig == engine.eqConfiguration(); }, std::chrono::seconds(2)));
+
+    click(QStringLiteral("eqEnabledSwitch"));
+    EXPECT_FALSE(engine.eqConfiguration().isEnabled);
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    EXPECT_TRUE(waitUntil([&] { return !storedConfig().eqConfig.isEnabled; }, std::chrono::seconds(2)));
+}
+
+struct TestSink {
+    const char* uid;
+    const char* name;
+    const char* symbol;
+    const char* rates;
+};
+
+// The tests' sound server (tests/support/test-audio-server.sh): a USB, a PCI and a Bluetooth sink.
+const TestSink testSinks[] = {
+    {"test_cd44", "Test CD 44.1 kHz", "cable.connector", "44.1 kHz / 16-bit · 2 ch · Supported: 44.1 kHz"},
+    {"test_hires96", "Test HiRes 96 kHz", "laptopcomputer", "96 kHz / 24-bit · 2 ch · Supported: 96 kHz"},
+    {"test_dvd48", "Test 48 kHz", "headphones", "48 kHz / 32-bit · 2 ch · Supported: 48 kHz"},
+};
+
+TEST_F(SignalAndDuplicatesWindowTest, deviceCardListsTheTestSinksAndUseOutputMakesOneTheServersDefault)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("outputDevice:test_dvd48")) != nullptr; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(textOf(QStringLiteral("dacStudioSubtitle")).startsWith(QStringLiteral("PulseAudio hardware sample-rate inspector")));
+    EXPECT_EQ(item(QStringLiteral("noOutputDevicesText")), nullptr);
+    for (const TestSink& sink : testSinks) {
+        const QString uid = QString::fromLatin1(sink.uid);
+        SCOPED_TRACE(sink.uid);
+        EXPECT_EQ(textOf(QStringLiteral("outputDeviceName:") + uid), QString::fromUtf8(sink.name));
+        EXPECT_EQ(textOf(QStringLiteral("outputDeviceRates:") + uid), QString::fromUtf8(sink.rates));
+        QQuickItem* icon = item(QStringLiteral("outputDeviceIcon:") + uid);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->property("symbol").toString(), QString::fromLatin1(sink.symbol));
+    }
+    EXPECT_NE(item(QStringLiteral("activeOutputLabel:test_cd44")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("useOutputButton:test_cd44")), nullptr) << "the default has no button";
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:2")), QStringLiteral("Test CD 44.1 kHz"));
+
+    click(QStringLiteral("useOutputButton:test_hires96"));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("activeOutputLabel:test_hires96")) != nullptr; }, std::chrono::seconds(5)));
+    EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("test_hires96")) << "the server's own default";
+    EXPECT_NE(item(QStringLiteral("useOutputButton:test_cd44")), nullptr);
+    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:2")), QStringLiteral("Test HiRes 96 kHz"));
+    EXPECT_TRUE(waitUntil([&] { return storedConfig().preferredOutputDeviceUID == u"test_hires96"; }, std::chrono::seconds(2)));
+    expectEveryButtonNamed();
+}
+
+struct RateMatchWindowCase {
+    const char* title; // the FLAC played
+    bool offered;
+    const char* label;
+};
+
+// On a DAC at 48 kHz that lists 44.1, 48 and 96 kHz.
+const RateMatchWindowCase rateMatchWindowCases[] = {
+    {"Aurora", true, "Match DAC to 44.1 kHz"},   // listed, not running
+    {"Breeze", false, ""},                       // the rate it runs at
+    {"Cascade", true, "Match DAC to 96 kHz"},    // listed, not running
+};
+
+TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutputListsAndDoesNotRun)
+{
+    const LoadedNullSink usbDAC(QStringLiteral("test_alsa_usb"),
+                                QStringLiteral("device.description='Test USB DAC' device.bus=usb alsa.card=1 alsa.device=0"));
+    const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test USB DAC"; }, std::chrono::seconds(5)));
+    EXPECT_EQ(textOf(QStringLiteral("outputDeviceRates:test_alsa_usb")),
+              QStringLiteral("48 kHz / 16-bit · 2 ch · Supported: 44.1 kHz · 48 kHz · 96 kHz"));
+    EXPECT_EQ(item(QStringLiteral("rateMatchButton")), nullptr) << "nothing plays";
+
+    for (const RateMatchWindowCase& c : rateMatchWindowCases) {
+        SCOPED_TRACE(c.title);
+        studio().playTrack(trackTitled(c.title), studio().tracks());
+        settle();
+        QQuickItem* button = item(QStringLiteral("rateMatchButton"));
+        EXPECT_EQ(button != nullptr, c.offered);
+        if (button) {
+            EXPECT_EQ(button->property("text").toString(), QString::fromUtf8(c.label));
+        }
+    }
+
+    // PulseAudio cannot change a running sink's rate: the lock is refused and said so.
+    studio().playTrack(trackTitled("Aurora"), studio().tracks());
+    settle();
+    click(QStringLiteral("rateMatchButton"));
+    ASSERT_TRUE(waitUntil([&] { return studio().toastIsError(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(studio().toastMessage(), QStringLiteral("DAC refused sample rate change."));
+}
+
+// ---- the duplicate finder ----
+
+TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBestQualityTrashesTheRest)
+{
+    open(Library::withDuplicates);
+    showDestination("duplicateFinder");
+    EXPECT_NE(item(QStringLiteral("duplicateIntroCard")), nullptr) << "before a scan: the introduction";
+    EXPECT_EQ(item(QStringLiteral("duplicateFigures")), nullptr);
+
+    click(QStringLiteral("scanLibraryNowButton"));
+    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    settle();
+    EXPECT_EQ(item(QStringLiteral("duplicateIntroCard")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("exactGroupsFigure:value")), QStringLiteral("1"));
+    EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
+    EXPECT_EQ(textOf(QStringLiteral("redundantCopiesFigure:value")), QStringLiteral("2"));
+    EXPECT_EQ(textOf(QStringLiteral("reclaimableSpaceFigure:value")), studio().duplicateReclaimableText());
+
+    EXPECT_EQ(textOf(QStringLiteral("duplicateGroupKind:0")), QStringLiteral("EXACT SHA-256"));
+    EXPECT_EQ(textOf(QStringLiteral("duplicateGroupKind:1")), QStringLiteral("FUZZY MATCH"));
+    EXPECT_TRUE(textOf(QStringLiteral("duplicateGroupReason:0")).startsWith(QStringLiteral("SHA-256 ")));
+    EXPECT_EQ(textOf(QStringLiteral("duplicateGroupReason:1")), QStringLiteral("Orbit – Cascade (±3s)"));
+    for (int group = 0; group < 2; ++group) {
+        SCOPED_TRACE(group);
+        const QString suffix = QStringLiteral("%1:").arg(group);
+        EXPECT_NE(item(QStringLiteral("keepBestBadge:") + suffix + QStringLiteral("0")), nullptr);
+        EXPECT_EQ(item(QStringLiteral("keepBestBadge:") + suffix + QStringLiteral("1")), nullptr);
+        EXPECT_EQ(item(QStringLiteral("duplicateCopyMark:") + suffix + QStringLiteral("0"))->property("symbol").toString(),
+                  QStringLiteral("checkmark.shield.fill"));
+        EXPECT_EQ(item(QStringLiteral("duplicateCopyMark:") + suffix + QStringLiteral("1"))->property("symbol").toString(),
+                  QStringLiteral("minus.circle"));
+    }
+    EXPECT_TRUE(textOf(QStringLiteral("duplicateCopyPath:1:0")).endsWith(QStringLiteral("Depths/01 Cascade.flac")))
+        << "the FLAC is kept over the MP3";
+    EXPECT_TRUE(textOf(QStringLiteral("duplicateCopyPath:1:1")).endsWith(QStringLiteral("Old Rips/Cascade.mp3")));
+    expectEveryButtonNamed();
+
+    // "Keep Best Quality" on the exact group: the second copy goes to the Trash, the kept one stays,
+    // and after the new scan only the fuzzy group is left.
+    const QString trashed = textOf(QStringLiteral("duplicateCopyPath:0:1"));
+    const QString kept = textOf(QStringLiteral("duplicateCopyPath:0:0"));
+    ASSERT_TRUE(QFile::exists(trashed));
+    click(QStringLiteral("keepBestQualityButton:0"));
+    ASSERT_TRUE(waitUntil([&] {
+        return studio().duplicateExactGroupCount() == 0 && !studio().isScanningDuplicates() && studio().duplicateGroups()->count() == 1;
+    }));
+    settle();
+    EXPECT_FALSE(QFile::exists(trashed));
+    EXPECT_TRUE(QFile::exists(kept));
+    const QString name = QFileInfo(trashed).fileName();
+    EXPECT_TRUE(QFile::exists(trashFolder() + QStringLiteral("/files/") + name));
+    QFile info(trashFolder() + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << "the Trash records where the file came from";
+    const QList<QByteArray> lines = info.readAll().split('\n');
+    EXPECT_EQ(lines.value(0), QByteArray("[Trash Info]"));
+    EXPECT_TRUE(lines.contains("Path=" + QUrl::toPercentEncoding(trashed, "/"))) << info.fileName().toStdString();
+    EXPECT_EQ(textOf(QStringLiteral("exactGroupsFigure:value")), QStringLiteral("0"));
+    EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
+    EXPECT_TRUE(textOf(QStringLiteral("duplicateGroupReason:0")).startsWith(QStringLiteral("Orbit")));
+    EXPECT_EQ(item(QStringLiteral("duplicateGroup:1")), nullptr);
+    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicateReclaimableText()));
+}
+
+TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresAndTheZeroCard)
+{
+    open(Library::unique);
+    showDestination("duplicateFinder");
+    click(QStringLiteral("scanDuplicatesButton"));
+    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    settle();
+    const std::pair<const char*, const char*> figures[] = {
+        {"exactGroupsFigure:value", "0"}, {"fuzzyGroupsFigure:value", "0"}, {"redundantCopiesFigure:value", "0"},
+        {"reclaimableSpaceFigure:value", "0 B"}};
+    for (const auto& [figure, value] : figures)
+        EXPECT_EQ(textOf(QString::fromLatin1(figure)), QString::fromLatin1(value)) << figure;
+    EXPECT_NE(item(QStringLiteral("zeroDuplicatesCard")), nullptr);
+    EXPECT_EQ(textOf(QStringLiteral("zeroDuplicatesTitle")), QStringLiteral("Zero Duplicates Found"));
+    EXPECT_EQ(item(QStringLiteral("duplicateGroup:0")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("duplicateIntroCard")), nullptr);
+}
+
+// ---- pictures of both views ----
+
+struct ScreenshotCase {
+    const char* name;
+    Library library;
+    const char* language;
+};
+
+class SignalAndDuplicatesScreenshots : public SignalAndDuplicatesWindowTest,
+                                       public testing::WithParamInterface<ScreenshotCase> {};
+
+TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
+{
+    const ScreenshotCase& c = GetParam();
+    const LoadedNullSink usbDAC(QStringLiteral("test_alsa_usb"),
+                                QStringLiteral("device.description='Test USB DAC' device.bus=usb alsa.card=1 alsa.device=0"));
+    const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
+    open(c.library);
+    studio().setLanguage(QString::fromLatin1(c.language));
+    const bool filled = c.library != Library::empty;
+    if (filled) {
+        studio().applyEQPreset(QStringLiteral("audiophileWarm"));
+        studio().playTrack(trackTitled("Aurora"), studio().tracks());
+    }
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().outputDeviceList()->count() >= 4; }, std::chrono::seconds(5)));
+    settle(300);
+    EXPECT_EQ(item(QStringLiteral("rateMatchButton")) != nullptr, filled);
+    screenshot(QStringLiteral("dacstudio-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
+    expectEveryButtonNamed();
+    QQuickItem* devices = item(QStringLiteral("outputDevicesCard"));
+    ASSERT_NE(devices, nullptr);
+    scrollIntoView(*devices);
+    screenshot(QStringLiteral("dacstudio-devices-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
+
+    showDestination("duplicateFinder");
+    screenshot(QStringLiteral("duplicates-intro-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
+    studio().scanForDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    settle(300);
+    EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")) != nullptr, c.library != Library::withDuplicates);
+    screenshot(QStringLiteral("duplicates-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
+    expectEveryButtonNamed();
+    studio().setLanguage(QStringLiteral("en"));
+}
+
+const ScreenshotCase screenshotCases[] = {
+    {"filled", Library::withDuplicates, "en"},
+    {"filled", Library::withDuplicates, "tr"},
+    {"empty", Library::empty, "en"},
+    {"empty", Library::empty, "tr"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Workspaces, SignalAndDuplicatesScreenshots, testing::ValuesIn(screenshotCases),
+                         [](const testing::TestParamInfo<ScreenshotCase>& info) {
+                             return std::string(info.param.name) + "_" + info.param.language;
+                         });
+
+} // namespace
