@@ -276,7 +276,7 @@ void MusicStudioViewModel::scanForDuplicates()
     if (m_isScanningDuplicates)
         return;
     setFlag(m_isScanningDuplicates, true, &MusicStudioViewModel::isScanningDuplicatesChanged);
-    runInBackground<QList<DuplicateTrackGroup>>(
+    runInLowPriorityBackground<QList<DuplicateTrackGroup>>(
         [tracks = m_tracks] { return MusicDuplicateFinder::scan(tracks, 3, true); },
         [this](QList<DuplicateTrackGroup> groups) {
             auto summary = std::make_shared<DuplicateScanSummary>();

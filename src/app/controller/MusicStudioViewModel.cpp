@@ -89,6 +89,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_librarySaveDebounceTask(m_clock)
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
+    m_lowPriorityWorkers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.lowPriorityWorkers"));
     m_libraryCountsText = ::libraryCountsText(0, 0, m_language);
     m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
 
@@ -125,6 +126,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
 MusicStudioViewModel::~MusicStudioViewModel()
 {
     m_workers.waitForDone();
+    m_lowPriorityWorkers.waitForDone();
     m_engine->setNowPlayingCenter(nullptr);
 }
 

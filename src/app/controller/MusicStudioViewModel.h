@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/BackgroundThreadPriority.h"
 #include "app/controller/DeferredTask.h"
 #include "app/controller/LibraryIndex.h"
 #include "app/controller/LiveStatusPublisher.h"
@@ -601,6 +602,12 @@ private:
     // is gone by then.
     template <typename Result>
     void runInBackground(std::function<Result()> job, std::function<void(Result)> done);
+    // The same on a worker that yields the processor to the window's threads, for work that runs for
+    // seconds (a duplicate scan of a large library) and must not make the window stutter.
+    template <typename Result>
+    void runInLowPriorityBackground(std::function<Result()> job, std::function<void(Result)> done);
+    template <typename Result>
+    void runOn(QThreadPool& pool, std::function<Result()> job, std::function<void(Result)> done);
 
     MusicLibraryStore& m_store;
     MusicLibraryScanner& m_scanner;
@@ -676,14 +683,34 @@ private:
     quint64 m_dacRefreshGeneration = 0;
 
     std::unique_ptr<MusicPlaybackEngine> m_engine;
-    QThreadPool m_workers; // last member: destroyed first, so no worker outlives the state above
+    // The last members: destroyed first, so no worker outlives the state above.
+    QThreadPool m_workers;
+    QThreadPool m_lowPriorityWorkers; // their threads lower their own priority (lowerCurrentThreadPriority)
 };
 
 template <typename Result>
 void MusicStudioViewModel::runInBackground(std::function<Result()> job, std::function<void(Result)> done)
 {
+    runOn<Result>(m_workers, std::move(job), std::move(done));
+}
+
+template <typename Result>
+void MusicStudioViewModel::runInLowPriorityBackground(std::function<Result()> job, std::function<void(Result)> done)
+{
+    runOn<Result>(
+        m_lowPriorityWorkers,
+        [job = std::move(job)] {
+            lowerCurrentThreadPriority();
+            return job();
+        },
+        std::move(done));
+}
+
+template <typename Result>
+void MusicStudioViewModel::runOn(QThreadPool& pool, std::function<Result()> job, std::function<void(Result)> done)
+{
     const QPointer<MusicStudioViewModel> guard(this);
-    m_workers.start([this, guard, job = std::move(job), done = std::move(done)]() mutable {
+    pool.start([this, guard, job = std::move(job), done = std::move(done)]() mutable {
         Result result = job();
         // `this` only names the receiving thread: the destructor waits for the workers, and the guard
         // drops the result when the controller is gone by the time the queued call runs.
