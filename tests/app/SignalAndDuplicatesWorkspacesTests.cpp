@@ -5,6 +5,7 @@
 #include "app/ZorvMusicApplication.h"
 #include "app/controller/MusicStudioViewModel.h"
 #include "app/fixtures/StudioFixtures.h"
+#include "app/fixtures/WindowFixtures.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/playback/MusicPlaybackEngine.h"
 
@@ -60,18 +61,6 @@ void makeMusicFile(const QString& folder, const MusicFile& file)
               << QStringLiteral("-metadata") << QStringLiteral("artist=%1").arg(QString::fromUtf8(file.artist)) << path;
     const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"), arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-}
-
-// What a screen reader says for `item`: its Accessible.name, or else the button's own text.
-QString accessibleNameOf(const QQuickItem& item)
-{
-    for (const QObject* child : item.children())
-        if (child->inherits("QQuickAccessibleAttached")) {
-            const QString name = child->property("name").toString();
-            if (!name.isEmpty())
-                return name;
-        }
-    return item.property("text").toString();
 }
 
 // The rates a USB DAC's kernel driver lists, as /proc/asound shows them, for a sink that names card 1.
@@ -139,24 +128,10 @@ protected:
     MusicStudioViewModel& studio() { return m_application->studio(); }
     void settle(int milliseconds = 150) { QTest::qWait(milliseconds); }
 
-    static void collect(QQuickItem* root, QList<QQuickItem*>& items)
-    {
-        items.append(root);
-        for (QQuickItem* child : root->childItems())
-            collect(child, items);
-    }
-
-    QList<QQuickItem*> allItems() const
-    {
-        QList<QQuickItem*> items;
-        collect(m_window->contentItem(), items);
-        return items;
-    }
-
     // The visible item named `objectName`, or null.
     QQuickItem* item(const QString& objectName) const
     {
-        for (QQuickItem* candidate : allItems())
+        for (QQuickItem* candidate : itemsUnder(m_window->contentItem()))
             if (candidate->objectName() == objectName && candidate->isVisible())
                 return candidate;
         return nullptr;
@@ -216,15 +191,7 @@ protected:
         return none;
     }
 
-    void expectEveryButtonNamed()
-    {
-        for (QQuickItem* candidate : allItems()) {
-            if (!candidate->isVisible() || !candidate->inherits("QQuickAbstractButton"))
-                continue;
-            EXPECT_FALSE(accessibleNameOf(*candidate).trimmed().isEmpty())
-                << "a button without a name: " << candidate->objectName().toStdString();
-        }
-    }
+    void expectEveryButtonNamed() { EXPECT_EQ(unnamedButtons(m_window->contentItem()), QStringList()); }
 
     // The window as drawn, once the last message has gone, kept under `name` in the screenshot folder.
     void screenshot(const QString& name)

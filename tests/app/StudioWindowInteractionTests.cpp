@@ -1,6 +1,7 @@
 #include "app/ZorvMusicApplication.h"
 #include "app/controller/MusicStudioViewModel.h"
 #include "app/fixtures/StudioFixtures.h"
+#include "app/fixtures/WindowFixtures.h"
 #include "core/library/MusicLibraryStore.h"
 
 #include "support/ExternalTool.h"
@@ -57,18 +58,6 @@ void makeSampleFile(const QString& path, const SampleFile& file)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 }
 
-// What a screen reader says for `item`: its Accessible.name, or else the button's own text.
-QString accessibleNameOf(const QQuickItem& item)
-{
-    for (const QObject* child : item.children())
-        if (child->inherits("QQuickAccessibleAttached")) {
-            const QString name = child->property("name").toString();
-            if (!name.isEmpty())
-                return name;
-        }
-    return item.property("text").toString();
-}
-
 // The real studio window on a library scanned from generated files (or none), driven with Qt Test's
 // mouse and key events on the window.
 class StudioWindowInteractionTest : public testing::Test {
@@ -109,21 +98,14 @@ protected:
     // Lets bindings, layouts and animations catch up.
     void settle(int milliseconds = 120) { QTest::qWait(milliseconds); }
 
-    // Every item drawn in the window (or a popup of it), through the visual tree, which holds the
-    // delegates of the lists and the items of the loaders.
-    static void collect(QQuickItem* root, QList<QQuickItem*>& items)
+    // The root of everything drawn in the window, popups included.
+    QQuickItem* windowRoot() const
     {
-        items.append(root);
-        for (QQuickItem* child : root->childItems())
-            collect(child, items);
+        return m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     }
 
-    QList<QQuickItem*> allItems() const
-    {
-        QList<QQuickItem*> items;
-        collect(m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem(), items);
-        return items;
-    }
+    // Every item drawn in the window (or a popup of it).
+    QList<QQuickItem*> allItems() const { return itemsUnder(windowRoot()); }
 
     // The visible item named `objectName` (the last one drawn, when several are).
     QQuickItem* item(const QString& objectName) const
@@ -163,9 +145,7 @@ protected:
         QQuickItem* table = item(QStringLiteral("trackTable"));
         if (!table)
             return nullptr;
-        QList<QQuickItem*> rows;
-        collect(table, rows);
-        for (QQuickItem* candidate : std::as_const(rows))
+        for (QQuickItem* candidate : itemsUnder(table))
             if (candidate->isVisible() && candidate->property("trackID").isValid() && candidate->property("index").toInt() == row)
                 return candidate;
         return nullptr;
@@ -565,13 +545,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
         ASSERT_TRUE(image.save(QDir(screenshotDirectory()).filePath(name)));
 
         // Every button a screen reader reaches says what it is.
-        for (QQuickItem* candidate : allItems()) {
-            if (!candidate->isVisible() || !candidate->inherits("QQuickAbstractButton"))
-                continue;
-            EXPECT_FALSE(accessibleNameOf(*candidate).trimmed().isEmpty())
-                << "a button without a name: " << candidate->objectName().toStdString() << " in "
-                << (candidate->parentItem() ? candidate->parentItem()->metaObject()->className() : "");
-        }
+        EXPECT_EQ(unnamedButtons(windowRoot()), QStringList());
     }
 }
 
