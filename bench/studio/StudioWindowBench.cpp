@@ -8,6 +8,7 @@
 
 #include "app/ZorvMusicApplication.h"
 #include "app/controller/MusicStudioViewModel.h"
+#include "studio/WindowFrames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,33 +50,6 @@ double residentMegabytes()
     return -1;
 }
 
-void waitFor(const std::function<bool()>& condition, int timeoutMs = 60000)
-{
-    // Sleeps in the event loop between looks, so that the program's own threads have the machine.
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-// Waits for the next frame the window shows; its duration in milliseconds, from the request.
-double nextFrame(QQuickWindow& window, const std::function<void()>& change)
-{
-    QEventLoop loop;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    change();
-    window.update();
-    loop.exec();
-    QObject::disconnect(connection);
-    return timer.nsecsElapsed() / 1e6;
-}
-
 QQuickItem* findItem(QQuickItem* root, const QString& objectName)
 {
     if (root->objectName() == objectName && root->isVisible())
@@ -84,12 +58,6 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName)
         if (QQuickItem* found = findItem(child, objectName))
             return found;
     return nullptr;
-}
-
-void report(const char* name, double value, const char* unit)
-{
-    std::printf("%s %.2f %s\n", name, value, unit);
-    std::fflush(stdout);
 }
 
 // Scrolls the flickable named `objectName` a page at a time (at most `pages`) and reports its frames.
@@ -105,14 +73,8 @@ void scrollAndReport(QQuickWindow& window, const QString& objectName, const char
     const double end = view->property("contentHeight").toDouble() - page;
     for (int step = 0; step < pages && view->property("contentY").toDouble() < end; ++step)
         frames.push_back(nextFrame(window, [&] { view->setProperty("contentY", std::min(end, view->property("contentY").toDouble() + page)); }));
-    if (frames.empty())
-        return;
-    std::sort(frames.begin(), frames.end());
-    const auto at = [&](double fraction) { return frames[std::min(frames.size() - 1, size_t(fraction * frames.size()))]; };
-    std::printf("%s-pages %zu\n", label, frames.size());
-    report((std::string(label) + "-frame-p50").c_str(), at(0.5), "ms");
-    report((std::string(label) + "-frame-p95").c_str(), at(0.95), "ms");
-    report((std::string(label) + "-frame-max").c_str(), frames.back(), "ms");
+    if (!frames.empty())
+        reportFrameTimes(label, "pages", std::move(frames));
 }
 
 } // namespace
