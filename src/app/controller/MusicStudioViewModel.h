@@ -445,6 +445,25 @@ private:
     SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
 
 public:
+    // ---- settings page, popover and mini bar (MusicStudioSettingsActions.cpp) ----
+    Q_PROPERTY(bool showMiniBarOnMinimize READ showMiniBarOnMinimize NOTIFY configChanged)
+    Q_PROPERTY(bool startInMenuBarOnly READ startInMenuBarOnly NOTIFY configChanged)
+    Q_PROPERTY(bool hideDockIcon READ hideDockIcon NOTIFY configChanged)
+    Q_PROPERTY(QString visualizerStyle READ visualizerStyleName NOTIFY configChanged)
+    // The release the version screen shows when the build ships no release log, as a JSON object.
+    Q_PROPERTY(QVariantList fallbackReleases READ fallbackReleases CONSTANT)
+    bool showMiniBarOnMinimize() const { return m_config.showMiniBarOnMinimize; }
+    bool startInMenuBarOnly() const { return m_config.startInMenuBarOnly; }
+    bool hideDockIcon() const { return m_config.hideDockIcon; }
+    QString visualizerStyleName() const { return m_config.visualizerStyle.rawValue(); }
+    static QVariantList fallbackReleases();
+    // A settings switch: the configuration key it sets (ConfigPreferenceSwitch) and its new value; saved at
+    // once. False for a name that is no switch.
+    Q_INVOKABLE bool setPreference(const QString& name, bool on);
+    // "10-Band EQ (<preset>)" in the language of `languageCode`.
+    Q_INVOKABLE QString equalizerSwitchLabel(const QString& languageCode) const;
+    // "<n> tracks in library" in the language of `languageCode`.
+    Q_INVOKABLE QString libraryTrackCountCaption(const QString& languageCode) const;
     // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
     // The open album as the library holds it now; the album as it was opened when the library no longer
     // has it; none when no album is open.

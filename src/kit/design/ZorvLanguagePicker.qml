@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Templates as T
 
 // The language menu: the system's language, a divider, then every language by its display name. It
@@ -12,7 +11,7 @@ Row {
     property string title
     property bool showTitle: true
     property alias model: choices
-    readonly property bool popupOpen: box.popupVisible
+    readonly property bool popupOpen: box.popup.visible
 
     signal languageChosen(string code)
 
@@ -72,7 +71,7 @@ Row {
             radius: ZorvGlassTokens.buttonRadius
             color: box.hovered ? ZorvGlassTokens.surface3 : ZorvGlassTokens.surface2
             border.width: 1
-            border.color: box.popupVisible ? ZorvGlassTokens.borderStrong : ZorvGlassTokens.borderSubtle
+            border.color: box.popup.visible ? ZorvGlassTokens.borderStrong : ZorvGlassTokens.borderSubtle
         }
 
         delegate: T.ItemDelegate {

@@ -64,7 +64,7 @@ Item {
         case "batchTagEditor": return "qrc:/zorvmusic/workspaces/BatchTagEditorView.qml"
         case "duplicateFinder": return "qrc:/zorvmusic/workspaces/DuplicateFinderView.qml"
         case "dacAndEQ": return "qrc:/zorvmusic/workspaces/DACAndEQStudioView.qml"
-        case "settings": return ""
+        case "settings": return "qrc:/zorvmusic/workspaces/MusicSettingsView.qml"
         default: return "qrc:/zorvmusic/workspaces/TrackLibraryWorkspaceView.qml"
         }
     }

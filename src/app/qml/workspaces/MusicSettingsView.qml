@@ -1,0 +1,271 @@
+import QtQuick
+import QtQuick.Controls.Fusion
+import QtQuick.Layouts
+import Zorv.Design
+import ZorvMusic 1.0
+import "../components"
+
+// The settings destination: the watched folders, the preferences (switches, visualizer style, language,
+// playlists) and the version and logs screen.
+Flickable {
+    id: page
+
+    readonly property int padding: 20
+    readonly property int headlineSize: 15
+
+    contentWidth: width
+    contentHeight: column.implicitHeight + 2 * padding
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+    // A card's heading: an icon and a title.
+    component CardHeading: Row {
+        property string symbol
+        property string text
+        spacing: 8
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: parent.symbol
+            size: 16
+            color: ZorvGlassTokens.accent
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.text
+            color: ZorvGlassTokens.textPrimary
+            font.pixelSize: page.headlineSize
+            font.weight: Font.DemiBold
+        }
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: ZorvGlassTokens.borderSubtle
+    }
+
+    ColumnLayout {
+        id: column
+        x: page.padding
+        y: page.padding
+        width: page.width - 2 * page.padding
+        spacing: 18
+
+        ZorvGlassCard {
+            objectName: "watchedFoldersCard"
+            Layout.fillWidth: true
+            implicitHeight: foldersColumn.implicitHeight + 2 * padding
+
+            ColumnLayout {
+                id: foldersColumn
+                width: parent.width
+                spacing: 10
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    CardHeading {
+                        symbol: "folder.fill"
+                        text: Studio.t("Watched Music Folders", "İzlenen Müzik Klasörleri", Studio.language)
+                    }
+                    Item { Layout.fillWidth: true }
+                    ZorvPrimaryButton {
+                        objectName: "addFolderButton"
+                        text: Studio.t("Add Folder", "Klasör Ekle", Studio.language)
+                        Accessible.name: text
+                        icon.source: "qrc:/zorvmusic/symbols/folder.badge.plus.svg"
+                        onClicked: Studio.addWatchedFolderViaPanel()
+                    }
+                    ZorvGlassButton {
+                        objectName: "rescanButton"
+                        text: Studio.t("Rescan Now", "Şimdi Tara", Studio.language)
+                        Accessible.name: text
+                        icon.source: "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
+                        onClicked: Studio.rescanLibrary(false)
+                    }
+                }
+
+                Text {
+                    objectName: "noWatchedFoldersText"
+                    visible: Studio.watchedFolders.length === 0
+                    text: Studio.t("No watched folders configured.", "İzlenen klasör tanımlanmadı.", Studio.language)
+                    color: ZorvGlassTokens.textMuted
+                    font.pixelSize: ZorvGlassTokens.captionFontSize
+                }
+
+                Repeater {
+                    objectName: "watchedFolderRows"
+                    model: Studio.watchedFolders
+                    delegate: Rectangle {
+                        id: folderRow
+                        required property string modelData
+                        required property int index
+                        objectName: "watchedFolderRow_" + index
+                        Layout.fillWidth: true
+                        implicitHeight: folderLine.implicitHeight + 16
+                        radius: 8
+                        color: ZorvGlassTokens.surface1
+
+                        RowLayout {
+                            id: folderLine
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            spacing: 8
+                            SymbolIcon {
+                                symbol: "folder"
+                                size: 14
+                                color: ZorvGlassTokens.textSecondary
+                            }
+                            Text {
+                                objectName: "watchedFolderPath"
+                                Layout.fillWidth: true
+                                text: folderRow.modelData
+                                color: ZorvGlassTokens.textPrimary
+                                font.pixelSize: 12
+                                elide: Text.ElideMiddle
+                            }
+                            SurfaceIconButton {
+                                objectName: "removeWatchedFolder_" + folderRow.index
+                                iconName: "trash"
+                                size: 24
+                                tint: ZorvGlassTokens.textSecondary
+                                Accessible.name: Studio.t("Remove Folder", "Klasörü Kaldır", Studio.language)
+                                onClicked: Studio.removeWatchedFolder(folderRow.modelData)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ZorvGlassCard {
+            objectName: "preferencesCard"
+            Layout.fillWidth: true
+            implicitHeight: preferencesColumn.implicitHeight + 2 * padding
+
+            ColumnLayout {
+                id: preferencesColumn
+                width: parent.width
+                spacing: 10
+
+                CardHeading {
+                    symbol: "slider.horizontal.3"
+                    text: Studio.t("Playback, M3U8 Playlists & Preferences", "Oynatma, M3U8 Listeleri & Tercihler", Studio.language)
+                }
+                SettingsPreferenceSwitch {
+                    Layout.fillWidth: true
+                    preference: "gaplessEnabled"
+                    value: Studio.gaplessEnabled
+                    text: Studio.t("Gapless Playback (Pre-schedule matching sample-rate next track seamlessly)",
+                                   "Kesintisiz Oynatma (Eşleşen sonraki parçayı boşluksuz önceden zamanla)", Studio.language)
+                }
+                SettingsPreferenceSwitch {
+                    Layout.fillWidth: true
+                    preference: "showMiniBarOnMinimize"
+                    value: Studio.showMiniBarOnMinimize
+                    text: Studio.t("Show Floating Desktop Mini Bar When Minimized or Closed",
+                                   "Pencere Küçültülünce veya Kapatılınca Masaüstünde Mini Bar Göster", Studio.language)
+                }
+                Divider {}
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Text {
+                        text: Studio.t("Audio Visualizer Style", "Ses Gösterge Stili", Studio.language)
+                        color: ZorvGlassTokens.textPrimary
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+                    ZorvFlowLayout {
+                        objectName: "visualizerStyleButtons"
+                        Layout.fillWidth: true
+                        spacing: 7
+                        lineSpacing: 7
+                        Repeater {
+                            model: Studio.visualizerStyleChoices(Studio.language)
+                            delegate: ZorvGlassButton {
+                                required property var modelData
+                                objectName: "visualizerStyle_" + modelData.rawValue
+                                text: modelData.name
+                                Accessible.name: text
+                                icon.source: "qrc:/zorvmusic/symbols/" + modelData.symbolName + ".svg"
+                                isActive: Studio.visualizerStyle === modelData.rawValue
+                                onClicked: Studio.setVisualizerStyle(modelData.rawValue)
+                            }
+                        }
+                    }
+                }
+
+                SettingsPreferenceSwitch {
+                    Layout.fillWidth: true
+                    preference: "startInMenuBarOnly"
+                    value: Studio.startInMenuBarOnly
+                    text: Studio.t("Start in Menu Bar Only", "Yalnızca Menü Çubuğunda Başlat", Studio.language)
+                }
+                SettingsPreferenceSwitch {
+                    Layout.fillWidth: true
+                    preference: "hideDockIcon"
+                    value: Studio.hideDockIcon
+                    text: Studio.t("Hide Dock Icon (Menu Bar Mode)", "Dock Simgesini Gizle (Menü Çubuğu Modu)", Studio.language)
+                }
+                Text {
+                    objectName: "noTrayNote"
+                    Layout.fillWidth: true
+                    visible: !Studio.isSystemTrayAvailable
+                    text: Studio.t("This desktop shows no tray icons, so the two options above have no effect: ZorvMusic always opens its studio window, and closing it quits.",
+                                   "Bu masaüstü tepsi simgelerini göstermiyor, bu yüzden yukarıdaki iki seçeneğin etkisi yok: ZorvMusic her zaman stüdyo penceresini açar ve pencere kapanınca çıkar.", Studio.language)
+                    color: ZorvGlassTokens.warning
+                    font.pixelSize: ZorvGlassTokens.captionFontSize
+                    wrapMode: Text.Wrap
+                }
+                Divider {}
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "interfaceLanguageLabel"
+                        text: Studio.t("Interface Language", "Arayüz Dili", Studio.language)
+                        color: ZorvGlassTokens.textPrimary
+                        font.pixelSize: 12
+                    }
+                    Item { Layout.fillWidth: true }
+                    ZorvLanguagePicker {
+                        objectName: "languagePicker"
+                        showTitle: false
+                        language: Studio.language
+                        onLanguageChosen: (code) => Studio.setLanguage(code)
+                    }
+                }
+                Divider {}
+
+                Row {
+                    spacing: 8
+                    ZorvGlassButton {
+                        objectName: "importPlaylistButton"
+                        text: Studio.t("Import M3U / M3U8 Playlist", "M3U / M3U8 Liste İçe Aktar", Studio.language)
+                        Accessible.name: text
+                        icon.source: "qrc:/zorvmusic/symbols/square.and.arrow.down.svg"
+                        onClicked: Studio.importM3UPlaylistViaPanel()
+                    }
+                    ZorvGlassButton {
+                        objectName: "exportLibraryButton"
+                        text: Studio.t("Export Library as M3U8", "Kütüphaneyi M3U8 Dışa Aktar", Studio.language)
+                        Accessible.name: text
+                        icon.source: "qrc:/zorvmusic/symbols/square.and.arrow.up.svg"
+                        onClicked: Studio.exportCurrentViewToM3U8ViaPanel()
+                    }
+                }
+            }
+        }
+
+        ZorvVersionAndLogsView {
+            objectName: "versionAndLogs"
+            Layout.fillWidth: true
+            appName: "ZorvMusic"
+            language: Studio.language
+            fallbackReleases: Studio.fallbackReleases
+        }
+    }
+}
