@@ -6,6 +6,7 @@
 #include "app/components/FFTSpectrumVisualizerView.h"
 #include "app/components/ScrubberDrag.h"
 #include "app/components/VolumeBarInteraction.h"
+#include "app/components/WindowDragPress.h"
 #include "app/models/AlbumDetailPage.h"
 #include "app/models/ArtistsUIState.h"
 #include "app/models/BatchTagFormState.h"
@@ -66,6 +67,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
     qmlRegisterType<VolumeBarInteraction>("ZorvMusic", 1, 0, "VolumeBarInteraction");
     qmlRegisterType<ScrubberDrag>("ZorvMusic", 1, 0, "ScrubberDrag");
+    qmlRegisterType<WindowDragPress>("ZorvMusic", 1, 0, "WindowDragPress");
     qmlRegisterType<FFTSpectrumVisualizerView>("ZorvMusic", 1, 0, "FFTSpectrumVisualizerView");
     qmlRegisterType<AdaptiveGridColumns>("ZorvMusic", 1, 0, "AdaptiveGridColumns");
     qmlRegisterType<AlbumDetailPage>("ZorvMusic", 1, 0, "AlbumDetailPage");
