@@ -1,6 +1,7 @@
 // The settings page's switches and the small texts of the popover and the mini bar, on the controller.
 #include "app/controller/ConfigPreferenceSwitch.h"
 #include "app/fixtures/StudioTest.h"
+#include "core/playback/MusicPlaybackEngine.h"
 #include "kit/version/ZorvMusicFallbackRelease.h"
 
 #include "support/TrackFixtures.h"
@@ -76,7 +77,7 @@ TEST_F(StudioSettingsActionsTest, popoverTextsFollowTheLibraryThePresetAndTheLan
         {"en", "flat", QStringLiteral("10-Band EQ (Flat)"), QStringLiteral("3 tracks in library")},
         {"tr", "flat", QStringLiteral("10-Bant EQ (Düz (Flat))"), QStringLiteral("3 parça")},
         {"en", "bassBoost", QStringLiteral("10-Band EQ (Bass Boost)"), QStringLiteral("3 tracks in library")},
-        {"de", "bassBoost", QStringLiteral("10-Band-EQ (Bass Boost)"), QStringLiteral("3 Titel in der Bibliothek")},
+        {"de", "bassBoost", QStringLiteral("10-Band-EQ (Bassverstärkung)"), QStringLiteral("3 Titel in der Bibliothek")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.preset);

@@ -47,7 +47,7 @@ TEST_F(ZorvLogEntryListModelTest, showsTheRecordsAtTheChosenLevelNewestFirst)
 {
     const struct {
         const char* level;
-        QStringList categories;
+        QList<const char*> categories;
     } cases[] = {
         {"debug", {"tags", "ipc", "library", "audio"}},
         {"info", {"tags", "ipc", "library"}},
@@ -58,7 +58,10 @@ TEST_F(ZorvLogEntryListModelTest, showsTheRecordsAtTheChosenLevelNewestFirst)
         SCOPED_TRACE(c.level);
         m_model.setMinimumLevelName(QString::fromLatin1(c.level));
         EXPECT_EQ(m_model.minimumLevelName(), QString::fromLatin1(c.level));
-        EXPECT_EQ(column(ZorvLogEntryListModel::CategoryRole), c.categories);
+        QStringList categories;
+        for (const char* category : c.categories)
+            categories.append(QLatin1String(category));
+        EXPECT_EQ(column(ZorvLogEntryListModel::CategoryRole), categories);
         EXPECT_EQ(m_model.count(), c.categories.size());
     }
     m_model.setMinimumLevelName(QStringLiteral("verbose"));

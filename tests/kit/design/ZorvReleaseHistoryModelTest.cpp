@@ -47,10 +47,10 @@ TEST_F(ZorvReleaseHistoryModelTest, bundledLogComesFirstAndFallbackStandsInWitho
         QStringList buildLines;
         QStringList dates;
     } cases[] = {
-        {"the bundle's log, this app's records, newest first", bundleWithLog(log), {"v1.1.0", "v1.0.1"},
-         {"Build 110 · minor/Added", "Build 101 · patch/Changed"}, {"2026-12-10", "2026-12-01"}},
+        {"the bundle's log, this app's records, newest first", bundleWithLog(log), {QStringLiteral("v1.1.0"), QStringLiteral("v1.0.1")},
+         {QStringLiteral("Build 110 · minor/Added"), QStringLiteral("Build 101 · patch/Changed")}, {QStringLiteral("2026-12-10"), QStringLiteral("2026-12-01")}},
         {"no log: the fallback, a record that does not read left out", ZorvAppBundle{std::nullopt, std::nullopt, QString()},
-         {"v1.0.0"}, {"Build 100 · major/Added"}, {"2026-11-22"}},
+         {QStringLiteral("v1.0.0")}, {QStringLiteral("Build 100 · major/Added")}, {QStringLiteral("2026-11-22")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,9 +88,9 @@ TEST_F(ZorvReleaseHistoryModelTest, summariesFollowTheLanguage)
         QString summary;
         QStringList details;
     } cases[] = {
-        {"en", QStringLiteral("English summary"), {"One"}},
-        {"tr", QStringLiteral("Türkçe özet"), {"Bir"}},
-        {"de", QStringLiteral("English summary"), {"One"}},
+        {"en", QStringLiteral("English summary"), {QStringLiteral("One")}},
+        {"tr", QStringLiteral("Türkçe özet"), {QStringLiteral("Bir")}},
+        {"de", QStringLiteral("English summary"), {QStringLiteral("One")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
