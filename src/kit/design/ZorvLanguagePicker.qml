@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Zorv.Design
 
 // The language menu: the system's language, a divider, then every language by its display name. It
 // shows `language` (a code) unless the user follows the system; a choice is announced through

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Zorv.Design
 
 // The version screen: the running version, the release history and the recent records of the
 // application's log, with a level filter, copy, the log folder and clear. With `closable` it shows a
