@@ -135,6 +135,16 @@ protected:
         EXPECT_TRUE(window.grabWindow().save(QDir(directory).filePath(name))) << name.toStdString();
     }
 
+    // "<stem>-en.png" and "<stem>-tr.png"; the interface is English again afterwards.
+    static void keepWindowShotsInBothLanguages(MusicStudioViewModel& viewModel, QQuickWindow& window, const QString& stem)
+    {
+        for (const char* language : {"en", "tr"}) {
+            viewModel.setLanguage(QLatin1String(language));
+            keepWindowShot(window, QStringLiteral("%1-%2.png").arg(stem, QLatin1String(language)));
+        }
+        viewModel.setLanguage(QStringLiteral("en"));
+    }
+
     // The popover, once it shows; it lives until it loses the focus.
     QQuickWindow* openPopover(ZorvMusicAppDelegate& delegate)
     {
@@ -301,10 +311,7 @@ TEST_F(SettingsAndSurfacesTest, watchedFoldersAreAddedThroughTheChooserAndRemove
     EXPECT_EQ(itemNamed(item(window, "watchedFolderRow_0"), QStringLiteral("watchedFolderPath"))->property("text").toString(), folder);
     EXPECT_FALSE(item(window, "noWatchedFoldersText")->isVisible());
     EXPECT_TRUE(waitUntil([&] { return savedConfig().value(QStringLiteral("watchedFolders")).toArray().contains(folder); }, 5s));
-    keepWindowShot(window, QStringLiteral("settings-folders-en.png"));
-    delegate.viewModel().setLanguage(QStringLiteral("tr"));
-    keepWindowShot(window, QStringLiteral("settings-folders-tr.png"));
-    delegate.viewModel().setLanguage(QStringLiteral("en"));
+    keepWindowShotsInBothLanguages(delegate.viewModel(), window, QStringLiteral("settings-folders"));
 
     ASSERT_NO_FATAL_FAILURE(click(window, "removeWatchedFolder_0"));
     EXPECT_TRUE(waitUntil([&] { return item(window, "watchedFolderRow_0") == nullptr; }, 5s)) << "the row goes";
@@ -365,10 +372,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
     for (const char* shownWithTrack : {"popoverQualityBadge", "popoverSeekBar", "popoverSignalPath"})
         EXPECT_NE(shown(*popover, shownWithTrack), nullptr) << shownWithTrack;
     EXPECT_EQ(item(*popover, "popoverPlayPause")->property("symbol").toString(), QStringLiteral("pause.circle.fill"));
-    keepWindowShot(*popover, QStringLiteral("popover-playing-en.png"));
-    viewModel.setLanguage(QStringLiteral("tr"));
-    keepWindowShot(*popover, QStringLiteral("popover-playing-tr.png"));
-    viewModel.setLanguage(QStringLiteral("en"));
+    keepWindowShotsInBothLanguages(viewModel, *popover, QStringLiteral("popover-playing"));
 
     // The controls call the controller.
     click(*popover, *item(*popover, "popoverPlayPause"));
@@ -416,10 +420,7 @@ TEST_F(SettingsAndSurfacesTest, miniBarShowsItsTextsAndControlsWithAndWithoutATr
               QStringLiteral("first — Unknown Artist\nDrag to move · Double-click to open Studio"));
     EXPECT_TRUE(item(*bar, "miniBarProgress")->property("isEnabled").toBool());
     EXPECT_EQ(item(*bar, "miniBarPlayPause")->property("symbol").toString(), QStringLiteral("pause.fill"));
-    keepWindowShot(*bar, QStringLiteral("mini-bar-playing-en.png"));
-    viewModel.setLanguage(QStringLiteral("tr"));
-    keepWindowShot(*bar, QStringLiteral("mini-bar-playing-tr.png"));
-    viewModel.setLanguage(QStringLiteral("en"));
+    keepWindowShotsInBothLanguages(viewModel, *bar, QStringLiteral("mini-bar-playing"));
     click(*bar, *item(*bar, "miniBarPlayPause"));
     EXPECT_TRUE(waitUntil([&] { return !viewModel.isPlaying(); })) << "play/pause pauses";
 }
