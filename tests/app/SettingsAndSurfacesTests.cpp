@@ -50,13 +50,11 @@ std::set<QString> englishTextsWithTurkishForms()
 QStringList visibleTexts(QQuickItem* root)
 {
     QStringList texts;
-    if (!root->isVisible() || root->opacity() == 0)
-        return texts;
-    const QVariant text = root->property("text");
-    if (text.isValid() && !text.toString().isEmpty())
-        texts.append(text.toString());
-    for (QQuickItem* child : root->childItems())
-        texts += visibleTexts(child);
+    for (QQuickItem* item : itemsUnder(root)) {
+        const QVariant text = item->property("text");
+        if (item->isVisible() && item->opacity() > 0 && text.isValid() && !text.toString().isEmpty())
+            texts.append(text.toString());
+    }
     return texts;
 }
 
@@ -233,6 +231,7 @@ TEST_F(SettingsAndSurfacesTest, languagePickerSwitchesEveryVisibleText)
         return found;
     };
     ASSERT_GT(stillEnglish(before).size(), 20) << "the page shows its English texts";
+    EXPECT_EQ(unnamedButtons(window.contentItem()), QStringList()) << "every button of the page has a name";
     keepWindowShot(window, QStringLiteral("settings-en.png"));
 
     click(window, "languagePickerBox");
@@ -358,6 +357,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
                                     "popoverOpenStudio", "popoverOpenMiniBar", "popoverQuit"})
             EXPECT_NE(shown(*popover, control), nullptr) << control;
         EXPECT_EQ(item(*popover, "popoverPlayPause")->property("symbol").toString(), QStringLiteral("play.circle.fill"));
+        EXPECT_EQ(unnamedButtons(popover->contentItem()), QStringList());
         keepWindowShot(*popover, QStringLiteral("popover-idle-%1.png").arg(QLatin1String(texts.language)));
     }
     viewModel.setLanguage(QStringLiteral("en"));
@@ -404,6 +404,7 @@ TEST_F(SettingsAndSurfacesTest, miniBarShowsItsTextsAndControlsWithAndWithoutATr
                                     "miniBarRestore", "miniBarHide"})
             EXPECT_NE(shown(*bar, control), nullptr) << control;
         EXPECT_EQ(item(*bar, "miniBarPlayPause")->property("symbol").toString(), QStringLiteral("play.fill"));
+        EXPECT_EQ(unnamedButtons(bar->contentItem()), QStringList());
         keepWindowShot(*bar, QStringLiteral("mini-bar-idle-%1.png").arg(QLatin1String(texts.language)));
     }
     EXPECT_EQ(item(*bar, "miniBarRestore")->property("toolTip").toString(), QStringLiteral("ZorvMusic Stüdyoyu Büyüt"));
