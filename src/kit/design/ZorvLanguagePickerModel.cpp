@@ -79,8 +79,8 @@ QString ZorvLanguagePickerModel::defaultTitle() const
 QString ZorvLanguagePickerModel::systemRowLabel() const
 {
     const QString nativeName = ZorvLanguage::systemResolved().nativeName();
-    return zorvText(QStringLiteral("System Language (%1)").arg(nativeName),
-                    QStringLiteral("Sistem Dili (%1)").arg(nativeName), {}, m_language);
+    // Translated before the name goes in, so that the packs find the text.
+    return zorvText(QStringLiteral("System Language (%1)"), QStringLiteral("Sistem Dili (%1)"), {}, m_language).arg(nativeName);
 }
 
 void ZorvLanguagePickerModel::choose(int row)

@@ -77,6 +77,9 @@ TEST_F(ZorvLanguagePickerModelTest, systemRowAndTitleFollowTheBoundLanguage)
     EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 0);
     EXPECT_EQ(label(model, 0), QStringLiteral("Sistem Dili (Français)"));
     EXPECT_EQ(model.defaultTitle(), QStringLiteral("Dil"));
+    model.setLanguageCode(QStringLiteral("de"));
+    EXPECT_EQ(label(model, 0), QStringLiteral("Systemsprache (Français)")) << "a pack's language too";
+    model.setLanguageCode(QStringLiteral("tr"));
     model.setLanguageCode(QStringLiteral("no such code"));
     EXPECT_EQ(model.languageCode(), QStringLiteral("tr")) << "an unknown code changes nothing";
 }

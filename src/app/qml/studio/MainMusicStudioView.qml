@@ -55,7 +55,7 @@ Item {
         }
     }
 
-    // Which view shows a destination; those still being built show a short note.
+    // Which view shows a destination.
     function workspaceFor(destination) {
         switch (destination) {
         case "albums": return "qrc:/zorvmusic/workspaces/AlbumsGridWorkspaceView.qml"
@@ -67,17 +67,6 @@ Item {
         case "settings": return "qrc:/zorvmusic/workspaces/MusicSettingsView.qml"
         default: return "qrc:/zorvmusic/workspaces/TrackLibraryWorkspaceView.qml"
         }
-    }
-
-    WorkspacePlaceholderView {
-        objectName: "workspacePlaceholder"
-        x: 237
-        y: header.height + 1
-        width: view.width - 237
-        height: view.height - header.height - 1 - transport.height
-        visible: workspace.source.toString().length === 0
-        title: Studio.language, Studio.sidebar.titleOf(view.destination)
-        symbol: Studio.sidebar.symbolOf(view.destination)
     }
 
     ZorvToastBanner {
