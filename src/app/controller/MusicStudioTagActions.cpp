@@ -10,6 +10,7 @@
 #include "core/tags/BatchTagPatch.h"
 #include "core/tags/FilenameTagSuggestion.h"
 #include "core/tags/FilenameTemplate.h"
+#include "core/tags/naming/FileNameParts.h"
 #include "kit/files/ZorvFileError.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "kit/log/ZorvAppLogger.h"
@@ -328,11 +329,7 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
 
 QString MusicStudioViewModel::currentFileBaseName() const
 {
-    if (!m_currentTrack)
-        return {};
-    const QString name = fileNameOf(*m_currentTrack);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
+    return m_currentTrack ? FileNameParts::baseName(fileNameOf(*m_currentTrack)) : QString();
 }
 
 QString MusicStudioViewModel::formatLyricTimestamp(double seconds) const

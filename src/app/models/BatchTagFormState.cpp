@@ -22,13 +22,6 @@ QString fileNameOf(const AudioTrack& track)
     return ZorvFilePath::fromUrl(track.url).displayName();
 }
 
-QString extensionOf(const AudioTrack& track)
-{
-    const QString name = fileNameOf(track);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
-}
-
 QList<QUuid> idsOf(const QList<AudioTrack>& tracks)
 {
     QList<QUuid> ids;
@@ -117,8 +110,7 @@ QStringList BatchTagFormState::templateChoices()
 int BatchTagFormState::directlyWritableCount() const
 {
     return static_cast<int>(std::count_if(m_targets.cbegin(), m_targets.cend(), [](const AudioTrack& track) {
-        const QString extension = extensionOf(track);
-        return extension == u"mp3" || extension == u"flac";
+        return AudioTagEditorEngine::supportsDirectBinaryWrite(ZorvFilePath::fromUrl(track.url));
     }));
 }
 

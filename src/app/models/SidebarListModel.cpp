@@ -103,15 +103,3 @@ const SidebarListModel::Row* SidebarListModel::rowLeadingTo(const QString& desti
             return &row;
     return nullptr;
 }
-
-QString SidebarListModel::titleOf(const QString& destinationKey) const
-{
-    const Row* row = rowLeadingTo(destinationKey);
-    return row ? row->title : QString();
-}
-
-QString SidebarListModel::symbolOf(const QString& destinationKey) const
-{
-    const Row* row = rowLeadingTo(destinationKey);
-    return row ? row->symbol : QString();
-}

@@ -35,10 +35,6 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     void setRows(const QList<Row>& rows);
     void setSelectedDestination(const QString& destinationKey);
-    // The title and symbol of the row leading to `destinationKey`; empty when no row does.
-    Q_INVOKABLE QString titleOf(const QString& destinationKey) const;
-    Q_INVOKABLE QString symbolOf(const QString& destinationKey) const;
-
     // The badge text for a count: none at zero.
     static QString badgeFor(qsizetype count);
 
