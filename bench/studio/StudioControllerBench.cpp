@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -75,8 +76,11 @@ void constructedToIndexed(benchmark::State& state)
         environment.output = createAudioOutput(QStringLiteral("null"));
         environment.telemetry = &bus;
         MusicStudioViewModel studio(store, scanner, inspector, std::move(environment));
-        while (!studio.isLibraryLoaded())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // Waits in the event loop as the program does, leaving both cores to the read.
+        QEventLoop loaded;
+        QObject::connect(&studio, &MusicStudioViewModel::isLibraryLoadedChanged, &loaded, &QEventLoop::quit);
+        if (!studio.isLibraryLoaded())
+            loaded.exec();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         benchmark::DoNotOptimize(studio.albumsModel()->count());
     }

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -91,15 +92,37 @@ private:
     std::vector<std::vector<qsizetype>> m_members;
 };
 
+struct SearchTextsAndPaths {
+    QStringList searchTexts;
+    QHash<QString, qsizetype> indexByPath;
+};
+
+SearchTextsAndPaths searchTextsAndPaths(const QList<AudioTrack>& tracks)
+{
+    SearchTextsAndPaths made;
+    made.searchTexts.reserve(tracks.size());
+    made.indexByPath.reserve(tracks.size());
+    const TrackSearch search;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        made.searchTexts.append(search.searchText(tracks[i]));
+        made.indexByPath.insert(LibraryIndex::pathOf(tracks[i]), i);
+    }
+    return made;
+}
+
 } // namespace
 
 LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
 {
+    // The search texts and the path lookup depend on nothing else, so for a large library they are made
+    // on a second core while this one groups the albums and artists.
+    constexpr qsizetype tracksWorthASecondCore = 4096;
+    std::future<SearchTextsAndPaths> textsAndPaths =
+        std::async(tracks.size() >= tracksWorthASecondCore ? std::launch::async : std::launch::deferred,
+                   [&tracks] { return searchTextsAndPaths(tracks); });
+
     LibraryIndex index;
     index.m_indexByID.reserve(tracks.size());
-    index.m_indexByPath.reserve(tracks.size());
-    index.m_searchTexts.reserve(tracks.size());
-    const TrackSearch search;
 
     // An album is "artist::album" in lower case. Artists and albums repeat from track to track, so the
     // tracks are first grouped by their texts as stored (making no new strings), and only each distinct
@@ -110,8 +133,6 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const AudioTrack& track = tracks[i];
         index.m_indexByID.insert(track.id, i);
-        index.m_indexByPath.insert(pathOf(track), i);
-        index.m_searchTexts.append(search.searchText(track));
         if (track.isLossless()) {
             ++index.m_losslessTrackCount;
             if (track.isHiRes())
@@ -164,6 +185,9 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
         index.m_artists.push_back(std::move(group));
     }
     sortByName(index.m_artists, [](const Artist& artist) { return artist.name; });
+    SearchTextsAndPaths made = textsAndPaths.get();
+    index.m_searchTexts = std::move(made.searchTexts);
+    index.m_indexByPath = std::move(made.indexByPath);
     return index;
 }
 

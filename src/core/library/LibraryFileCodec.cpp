@@ -7,12 +7,21 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <simdjson.h>
 
 #include <array>
 #include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace ondemand = simdjson::ondemand;
 
@@ -70,22 +79,56 @@ void writePlaylist(ZorvJsonWriter& writer, const UserPlaylist& playlist)
     throw LibraryFileCodec::DecodeError(description);
 }
 
+// A member's key as written, without a copy when it has no escapes (the program never writes any).
+std::string_view keyOf(simdjson::simdjson_result<ondemand::field>& member)
+{
+    const char* const start = member.key().value().raw();
+    for (const char* end = start;; ++end) {
+        if (*end == '"')
+            return {start, static_cast<std::size_t>(end - start)};
+        if (*end == '\\')
+            return member.unescaped_key().value();
+    }
+}
+
 QString keyText(std::string_view key)
 {
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 
+// Texts that repeat from track to track (artists, albums, genres) are made once and shared,
+// which saves an allocation per field and keeps a large library small in memory. The views point into
+// the parser's own buffer, which lives as long as the document.
+using SharedTexts = std::unordered_map<std::string_view, QString>;
+
 // Every reader names the key it reads, so that an error says where the file is damaged.
 struct Reader {
-    QString where; // "track 3", "playlist 1", "the library"
+    const char* entry = nullptr; // "track", "playlist"; none for the library itself
+    qsizetype position = 0;      // 1-based, within its array
+    SharedTexts* sharedTexts = nullptr;
+
+    // "track 3", "playlist 1", "the library": made only when an error needs it.
+    QString where() const
+    {
+        return entry ? QStringLiteral("%1 %2").arg(QLatin1StringView(entry)).arg(position) : QStringLiteral("the library");
+    }
 
     [[noreturn]] void wrongType(std::string_view key, const char* expected) const
     {
-        fail(QStringLiteral("%1: \"%2\" is not %3").arg(where, keyText(key), QLatin1StringView(expected)));
+        fail(QStringLiteral("%1: \"%2\" is not %3").arg(where(), keyText(key), QLatin1StringView(expected)));
     }
 
+    // A string without escapes is taken from the document as it stands; only the rare escaped one is
+    // copied, unescaped, into the parser's buffer. Of a 100,000-track library that copy would be tens
+    // of megabytes of fresh memory, which costs more to touch than the parse itself.
     std::string_view string(ondemand::value& value, std::string_view key) const
     {
+        std::string_view token = value.raw_json_token();
+        while (!token.empty() && std::isspace(static_cast<unsigned char>(token.back())))
+            token.remove_suffix(1);
+        if (token.size() >= 2 && token.front() == '"' && token.back() == '"'
+            && token.find('\\') == std::string_view::npos)
+            return token.substr(1, token.size() - 2);
         std::string_view text;
         if (value.get_string().get(text))
             wrongType(key, "a string");
@@ -96,6 +139,16 @@ struct Reader {
     {
         const std::string_view utf8 = string(value, key);
         return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    }
+
+    // A text many entries share, made once per document.
+    QString sharedText(ondemand::value& value, std::string_view key) const
+    {
+        const std::string_view utf8 = string(value, key);
+        const auto [found, isNew] = sharedTexts->try_emplace(utf8);
+        if (isNew)
+            found->second = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        return found->second;
     }
 
     bool boolean(ondemand::value& value, std::string_view key) const
@@ -215,10 +268,10 @@ const std::array<TrackField, 25> trackFields = {{
     ZORV_TRACK_FIELD(id, true, r.uuid(v, "id")),
     ZORV_TRACK_FIELD(url, true, r.url(v, "url")),
     ZORV_TRACK_FIELD(title, true, r.text(v, "title")),
-    ZORV_TRACK_FIELD(artist, true, r.text(v, "artist")),
-    ZORV_TRACK_FIELD(album, true, r.text(v, "album")),
-    ZORV_TRACK_FIELD(albumArtist, true, r.text(v, "albumArtist")),
-    ZORV_TRACK_FIELD(genre, true, r.text(v, "genre")),
+    ZORV_TRACK_FIELD(artist, true, r.sharedText(v, "artist")),
+    ZORV_TRACK_FIELD(album, true, r.sharedText(v, "album")),
+    ZORV_TRACK_FIELD(albumArtist, true, r.sharedText(v, "albumArtist")),
+    ZORV_TRACK_FIELD(genre, true, r.sharedText(v, "genre")),
     ZORV_TRACK_FIELD(year, false, r.optional(v, [&] { return r.integer(v, "year"); })),
     ZORV_TRACK_FIELD(trackNumber, false, r.optional(v, [&] { return r.integer(v, "trackNumber"); })),
     ZORV_TRACK_FIELD(discNumber, false, r.optional(v, [&] { return r.integer(v, "discNumber"); })),
@@ -263,7 +316,7 @@ AudioTrack readTrack(ondemand::object object, const Reader& reader)
     AudioTrack track;
     std::uint32_t seen = 0;
     for (auto member : object) {
-        const std::string_view key = member.unescaped_key().value();
+        const std::string_view key = keyOf(member);
         ondemand::value value = member.value();
         if (key == "authenticity") {
             track.authenticity = readAuthenticity(value);
@@ -281,7 +334,7 @@ AudioTrack readTrack(ondemand::object object, const Reader& reader)
     }
     if (const std::uint32_t missing = requiredTrackBits & ~seen) {
         const std::string_view key = trackFields[static_cast<std::size_t>(std::countr_zero(missing))].key;
-        fail(QStringLiteral("%1: \"%2\" is missing").arg(reader.where, keyText(key)));
+        fail(QStringLiteral("%1: \"%2\" is missing").arg(reader.where(), keyText(key)));
     }
     return track;
 }
@@ -292,7 +345,7 @@ UserPlaylist readPlaylist(ondemand::object object, const Reader& reader)
     std::array<bool, 5> seen{};
     static constexpr std::array<std::string_view, 5> keys = {"id", "name", "trackPaths", "createdAt", "updatedAt"};
     for (auto member : object) {
-        const std::string_view key = member.unescaped_key().value();
+        const std::string_view key = keyOf(member);
         ondemand::value value = member.value();
         if (key == keys[0]) {
             playlist.id = reader.uuid(value, key);
@@ -314,7 +367,7 @@ UserPlaylist readPlaylist(ondemand::object object, const Reader& reader)
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (!seen[i])
-            fail(QStringLiteral("%1: \"%2\" is missing").arg(reader.where, keyText(keys[i])));
+            fail(QStringLiteral("%1: \"%2\" is missing").arg(reader.where(), keyText(keys[i])));
     }
     return playlist;
 }
@@ -400,10 +453,11 @@ QByteArray LibraryFileCodec::encode(const MusicLibrarySnapshot& snapshot)
 
 namespace {
 
-MusicLibrarySnapshot decodeDocument(const simdjson::padded_string& json)
+MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
 {
     MusicLibrarySnapshot snapshot;
-    const Reader library{QStringLiteral("the library")};
+    SharedTexts sharedTexts;
+    const Reader library{nullptr, 0, &sharedTexts};
     bool hasTracks = false, hasPlaylists = false;
     try {
         ondemand::parser parser;
@@ -412,20 +466,24 @@ MusicLibrarySnapshot decodeDocument(const simdjson::padded_string& json)
         if (document.get_object().get(root))
             fail(QStringLiteral("the file does not hold a JSON object"));
         for (auto member : root) {
-            const std::string_view key = member.unescaped_key().value();
+            const std::string_view key = keyOf(member);
             ondemand::value value = member.value();
             if (key == "tracks") {
                 hasTracks = true;
-                for (auto element : library.array(value, key)) {
+                ondemand::array tracks = library.array(value, key);
+                std::size_t count = 0;
+                if (!tracks.count_elements().get(count))
+                    snapshot.tracks.reserve(static_cast<qsizetype>(count));
+                for (auto element : tracks) {
                     ondemand::value track = element.value();
-                    const Reader reader{QStringLiteral("track %1").arg(snapshot.tracks.size() + 1)};
+                    const Reader reader{"track", snapshot.tracks.size() + 1, &sharedTexts};
                     snapshot.tracks.append(readTrack(reader.object(track, "tracks"), reader));
                 }
             } else if (key == "playlists") {
                 hasPlaylists = true;
                 for (auto element : library.array(value, key)) {
                     ondemand::value playlist = element.value();
-                    const Reader reader{QStringLiteral("playlist %1").arg(snapshot.playlists.size() + 1)};
+                    const Reader reader{"playlist", snapshot.playlists.size() + 1, &sharedTexts};
                     snapshot.playlists.append(readPlaylist(reader.object(playlist, "playlists"), reader));
                 }
             } else if (key == "lastScannedAt") {
@@ -454,10 +512,65 @@ MusicLibrarySnapshot LibraryFileCodec::decode(QByteArrayView json)
     return decodeDocument(simdjson::padded_string(json.data(), static_cast<std::size_t>(json.size())));
 }
 
+namespace {
+
+// A library file read into memory of its own, zero-padded as the parser needs. The memory is advised for
+// huge pages: a large library is tens of megabytes, and touching that many fresh small pages one at a
+// time costs more than reading them.
+class PaddedFileBuffer {
+public:
+    explicit PaddedFileBuffer(const QString& path)
+    {
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            failToRead();
+        struct stat status {};
+        if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(file);
+            failToRead();
+        }
+        m_size = static_cast<std::size_t>(status.st_size);
+        m_capacity = m_size + simdjson::SIMDJSON_PADDING;
+        void* memory = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            ::close(file);
+            failToRead();
+        }
+        m_data = static_cast<char*>(memory);
+        ::madvise(m_data, m_capacity, MADV_HUGEPAGE);
+        std::size_t done = 0;
+        while (done < m_size) {
+            const ssize_t got = ::read(file, m_data + done, m_size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        ::close(file);
+        m_size = done; // a file that shrank while being read is parsed as far as it goes
+    }
+    ~PaddedFileBuffer() { ::munmap(m_data, m_capacity); }
+    PaddedFileBuffer(const PaddedFileBuffer&) = delete;
+    PaddedFileBuffer& operator=(const PaddedFileBuffer&) = delete;
+
+    simdjson::padded_string_view view() const { return simdjson::padded_string_view(m_data, m_size, m_capacity); }
+
+private:
+    [[noreturn]] static void failToRead()
+    {
+        fail(QStringLiteral("the file cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+} // namespace
+
 MusicLibrarySnapshot LibraryFileCodec::decodeFile(const QString& path)
 {
-    simdjson::padded_string json;
-    if (const auto error = simdjson::padded_string::load(QFile::encodeName(path).toStdString()).get(json))
-        fail(QStringLiteral("the file cannot be read (%1)").arg(QString::fromUtf8(simdjson::error_message(error))));
-    return decodeDocument(json);
+    const PaddedFileBuffer file(path);
+    return decodeDocument(file.view());
 }

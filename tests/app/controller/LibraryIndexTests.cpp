@@ -127,6 +127,27 @@ TEST(LibraryIndexTest, findsTracksByIdAndPath)
     EXPECT_EQ(index.indexOfPath(QStringLiteral("/nowhere.flac")), std::nullopt);
 }
 
+// A large library is indexed on two cores; every track must still be found by id and path, and carry
+// its own search text.
+TEST(LibraryIndexTest, aLargeLibraryIsIndexedWhole)
+{
+    QList<AudioTrack> library;
+    for (int i = 0; i < 6000; ++i)
+        library.append(track(QStringLiteral("Song %1").arg(i).toUtf8().constData(), i % 3 ? "Ärger" : "Band",
+                             QStringLiteral("Album %1").arg(i % 50).toUtf8().constData(), i % 12 + 1));
+    const LibraryIndex index = LibraryIndex::build(library);
+    ASSERT_EQ(index.searchTexts().size(), library.size());
+    const TrackSearch search;
+    for (qsizetype i = 0; i < library.size(); i += 997) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(index.indexOf(library[i].id), i);
+        EXPECT_EQ(index.indexOfPath(library[i].url.toLocalFile()), i);
+        EXPECT_EQ(index.searchTexts()[i], search.searchText(library[i]));
+        EXPECT_TRUE(index.searchTexts()[i].startsWith(QStringLiteral("song %1").arg(i)));
+    }
+    EXPECT_EQ(index.albums().size(), 100u); // 50 titles, each by two artists
+}
+
 struct SearchCase {
     const char* query;
     std::initializer_list<const char*> expected;
@@ -141,9 +162,12 @@ TEST(TrackSearchTest, matchesTheTrimmedQueryInTitleArtistAlbumGenreOrCodec)
         track("Solo", "Bill", "Ballads", 4, AudioCodecKind::alac),
     };
     library[3].albumArtist = QStringLiteral("Hidden Name");
+    library[3].genre = QStringLiteral("ÄRGER Jazz"); // ASCII and more in one text
     const LibraryIndex index = LibraryIndex::build(library);
     const SearchCase cases[] = {
         {"night", {"Night Train"}},
+        {"ballads", {"Solo"}},
+        {"ÄRGER", {"Solo"}},
         {"  TRAIN  ", {"Night Train"}},
         {"flac", {"Night Train"}},
         {"mp3", {"Çay"}},

@@ -2,11 +2,13 @@
 
 #include "support/TrackFixtures.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,92 @@ TEST(LibraryFileCodec, acceptsWhatOtherWritersMayProduce)
     for (const auto& c : cases)
         EXPECT_TRUE(decodes(libraryWithTrackMember(c.key, c.value))) << c.key << " = " << (c.value ? c.value : "(none)");
     EXPECT_TRUE(decodes(" \n{\"playlists\": [], \"tracks\": []}\n "));
+}
+
+// Texts are read straight from the document unless they hold escapes; both kinds must read the same,
+// and so must keys, spacing and texts that many tracks share.
+TEST(LibraryFileCodec, readsEscapedAndPlainTextsAlike)
+{
+    const struct {
+        const char* member; // as it stands in the file
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {R"("title": "Plain")", "title", "Plain"},
+        {R"("title": "Say \"Hi\"")", "title", "Say \"Hi\""},
+        {R"("title": "Caf\u00e9 \\ Bar")", "title", "Café \\ Bar"},
+        {R"("title": "Çay İçin")", "title", "Çay İçin"},
+        {R"("title"  :   "Spaced"   )", "title", "Spaced"},
+        {R"("\u0074itle": "Escaped key")", "title", "Escaped key"},
+        {R"("artist": "Line\nBreak")", "artist", "Line\nBreak"},
+        {R"("genre": "")", "genre", ""},
+    };
+    const QByteArray plain = LibraryFileCodec::encodeTrack(sampleTrack(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        // The member goes last, replacing the one the encoder wrote for that key.
+        QJsonObject track = QJsonDocument::fromJson(plain).object();
+        track.remove(QLatin1StringView(c.key));
+        QByteArray json = QJsonDocument(track).toJson(QJsonDocument::Compact);
+        json.chop(1);
+        json += ", " + QByteArray(c.member) + "}";
+        const MusicLibrarySnapshot read = LibraryFileCodec::decode("{\"tracks\": [" + json + "], \"playlists\": []}");
+        ASSERT_EQ(read.tracks.size(), 1);
+        const AudioTrack& only = read.tracks[0];
+        const QString value = QLatin1StringView(c.key) == QLatin1StringView("title") ? only.title
+            : QLatin1StringView(c.key) == QLatin1StringView("artist")               ? only.artist
+                                                                                   : only.genre;
+        EXPECT_EQ(value, QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(LibraryFileCodec, tracksSharingAnArtistKeepTheirOwnTexts)
+{
+    MusicLibrarySnapshot library = sampleLibrary(4);
+    library.tracks[0].artist = library.tracks[2].artist = QStringLiteral("Shared");
+    library.tracks[1].artist = QStringLiteral("Shared ");
+    library.tracks[3].artist = QStringLiteral("shared");
+    library.tracks[2].genre = library.tracks[0].artist;
+    const MusicLibrarySnapshot read = LibraryFileCodec::decode(LibraryFileCodec::encode(library));
+    EXPECT_EQ(read.tracks, library.tracks);
+}
+
+TEST(LibraryFileCodec, readsFilesOfEveryLengthAndRefusesWhatIsNoFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray library = LibraryFileCodec::encode(sampleLibrary(3));
+    // Lengths around a page, where the parser's padding would run past the end of a mapped file.
+    for (const qsizetype length : {library.size(), qsizetype(4096), qsizetype(4096 - 10), qsizetype(8192 + 1)}) {
+        SCOPED_TRACE(length);
+        ASSERT_LE(library.size(), length);
+        QFile file(folder.filePath(QStringLiteral("library-%1.json").arg(length)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(library + QByteArray(length - library.size(), ' '));
+        file.close();
+        EXPECT_EQ(LibraryFileCodec::decodeFile(file.fileName()).tracks.size(), 3);
+    }
+
+    QFile empty(folder.filePath(QStringLiteral("empty.json")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const struct {
+        QString path;
+        const char* reasonContains;
+    } unreadable[] = {
+        {folder.filePath(QStringLiteral("missing.json")), "cannot be read"},
+        {folder.path(), "cannot be read"},
+        {empty.fileName(), "JSON"},
+    };
+    for (const auto& c : unreadable) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            LibraryFileCodec::decodeFile(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const LibraryFileCodec::DecodeError& error) {
+            EXPECT_TRUE(error.description().contains(QLatin1StringView(c.reasonContains))) << error.what();
+        }
+    }
 }
 
 TEST(LibraryFileCodec, oneBadEntryMakesTheWholeFileUnreadable)
