@@ -21,7 +21,7 @@ MusicLibrarySnapshot syntheticLibrary(int trackCount)
             QUuid::createUuid(), QUrl::fromLocalFile(path), title, artist, album, artist, QStringLiteral("Electronic"),
             1990 + i % 35, i % 12 + 1, 1, 180.5 + i % 300, hiRes ? 96000 : 44100, hiRes ? 24 : 16, 2,
             codec.isLossless() ? 900 + i % 500 : 320, 30'000'000 + i * 17, codec, added.addSecs(i), i % 40,
-            i % 7 == 0, i % 6, true, QStringLiteral("%1").arg(i, 64, 16, QLatin1Char('0')),
+            i % 7 == 0, i % 6, true, QStringLiteral("%1").arg(i % 9000, 64, 16, QLatin1Char('0')), // one cover per album
             i % 4 == 0 ? std::optional(path.left(path.lastIndexOf(u'.')) + QStringLiteral(".lrc")) : std::nullopt,
             added.addDays(-30)));
     }

@@ -4,6 +4,7 @@
 
 #include "kit/format/ZorvInternetDate.h"
 #include "kit/json/ZorvJsonWriter.h"
+#include "kit/process/ZorvHugePages.h"
 
 #include <QFile>
 
@@ -96,7 +97,7 @@ QString keyText(std::string_view key)
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 
-// Texts that repeat from track to track (artists, albums, genres) are made once and shared,
+// Texts that repeat from track to track (artists, albums, genres, cover keys) are made once and shared,
 // which saves an allocation per field and keeps a large library small in memory. The views point into
 // the parser's own buffer, which lives as long as the document.
 using SharedTexts = std::unordered_map<std::string_view, QString>;
@@ -287,7 +288,7 @@ const std::array<TrackField, 25> trackFields = {{
     ZORV_TRACK_FIELD(isFavorite, true, r.boolean(v, "isFavorite")),
     ZORV_TRACK_FIELD(rating, true, r.integer(v, "rating")),
     ZORV_TRACK_FIELD(hasEmbeddedArtwork, true, r.boolean(v, "hasEmbeddedArtwork")),
-    ZORV_TRACK_FIELD(artworkCacheKey, false, r.optional(v, [&] { return r.text(v, "artworkCacheKey"); })),
+    ZORV_TRACK_FIELD(artworkCacheKey, false, r.optional(v, [&] { return r.sharedText(v, "artworkCacheKey"); })),
     ZORV_TRACK_FIELD(lyricsPath, false, r.optional(v, [&] { return r.text(v, "lyricsPath"); })),
     ZORV_TRACK_FIELD(fileModifiedAt, false, r.optional(v, [&] { return r.date(v, "fileModifiedAt"); })),
 }};
@@ -472,8 +473,10 @@ MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
                 hasTracks = true;
                 ondemand::array tracks = library.array(value, key);
                 std::size_t count = 0;
-                if (!tracks.count_elements().get(count))
+                if (!tracks.count_elements().get(count)) {
                     snapshot.tracks.reserve(static_cast<qsizetype>(count));
+                    zorvPreferHugePages(snapshot.tracks.constData(), count * sizeof(AudioTrack));
+                }
                 for (auto element : tracks) {
                     ondemand::value track = element.value();
                     const Reader reader{"track", snapshot.tracks.size() + 1, &sharedTexts};
@@ -514,9 +517,8 @@ MusicLibrarySnapshot LibraryFileCodec::decode(QByteArrayView json)
 
 namespace {
 
-// A library file read into memory of its own, zero-padded as the parser needs. The memory is advised for
-// huge pages: a large library is tens of megabytes, and touching that many fresh small pages one at a
-// time costs more than reading them.
+// A library file read into memory of its own, zero-padded as the parser needs, on huge pages where the
+// kernel has them.
 class PaddedFileBuffer {
 public:
     explicit PaddedFileBuffer(const QString& path)
@@ -537,7 +539,7 @@ public:
             failToRead();
         }
         m_data = static_cast<char*>(memory);
-        ::madvise(m_data, m_capacity, MADV_HUGEPAGE);
+        zorvPreferHugePages(m_data, m_capacity);
         std::size_t done = 0;
         while (done < m_size) {
             const ssize_t got = ::read(file, m_data + done, m_size - done);
