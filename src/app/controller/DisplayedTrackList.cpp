@@ -65,18 +65,18 @@ QList<AudioTrack> DisplayedTrackList::build(const MusicSidebarDestination& desti
 
     // The rows that match first, then one list of exactly their size (or the base list itself).
     std::vector<qsizetype> matching;
-    const QStringList& libraryTexts = sources.index.searchTexts();
+    const TrackSearchTexts& libraryTexts = sources.index.searchTexts();
     // The library's tracks have their search texts ready; others (a queue entry whose track left the
     // library, say) are worked out here.
     const bool baseIsLibrary = base.constData() == sources.tracks.constData() && libraryTexts.size() == base.size();
     for (qsizetype i = 0; i < base.size(); ++i) {
         bool matched;
         if (baseIsLibrary) {
-            matched = TrackSearch::matches(libraryTexts[i], query);
+            matched = TrackSearch::matches(libraryTexts.at(i), query);
         } else {
             const std::optional<qsizetype> index = sources.index.indexOf(base[i].id);
             matched = index && *index < libraryTexts.size()
-                ? TrackSearch::matches(libraryTexts[*index], query)
+                ? TrackSearch::matches(libraryTexts.at(*index), query)
                 : TrackSearch::matches(search.searchText(base[i]), query);
         }
         if (matched)

@@ -92,37 +92,20 @@ private:
     std::vector<std::vector<qsizetype>> m_members;
 };
 
-struct SearchTextsAndPaths {
-    QStringList searchTexts;
-    QHash<QString, qsizetype> indexByPath;
-};
-
-SearchTextsAndPaths searchTextsAndPaths(const QList<AudioTrack>& tracks)
-{
-    SearchTextsAndPaths made;
-    made.searchTexts.reserve(tracks.size());
-    made.indexByPath.reserve(tracks.size());
-    const TrackSearch search;
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        made.searchTexts.append(search.searchText(tracks[i]));
-        made.indexByPath.insert(LibraryIndex::pathOf(tracks[i]), i);
-    }
-    return made;
-}
-
 } // namespace
 
 LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
 {
-    // The search texts and the path lookup depend on nothing else, so for a large library they are made
-    // on a second core while this one groups the albums and artists.
+    // The search texts depend on nothing else, so for a large library they are made on a second core
+    // while this one finds the tracks' places and groups the albums and artists.
     constexpr qsizetype tracksWorthASecondCore = 4096;
-    std::future<SearchTextsAndPaths> textsAndPaths =
+    std::future<TrackSearchTexts> searchTexts =
         std::async(tracks.size() >= tracksWorthASecondCore ? std::launch::async : std::launch::deferred,
-                   [&tracks] { return searchTextsAndPaths(tracks); });
+                   [&tracks] { return TrackSearchTexts(tracks, TrackSearch()); });
 
     LibraryIndex index;
     index.m_indexByID.reserve(tracks.size());
+    index.m_indexByPath.reserve(tracks.size());
 
     // An album is "artist::album" in lower case. Artists and albums repeat from track to track, so the
     // tracks are first grouped by their texts as stored (making no new strings), and only each distinct
@@ -133,6 +116,7 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const AudioTrack& track = tracks[i];
         index.m_indexByID.insert(track.id, i);
+        index.m_indexByPath.insert(pathOf(track), i);
         if (track.isLossless()) {
             ++index.m_losslessTrackCount;
             if (track.isHiRes())
@@ -185,9 +169,7 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
         index.m_artists.push_back(std::move(group));
     }
     sortByName(index.m_artists, [](const Artist& artist) { return artist.name; });
-    SearchTextsAndPaths made = textsAndPaths.get();
-    index.m_searchTexts = std::move(made.searchTexts);
-    index.m_indexByPath = std::move(made.indexByPath);
+    index.m_searchTexts = searchTexts.get();
     return index;
 }
 
@@ -222,5 +204,5 @@ std::optional<qsizetype> LibraryIndex::indexOfPath(const QString& path) const
 void LibraryIndex::trackChanged(qsizetype index, const AudioTrack& track)
 {
     if (index >= 0 && index < m_searchTexts.size())
-        m_searchTexts[index] = TrackSearch().searchText(track);
+        m_searchTexts.replace(index, TrackSearch().searchText(track));
 }

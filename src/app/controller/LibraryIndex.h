@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/TrackSearchTexts.h"
 #include "core/model/AlbumGroup.h"
 #include "core/model/ArtistGroup.h"
 #include "core/model/AudioTrack.h"
@@ -58,7 +59,7 @@ public:
     int hiResTrackCount() const { return m_hiResTrackCount; }
     int losslessTrackCount() const { return m_losslessTrackCount; }
     // The lower-cased title, artist, album, genre and codec label of the track at each index.
-    const QStringList& searchTexts() const { return m_searchTexts; }
+    const TrackSearchTexts& searchTexts() const { return m_searchTexts; }
 
     // Keeps the index true after the track at `index` changed in place without changing its file
     // (a play count, a favourite): only its search text can differ.
@@ -71,5 +72,5 @@ private:
     std::vector<Artist> m_artists;
     int m_hiResTrackCount = 0;
     int m_losslessTrackCount = 0;
-    QStringList m_searchTexts;
+    TrackSearchTexts m_searchTexts;
 };

@@ -16,7 +16,11 @@ public:
     QString normalizedQuery(const QString& query) const;
     // What a normalised query is looked for in; the fields are kept apart so that no match spans two.
     QString searchText(const AudioTrack& track) const;
-    static bool matches(const QString& searchText, const QString& normalizedQuery);
+    // The same text, appended to `texts`.
+    void appendSearchText(const AudioTrack& track, QString& texts) const;
+    // The length of the search text before lower-casing (which seldom changes it).
+    static qsizetype searchTextSizeHint(const AudioTrack& track);
+    static bool matches(QStringView searchText, const QString& normalizedQuery);
 
 private:
     QString lowered(QString text) const;

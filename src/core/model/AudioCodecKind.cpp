@@ -60,7 +60,12 @@ AudioCodecKind AudioCodecKind::from(QStringView fileExtension, bool isAppleLossl
 
 QString AudioCodecKind::displayLabel() const
 {
-    return QString::fromLatin1(facts[m_value].displayLabel);
+    return displayLabelLatin1();
+}
+
+QLatin1StringView AudioCodecKind::displayLabelLatin1() const
+{
+    return QLatin1StringView(facts[m_value].displayLabel);
 }
 
 bool AudioCodecKind::isLossless() const

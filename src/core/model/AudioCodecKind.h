@@ -24,6 +24,7 @@ public:
     static AudioCodecKind from(QStringView fileExtension, bool isAppleLossless);
 
     QString displayLabel() const;
+    QLatin1StringView displayLabelLatin1() const; // the same text, made no copy of
     bool isLossless() const;
     int qualityRank() const;
 

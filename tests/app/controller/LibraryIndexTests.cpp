@@ -1,6 +1,7 @@
 #include "app/controller/DisplayedTrackList.h"
 #include "app/controller/LibraryIndex.h"
 #include "app/controller/TrackSearch.h"
+#include "app/controller/TrackSearchTexts.h"
 
 #include "support/TrackFixtures.h"
 
@@ -142,10 +143,44 @@ TEST(LibraryIndexTest, aLargeLibraryIsIndexedWhole)
         SCOPED_TRACE(i);
         EXPECT_EQ(index.indexOf(library[i].id), i);
         EXPECT_EQ(index.indexOfPath(library[i].url.toLocalFile()), i);
-        EXPECT_EQ(index.searchTexts()[i], search.searchText(library[i]));
-        EXPECT_TRUE(index.searchTexts()[i].startsWith(QStringLiteral("song %1").arg(i)));
+        EXPECT_EQ(index.searchTexts().at(i), search.searchText(library[i]));
+        EXPECT_TRUE(index.searchTexts().at(i).startsWith(QStringLiteral("song %1").arg(i)));
     }
     EXPECT_EQ(index.albums().size(), 100u); // 50 titles, each by two artists
+}
+
+TEST(TrackSearchTextsTest, keepsEachTracksTextApartAndFollowsChangesInPlace)
+{
+    QList<AudioTrack> library = {
+        track("One", "Band", "First", 1),
+        track("İki", "Band", "First", 2), // lower-casing the dotted capital I makes the text longer
+        track("Three", "Ärger", "Second", 3, AudioCodecKind::mp3, 44100, 0),
+    };
+    const TrackSearch search(QLocale(QLocale::English));
+    TrackSearchTexts texts(library, search);
+    ASSERT_EQ(texts.size(), 3);
+    for (qsizetype i = 0; i < library.size(); ++i)
+        EXPECT_EQ(texts.at(i), search.searchText(library[i])) << i;
+    EXPECT_TRUE(texts.at(2).endsWith(u"mp3"));
+
+    const struct {
+        qsizetype index;
+        const char* newTitle;
+    } changes[] = {
+        {0, "Uno"},           // same length: written over
+        {1, "A longer name"}, // longer: moved to the end
+        {0, "X"},             // shorter
+        {2, "Drei"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.newTitle);
+        library[change.index].title = QString::fromUtf8(change.newTitle);
+        texts.replace(change.index, search.searchText(library[change.index]));
+        for (qsizetype i = 0; i < library.size(); ++i)
+            EXPECT_EQ(texts.at(i), search.searchText(library[i])) << i;
+    }
+    texts.replace(7, QStringLiteral("nowhere")); // out of range: nothing changes
+    EXPECT_EQ(texts.size(), 3);
 }
 
 struct SearchCase {
