@@ -7,6 +7,7 @@
 #include "kit/process/ZorvHugePages.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 
 namespace ondemand = simdjson::ondemand;
 
@@ -100,7 +100,7 @@ QString keyText(std::string_view key)
 // Texts that repeat from track to track (artists, albums, genres, cover keys) are made once and shared,
 // which saves an allocation per field and keeps a large library small in memory. The views point into
 // the parser's own buffer, which lives as long as the document.
-using SharedTexts = std::unordered_map<std::string_view, QString>;
+using SharedTexts = QHash<QByteArrayView, QString>;
 
 // Every reader names the key it reads, so that an error says where the file is damaged.
 struct Reader {
@@ -146,10 +146,11 @@ struct Reader {
     QString sharedText(ondemand::value& value, std::string_view key) const
     {
         const std::string_view utf8 = string(value, key);
-        const auto [found, isNew] = sharedTexts->try_emplace(utf8);
-        if (isNew)
-            found->second = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        return found->second;
+        const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        auto found = sharedTexts->constFind(bytes);
+        if (found == sharedTexts->cend())
+            found = sharedTexts->insert(bytes, QString::fromUtf8(bytes));
+        return *found;
     }
 
     bool boolean(ondemand::value& value, std::string_view key) const
