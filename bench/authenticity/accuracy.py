@@ -3,7 +3,7 @@
 
 Makes varied material with ffmpeg (pink and brown noise, sawtooth chords with harmonics to the top of the
 band, speech-like bursts, quiet passages, noise under a chord), turns it into padded, upsampled,
-lossy-origin and genuine files with sox, ffmpeg and lame, analyses every file with the command-line
+lossy-origin and genuine files (hi-res and CD-rate) with sox, ffmpeg and lame, analyses every file with the command-line
 tool and prints a Markdown table of how often each kind was judged right.
 
     bench/authenticity/accuracy.py [--per-case N] [--cli PATH] [--out FILE]
@@ -118,6 +118,13 @@ def genuine(folder, i, rng):
     return {"path": path, "case": "genuine 96 kHz/24-bit", "material": kind, "expect": "genuine"}
 
 
+def genuine_cd_rate(folder, i, rng):
+    kind = MATERIALS[i % len(MATERIALS)]
+    rate = [44100, 48000][(i // len(MATERIALS)) % 2]
+    path = material(folder, f"genuine-cd-{i}.flac", kind, rate, 16, rng)
+    return {"path": path, "case": "genuine 44.1/48 kHz/16-bit", "material": kind, "expect": "genuine", "detail": f"at {rate}"}
+
+
 def judged_right(case, result):
     if "verdict" not in result:
         return False
@@ -141,7 +148,7 @@ def main():
     rng = random.Random(options.seed)
 
     with tempfile.TemporaryDirectory(prefix="authenticity-accuracy-") as folder:
-        makers = [(maker, i, random.Random(rng.random())) for maker in (padded, upsampled, lossy, genuine)
+        makers = [(maker, i, random.Random(rng.random())) for maker in (padded, upsampled, lossy, genuine, genuine_cd_rate)
                   for i in range(options.per_case)]
         with ThreadPoolExecutor(options.jobs) as pool:
             cases = list(pool.map(lambda job: job[0](folder, job[1], job[2]), makers))
@@ -168,10 +175,16 @@ def main():
     lines = ["| Files | Judged right | Share |", "|---|---:|---:|"]
     for name, (total, good) in rows.items():
         lines.append(f"| {name} | {good} of {total} | {100.0 * good / total:.1f} % |")
-    genuine_total, genuine_good = rows.get("genuine 96 kHz/24-bit", (0, 0))
-    if genuine_total:
-        lines.append(f"| genuine 96 kHz/24-bit flagged (false alarms) | {genuine_total - genuine_good} of {genuine_total} "
-                     f"| {100.0 * (genuine_total - genuine_good) / genuine_total:.1f} % |")
+    for genuine_case in ("genuine 96 kHz/24-bit", "genuine 44.1/48 kHz/16-bit"):
+        flagged = sum(1 for case in cases if case["case"] == genuine_case
+                      and results.get(case["path"], {}).get("findings"))
+        total = rows.get(genuine_case, (0, 0))[0]
+        if total:
+            lines.append(f"| {genuine_case} flagged (false alarms) | {flagged} of {total} | {100.0 * flagged / total:.1f} % |")
+    lossy_total = sum(total for name, (total, _) in rows.items() if " kbps into FLAC" in name)
+    lossy_good = sum(good for name, (_, good) in rows.items() if " kbps into FLAC" in name)
+    if lossy_total:
+        lines.append(f"| all lossy into FLAC | {lossy_good} of {lossy_total} | {100.0 * lossy_good / lossy_total:.1f} % |")
     lines.append("")
     lines.append(f"Materials: {', '.join(MATERIALS)}; {SECONDS} s each.")
     if misses:
@@ -181,7 +194,8 @@ def main():
             lines.append(f"- {case['case']} ({case['material']}, {case.get('detail', '')}): "
                          f"{result.get('verdict', result.get('error', 'no result'))}, "
                          f"bandwidth {result.get('bandwidthHz', 0):.0f} Hz (half power {result.get('halfPowerHz', 0):.0f} Hz), source {result.get('likelySourceRate', '-')}, "
-                         f"shelf {result.get('shelfHeightDb', 0):.0f} dB, {result.get('steepnessDbPerKHz', 0):.0f} dB/kHz")
+                         f"shelf {result.get('shelfHeightDb', 0):.0f} dB, {result.get('steepnessDbPerKHz', 0):.0f} dB/kHz, "
+                         f"flares {100 * result.get('flareShare', 0):.2f} %")
     table = "\n".join(lines)
     print(table)
     if options.out:

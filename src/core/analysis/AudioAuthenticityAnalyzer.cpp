@@ -3,6 +3,7 @@
 #include "core/analysis/EffectiveBandwidth.h"
 #include "core/analysis/EffectiveBitDepthMeter.h"
 #include "core/analysis/LongTermSpectrum.h"
+#include "core/analysis/UpperBandSpectrogram.h"
 #include "core/audio/file/AudioFile.h"
 #include "core/audio/file/AudioFileDecoder.h"
 #include "core/library/FileAttributeReader.h"
@@ -23,6 +24,13 @@ constexpr double sparsestJudgedOccupancy = 0.5;
 constexpr double lossyCutoffLowestHz = 12000;
 constexpr double lossyCutoffHighestHz = 20800;
 constexpr double steepestNaturalFallDbPerKHz = 8; // a shelf falling slower than this is no filter's
+// Some encoders keep the band up to 21–22 kHz in a 48 kHz file, where a 44.1 kHz recording converted to
+// 48 kHz ends too. A converter's stopband stays steady; an encoder leaves the band above its edge empty
+// except for the frames in which it codes a band after all. This share of flaring cells above the cutoff
+// tells them apart (no resampler or genuine recording in the accuracy set comes near it).
+constexpr double encoderFlareShare = 0.001;
+constexpr double flareCheckAboveCutoffHz = 250; // room for the filter's own slope
+constexpr double highestCodedShareOfNyquist = 0.97;
 // A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
 // 0.955, FFmpeg's near 1.03 (its images reach above the Nyquist frequency).
 constexpr double resamplerBandLowest = 0.86;
@@ -54,6 +62,7 @@ public:
         , m_rate(m_decoder.sampleRate())
         , m_length(file.length())
         , m_spectrum(m_rate)
+        , m_upperBand(m_rate)
         , m_bitDepth(storedBits)
         , m_measuresBits(storedBits > 0)
     {
@@ -91,6 +100,7 @@ public:
     int channels() const { return m_channels; }
     const Measurements& measurements() const { return m_measurements; }
     const LongTermSpectrum& spectrum() const { return m_spectrum; }
+    const UpperBandSpectrogram& upperBand() const { return m_upperBand; }
     const EffectiveBitDepthMeter& bitDepth() const { return m_bitDepth; }
 
 private:
@@ -110,6 +120,7 @@ private:
             for (std::size_t i = 0; i < frames; ++i)
                 m_channel[i] = samples[i * m_channels + c];
             m_spectrum.add(m_channel);
+            m_upperBand.add(m_channel);
         }
         if (m_channels >= 2 && !m_measurements.channelsDiffer) {
             for (std::size_t i = 0; i < frames && !m_measurements.channelsDiffer; ++i)
@@ -123,6 +134,7 @@ private:
     double m_rate;
     std::int64_t m_length;
     LongTermSpectrum m_spectrum;
+    UpperBandSpectrogram m_upperBand;
     EffectiveBitDepthMeter m_bitDepth;
     bool m_measuresBits;
     Measurements m_measurements;
@@ -173,11 +185,21 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, doub
 
     const bool spectrumJudged = band.occupancy >= sparsestJudgedOccupancy;
     const bool filterShelf = spectrumJudged && band.hasShelf && band.steepnessDbPerKHz >= steepestNaturalFallDbPerKHz;
-    if (!lossyFormat && filterShelf && band.halfPowerHz >= lossyCutoffLowestHz && band.halfPowerHz <= lossyCutoffHighestHz) {
+    const bool encoderBand = band.halfPowerHz >= lossyCutoffLowestHz && band.halfPowerHz <= lossyCutoffHighestHz;
+    const bool encoderFlares = report.sampleRate <= 48000 && band.halfPowerHz > lossyCutoffHighestHz
+                               && band.halfPowerHz <= highestCodedShareOfNyquist * report.sampleRate / 2
+                               && report.flareShare.value_or(0) >= encoderFlareShare;
+    if (!lossyFormat && filterShelf && encoderBand) {
         report.findings.append(AuthenticityVerdict::lossyOrigin);
         report.confidence = shelfConfidence(band);
         report.reason = QStringLiteral("The content stops at %1 with a %2 dB shelf above it, the band a lossy encoder keeps.")
                             .arg(kiloHertz(band.halfPowerHz)).arg(band.shelfHeightDb, 0, 'f', 0);
+    } else if (!lossyFormat && filterShelf && encoderFlares) {
+        report.findings.append(AuthenticityVerdict::lossyOrigin);
+        report.confidence = shelfConfidence(band);
+        report.reason = QStringLiteral("The content stops at %1, and above it %2 % of the short-time cells flare up out of "
+                                       "the floor: bands a lossy encoder codes now and then.")
+                            .arg(kiloHertz(band.halfPowerHz)).arg(100 * *report.flareShare, 0, 'f', 1);
     } else if (filterShelf) {
         report.likelySourceRate = resampledSourceRate(band.halfPowerHz, report.sampleRate);
         if (report.likelySourceRate) {
@@ -272,6 +294,9 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const ZorvFilePath& p
     report.steepnessDbPerKHz = band.steepnessDbPerKHz;
     // Lossy and floating-point sources have no rounding step of their own; 24 bits stands in for them.
     const int roundingBits = std::clamp(report.effectiveBitDepth.value_or(24), 1, 24);
+    if (band.hasShelf)
+        report.flareShare = reader->upperBand().flareShare(band.cutoffHz + flareCheckAboveCutoffHz,
+                                                           reader->upperBand().quantizationFloorDb(roundingBits));
     judge(report, band, reader->spectrum().quantizationFloorDb(roundingBits), reader->bitDepth(),
           report.storedBitDepth == 0, file->fileFormat().codecName);
     return report;

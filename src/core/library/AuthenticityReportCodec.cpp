@@ -38,6 +38,10 @@ void AuthenticityReportCodec::writeMembers(ZorvJsonWriter& writer, const AudioAu
     writer.value(report.shelfHeightDb);
     writer.key("steepnessDbPerKHz");
     writer.value(report.steepnessDbPerKHz);
+    if (report.flareShare) {
+        writer.key("flareShare");
+        writer.value(*report.flareShare);
+    }
     if (report.likelySourceRate) {
         writer.key("likelySourceRate");
         writer.value(*report.likelySourceRate);
@@ -103,6 +107,7 @@ std::optional<AudioAuthenticityReport> AuthenticityReportCodec::read(QByteArrayV
     report.noiseFloorDb = number("noiseFloorDb");
     report.shelfHeightDb = number("shelfHeightDb");
     report.steepnessDbPerKHz = number("steepnessDbPerKHz");
+    report.flareShare = optionalNumber("flareShare");
     report.likelySourceRate = optionalNumber("likelySourceRate");
     report.fakeStereo = object.value(QLatin1StringView("fakeStereo")).toBool();
     report.analysedSeconds = number("analysedSeconds");
