@@ -22,17 +22,9 @@ int frameLength(double sampleRate)
 LongTermSpectrum::LongTermSpectrum(double sampleRate)
     : m_sampleRate(sampleRate)
     , m_fft(frameLength(sampleRate))
-    , m_window(static_cast<std::size_t>(m_fft.size()))
+    , m_window(m_fft.size())
     , m_powerSum(static_cast<std::size_t>(m_fft.size() / 2 + 1), 0.0)
 {
-    const int size = m_fft.size();
-    double windowSum = 0;
-    for (int k = 0; k < size; ++k) {
-        m_window[k] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / size));
-        windowSum += m_window[k];
-    }
-    // A full-scale sine of amplitude 1 shows |X| = sum(window) / 2 in its bin.
-    m_fullScale = windowSum * windowSum / 4;
 }
 
 void LongTermSpectrum::add(std::span<const float> samples)
@@ -41,8 +33,7 @@ void LongTermSpectrum::add(std::span<const float> samples)
     const std::size_t hop = size / 2;
     std::span<float> input = m_fft.input();
     for (std::size_t start = 0; start + size <= samples.size(); start += hop) {
-        for (std::size_t k = 0; k < size; ++k)
-            input[k] = samples[start + k] * m_window[k];
+        m_window.apply(samples.subspan(start), input);
         m_fft.execute();
         const auto bins = m_fft.output();
         for (std::size_t k = 0; k < bins.size(); ++k)
@@ -56,14 +47,7 @@ std::vector<double> LongTermSpectrum::meanPower() const
     if (m_frames == 0)
         return {};
     std::vector<double> mean(m_powerSum.size());
-    const double scale = 1.0 / (static_cast<double>(m_frames) * m_fullScale);
+    const double scale = 1.0 / (static_cast<double>(m_frames) * m_window.fullScalePower());
     std::transform(m_powerSum.cbegin(), m_powerSum.cend(), mean.begin(), [scale](double sum) { return sum * scale; });
     return mean;
-}
-
-double LongTermSpectrum::quantizationFloorDb(int bits) const
-{
-    // Rounding noise of step q has power q²/12; a Hann frame turns it into q²/(2N) per bin on this scale.
-    const double step = std::ldexp(1.0, 1 - bits);
-    return 20 * std::log10(step) - 10 * std::log10(2.0 * m_fft.size());
 }

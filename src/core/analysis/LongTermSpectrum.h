@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/analysis/FFTWRealTransform.h"
+#include "core/analysis/HannWindow.h"
 
 #include <cstdint>
 #include <span>
@@ -24,13 +25,12 @@ public:
     std::vector<double> meanPower() const;
     // The level per bin, on meanPower()'s scale, of the rounding noise of `bits`-bit samples: what the
     // spectrum of a file with that depth cannot fall below.
-    double quantizationFloorDb(int bits) const;
+    double quantizationFloorDb(int bits) const { return m_window.roundingFloorDb(bits); }
 
 private:
     double m_sampleRate;
     FFTWRealTransform m_fft;
-    std::vector<float> m_window;
+    HannWindow m_window;
     std::vector<double> m_powerSum;
-    double m_fullScale = 1;
     std::int64_t m_frames = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -23,15 +22,9 @@ int frameLength(double sampleRate)
 UpperBandSpectrogram::UpperBandSpectrogram(double sampleRate)
     : m_sampleRate(sampleRate)
     , m_fft(frameLength(sampleRate))
-    , m_window(static_cast<std::size_t>(m_fft.size()))
+    , m_window(m_fft.size())
 {
     const int size = m_fft.size();
-    double windowSum = 0;
-    for (int k = 0; k < size; ++k) {
-        m_window[k] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / size));
-        windowSum += m_window[k];
-    }
-    m_fullScale = windowSum * windowSum / 4;
     const double binHz = m_sampleRate / size;
     m_binsPerBand = std::max(1, static_cast<int>(std::lround(targetBandHz / binHz)));
     m_firstBin = static_cast<int>(std::ceil(lowestHz / binHz));
@@ -44,10 +37,9 @@ void UpperBandSpectrogram::add(std::span<const float> samples)
         return;
     const auto size = static_cast<std::size_t>(m_fft.size());
     std::span<float> input = m_fft.input();
-    const double scale = 1.0 / (m_fullScale * m_binsPerBand);
+    const double scale = 1.0 / (m_window.fullScalePower() * m_binsPerBand);
     for (std::size_t start = 0; start + size <= samples.size(); start += size / 2) {
-        for (std::size_t k = 0; k < size; ++k)
-            input[k] = samples[start + k] * m_window[k];
+        m_window.apply(samples.subspan(start), input);
         m_fft.execute();
         const auto bins = m_fft.output();
         for (int band = 0; band < m_bandCount; ++band) {
@@ -81,11 +73,4 @@ double UpperBandSpectrogram::flareShare(double fromHz, double floorDb) const
         flares += static_cast<std::size_t>(std::count_if(levels.cbegin(), levels.cend(), [threshold](float level) { return level >= threshold; }));
     }
     return static_cast<double>(flares) / (static_cast<double>(frames) * (end - first));
-}
-
-double UpperBandSpectrogram::quantizationFloorDb(int bits) const
-{
-    // Rounding noise of step q has power q²/12; a Hann frame turns it into q²/(2N) per bin on this scale.
-    const double step = std::ldexp(1.0, 1 - bits);
-    return 20 * std::log10(step) - 10 * std::log10(2.0 * m_fft.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/analysis/FFTWRealTransform.h"
+#include "core/analysis/HannWindow.h"
 
 #include <span>
 #include <vector>
@@ -29,13 +30,12 @@ public:
     // full-scale sine in one bin, as LongTermSpectrum's levels). 0 when no band lies there.
     double flareShare(double fromHz, double floorDb) const;
     // The level per bin of the rounding noise of `bits`-bit samples on this spectrogram's scale.
-    double quantizationFloorDb(int bits) const;
+    double quantizationFloorDb(int bits) const { return m_window.roundingFloorDb(bits); }
 
 private:
     double m_sampleRate;
     FFTWRealTransform m_fft;
-    std::vector<float> m_window;
-    double m_fullScale = 1;
+    HannWindow m_window;
     int m_firstBin = 0;
     int m_binsPerBand = 1;
     int m_bandCount = 0;

@@ -148,6 +148,54 @@ TEST_F(AudioAuthenticityAnalyzerTest, lossyEncodesDecodedIntoFlacAreFound)
     }
 }
 
+TEST_F(AudioAuthenticityAnalyzerTest, bandsFlaringAboveAnEdgeNearTheTopOfA48kHzFileMarkAnEncoder)
+{
+    // At 256 kbps and 48 kHz the AAC encoder keeps the band up to about 21.8 kHz, where a 44.1 kHz
+    // recording converted to 48 kHz ends as well. Above its edge the encoder's band is empty but for the
+    // frames in which it codes a band after all; a converter's stopband stays steady.
+    const auto tones = [&] {
+        const QString path = m_fixtures.path(QStringLiteral("tones-48k.flac"));
+        EXPECT_EQ(runExternalTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-b"),
+                                                          QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+                                                          QStringLiteral("6"), QStringLiteral("sine"), QStringLiteral("1000"), QStringLiteral("sine"),
+                                                          QStringLiteral("1500")})
+                      .exitCode,
+                  0);
+        return path;
+    };
+    const struct {
+        const char* name;
+        QString path;
+        AuthenticityVerdict verdict;
+        bool flares;         // flareShare at least 0.1 %
+        bool flaresMeasured; // a band edge was found, so the flares were counted
+    } cases[] = {
+        {"pink noise through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::pinkNoise, 48000, 16), 256),
+         AuthenticityVerdict::lossyOrigin, true, true},
+        {"brown noise through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::brownNoise, 48000, 16), 256),
+         AuthenticityVerdict::lossyOrigin, true, true},
+        {"speech-like bursts through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::speechBursts, 48000, 16), 256),
+         AuthenticityVerdict::lossyOrigin, true, true},
+        {"pink noise converted from 44.1 kHz by sox", m_fixtures.soxConvert(m_fixtures.make(Material::pinkNoise, 44100, 16), 48000, 16),
+         AuthenticityVerdict::genuine, false, true},
+        {"chord converted from 44.1 kHz by sox", m_fixtures.soxConvert(m_fixtures.make(Material::sawtoothChord, 44100, 16), 48000, 16),
+         AuthenticityVerdict::genuine, false, true},
+        {"pink noise made at 44.1 kHz", m_fixtures.make(Material::pinkNoise, 44100, 16), AuthenticityVerdict::genuine, false, false},
+        {"two tones through AAC 256k", m_fixtures.throughAac(tones(), 256), AuthenticityVerdict::inconclusive, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioAuthenticityReport report = analyze(c.path);
+        EXPECT_EQ(report.verdict, c.verdict) << describe(report) << ", flares " << report.flareShare.value_or(-1);
+        EXPECT_EQ(report.flareShare.has_value(), c.flaresMeasured);
+        EXPECT_EQ(report.flareShare.value_or(0) >= 0.001, c.flares) << report.flareShare.value_or(-1);
+        if (c.verdict == AuthenticityVerdict::lossyOrigin) {
+            EXPECT_GT(report.halfPowerHz, 20800);
+            EXPECT_TRUE(report.reason.contains(QLatin1StringView("flare"))) << report.reason.toStdString();
+        }
+    }
+}
+
 TEST_F(AudioAuthenticityAnalyzerTest, genuineWideBandContentIsGenuine)
 {
     const struct {
