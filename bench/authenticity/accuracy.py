@@ -3,8 +3,9 @@
 
 Makes varied material with ffmpeg (pink and brown noise, sawtooth chords with harmonics to the top of the
 band, speech-like bursts, quiet passages, noise under a chord), turns it into padded, upsampled,
-lossy-origin and genuine files (hi-res and CD-rate) with sox, ffmpeg and lame, analyses every file with the command-line
-tool and prints a Markdown table of how often each kind was judged right.
+lossy-origin and genuine files (hi-res and CD-rate) with sox, ffmpeg and lame, analyses every file with the
+command-line tool and prints a Markdown table of how often each kind was judged right. A genuine file
+counts as a false alarm when the analysis raises any doubt about it (findings not empty).
 
     bench/authenticity/accuracy.py [--per-case N] [--cli PATH] [--out FILE]
 

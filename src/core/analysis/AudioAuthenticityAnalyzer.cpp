@@ -30,7 +30,7 @@ constexpr double steepestNaturalFallDbPerKHz = 8; // a shelf falling slower than
 // tells them apart (no resampler or genuine recording in the accuracy set comes near it).
 constexpr double encoderFlareShare = 0.001;
 constexpr double flareCheckAboveCutoffHz = 250; // room for the filter's own slope
-constexpr double highestCodedShareOfNyquist = 0.97;
+constexpr double highestCodedShareOfNyquist = 0.97; // an edge higher up is the file's own anti-alias filter
 // A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
 // 0.955, FFmpeg's near 1.03 (its images reach above the Nyquist frequency).
 constexpr double resamplerBandLowest = 0.86;
@@ -189,17 +189,15 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, doub
     const bool encoderFlares = report.sampleRate <= 48000 && band.halfPowerHz > lossyCutoffHighestHz
                                && band.halfPowerHz <= highestCodedShareOfNyquist * report.sampleRate / 2
                                && report.flareShare.value_or(0) >= encoderFlareShare;
-    if (!lossyFormat && filterShelf && encoderBand) {
+    if (!lossyFormat && filterShelf && (encoderBand || encoderFlares)) {
         report.findings.append(AuthenticityVerdict::lossyOrigin);
         report.confidence = shelfConfidence(band);
-        report.reason = QStringLiteral("The content stops at %1 with a %2 dB shelf above it, the band a lossy encoder keeps.")
-                            .arg(kiloHertz(band.halfPowerHz)).arg(band.shelfHeightDb, 0, 'f', 0);
-    } else if (!lossyFormat && filterShelf && encoderFlares) {
-        report.findings.append(AuthenticityVerdict::lossyOrigin);
-        report.confidence = shelfConfidence(band);
-        report.reason = QStringLiteral("The content stops at %1, and above it %2 % of the short-time cells flare up out of "
-                                       "the floor: bands a lossy encoder codes now and then.")
-                            .arg(kiloHertz(band.halfPowerHz)).arg(100 * *report.flareShare, 0, 'f', 1);
+        report.reason = encoderBand
+            ? QStringLiteral("The content stops at %1 with a %2 dB shelf above it, the band a lossy encoder keeps.")
+                  .arg(kiloHertz(band.halfPowerHz)).arg(band.shelfHeightDb, 0, 'f', 0)
+            : QStringLiteral("The content stops at %1, and above it %2 % of the short-time cells flare up out of the "
+                             "floor: bands a lossy encoder codes now and then.")
+                  .arg(kiloHertz(band.halfPowerHz)).arg(100 * *report.flareShare, 0, 'f', 1);
     } else if (filterShelf) {
         report.likelySourceRate = resampledSourceRate(band.halfPowerHz, report.sampleRate);
         if (report.likelySourceRate) {

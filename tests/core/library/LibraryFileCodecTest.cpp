@@ -340,6 +340,7 @@ AudioAuthenticityReport sampleAuthenticity()
     report.noiseFloorDb = -181.5;
     report.shelfHeightDb = 62.25;
     report.steepnessDbPerKHz = 140.5;
+    report.flareShare = 0.0125;
     report.likelySourceRate = 44100;
     report.fakeStereo = true;
     report.analysedSeconds = 18;
@@ -365,7 +366,9 @@ TEST(LibraryFileCodec, authenticityReportsRoundTripAndAreLeftOutWhenAbsent)
     const QJsonObject stored = tracks[1].toObject().value(QStringLiteral("authenticity")).toObject();
     EXPECT_EQ(stored.value(QStringLiteral("verdict")).toString(), QStringLiteral("upsampled"));
     EXPECT_EQ(stored.value(QStringLiteral("fileModifiedAt")).toString(), QStringLiteral("2025-10-09T08:53:20Z"));
-    EXPECT_FALSE(tracks[2].toObject().value(QStringLiteral("authenticity")).toObject().contains(QStringLiteral("effectiveBitDepth")));
+    EXPECT_EQ(stored.value(QStringLiteral("flareShare")).toDouble(), 0.0125);
+    for (const char* absent : {"effectiveBitDepth", "flareShare"})
+        EXPECT_FALSE(tracks[2].toObject().value(QStringLiteral("authenticity")).toObject().contains(QLatin1StringView(absent))) << absent;
 }
 
 TEST(LibraryFileCodec, anUnreadableAuthenticityReportIsDroppedNotTheLibrary)
