@@ -29,6 +29,12 @@ constexpr double steepestNaturalFallDbPerKHz = 8; // a shelf falling slower than
 // except for the frames in which it codes a band after all. This share of flaring cells above the cutoff
 // tells them apart (no resampler or genuine recording in the accuracy set comes near it).
 constexpr double encoderFlareShare = 0.001;
+// Other encoders leave coarse scraps above such an edge, 30–50 dB under the content, well over the rounding
+// noise of the file's samples and fading upwards. A converter's stopband lies 60 dB or more under the
+// content, at the rounding noise of 16-bit samples (dither included), and does not fade.
+constexpr double encoderScrapsAboveRoundingDb = 12;
+constexpr double encoderScrapsFallDb = 3;
+constexpr double tallestEncoderScrapsShelfDb = 55;
 constexpr double flareCheckAboveCutoffHz = 250; // room for the filter's own slope
 constexpr double highestCodedShareOfNyquist = 0.97; // an edge higher up is the file's own anti-alias filter
 // A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
@@ -186,18 +192,26 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, doub
     const bool spectrumJudged = band.occupancy >= sparsestJudgedOccupancy;
     const bool filterShelf = spectrumJudged && band.hasShelf && band.steepnessDbPerKHz >= steepestNaturalFallDbPerKHz;
     const bool encoderBand = band.halfPowerHz >= lossyCutoffLowestHz && band.halfPowerHz <= lossyCutoffHighestHz;
-    const bool encoderFlares = report.sampleRate <= 48000 && band.halfPowerHz > lossyCutoffHighestHz
-                               && band.halfPowerHz <= highestCodedShareOfNyquist * report.sampleRate / 2
-                               && report.flareShare.value_or(0) >= encoderFlareShare;
-    if (!lossyFormat && filterShelf && (encoderBand || encoderFlares)) {
+    const bool edgeNearTheTop = report.sampleRate <= 48000 && band.halfPowerHz > lossyCutoffHighestHz
+                                && band.halfPowerHz <= highestCodedShareOfNyquist * report.sampleRate / 2;
+    const bool encoderFlares = edgeNearTheTop && report.flareShare.value_or(0) >= encoderFlareShare;
+    const bool encoderScraps = edgeNearTheTop && band.noiseFloorDb >= roundingFloorDb + encoderScrapsAboveRoundingDb
+                               && band.floorFallDb >= encoderScrapsFallDb && band.shelfHeightDb <= tallestEncoderScrapsShelfDb;
+    if (!lossyFormat && filterShelf && (encoderBand || encoderFlares || encoderScraps)) {
         report.findings.append(AuthenticityVerdict::lossyOrigin);
         report.confidence = shelfConfidence(band);
-        report.reason = encoderBand
-            ? QStringLiteral("The content stops at %1 with a %2 dB shelf above it, the band a lossy encoder keeps.")
-                  .arg(kiloHertz(band.halfPowerHz)).arg(band.shelfHeightDb, 0, 'f', 0)
-            : QStringLiteral("The content stops at %1, and above it %2 % of the short-time cells flare up out of the "
-                             "floor: bands a lossy encoder codes now and then.")
-                  .arg(kiloHertz(band.halfPowerHz)).arg(100 * *report.flareShare, 0, 'f', 1);
+        if (encoderBand)
+            report.reason = QStringLiteral("The content stops at %1 with a %2 dB shelf above it, the band a lossy encoder keeps.")
+                                .arg(kiloHertz(band.halfPowerHz)).arg(band.shelfHeightDb, 0, 'f', 0);
+        else if (encoderFlares)
+            report.reason = QStringLiteral("The content stops at %1, and above it %2 % of the short-time cells flare up out of "
+                                           "the floor: bands a lossy encoder codes now and then.")
+                                .arg(kiloHertz(band.halfPowerHz)).arg(100 * *report.flareShare, 0, 'f', 1);
+        else
+            report.reason = QStringLiteral("The content stops at %1 with scraps %2 dB under it that fade upwards, %3 dB over "
+                                           "the rounding noise: what a lossy encoder leaves above its band.")
+                                .arg(kiloHertz(band.halfPowerHz)).arg(band.shelfHeightDb, 0, 'f', 0)
+                                .arg(band.noiseFloorDb - roundingFloorDb, 0, 'f', 0);
     } else if (filterShelf) {
         report.likelySourceRate = resampledSourceRate(band.halfPowerHz, report.sampleRate);
         if (report.likelySourceRate) {

@@ -13,6 +13,8 @@ constexpr double transitionGapHz = 500;  // room for the filter's own slope abov
 constexpr double lowestCutoffHz = 8000;  // content ending lower is no format's doing
 constexpr double cutoffFallDb = 30;      // the cutoff: where the content has fallen this far
 constexpr double occupiedRangeDb = 45;  // a kilohertz band this far below the loudest is empty
+constexpr double floorFallFromCutoffHz = 250;     // room for the filter's own slope
+constexpr double floorFallTopShareOfNyquist = 0.98; // the last bins hold the anti-alias filter's edge
 constexpr double powerFloor = 1e-30;     // −300 dB: digital silence stays finite
 
 double toDb(double power) { return 10 * std::log10(std::max(power, powerFloor)); }
@@ -122,11 +124,18 @@ EffectiveBandwidth EffectiveBandwidth::measure(std::span<const double> meanPower
             ++cutoff;
         result.cutoffHz = std::min(nyquist, cutoff * bandHz + binWidthHz / 2);
 
+        const int above = cutoff + bands(floorFallFromCutoffHz);
+        const int top = static_cast<int>(floorFallTopShareOfNyquist * bandCount);
+        if (top - above >= 4) {
+            const int middle = (above + top) / 2;
+            result.floorFallDb = powerMeanDb(power, above, middle) - powerMeanDb(power, middle, top);
+        }
+
         // Steepness: the fall from 6 dB below the content to the cutoff over the width it takes.
-        int top = std::min(cutoff, bandCount - 1);
-        while (top > 0 && smooth[top] < content - 6)
-            --top;
-        const double widthKHz = std::max(cutoff - top, 1) * bandHz / 1000;
+        int fallStart = std::min(cutoff, bandCount - 1);
+        while (fallStart > 0 && smooth[fallStart] < content - 6)
+            --fallStart;
+        const double widthKHz = std::max(cutoff - fallStart, 1) * bandHz / 1000;
         result.steepnessDbPerKHz = (fall - 6) / widthKHz;
     }
 

@@ -16,6 +16,10 @@ struct EffectiveBandwidth {
     bool hasShelf = false;
     double shelfHeightDb = 0;     // content in the kilohertz below the cutoff over the floor
     double steepnessDbPerKHz = 0; // the fall from 6 dB below the content to the cutoff, per kHz
+    // How far the floor falls from the lower to the upper half of the band above the cutoff (from 250 Hz
+    // over it to 98 % of the Nyquist frequency): an encoder's scraps fade upwards, dither and a converter's
+    // stopband do not. 0 without a shelf.
+    double floorFallDb = 0;
     // Share of the kilohertz-wide bands from 1 kHz up to the cutoff that come within 45 dB of the loudest:
     // near 1 for music and noise, small for a few tones.
     double occupancy = 0;

@@ -148,11 +148,12 @@ TEST_F(AudioAuthenticityAnalyzerTest, lossyEncodesDecodedIntoFlacAreFound)
     }
 }
 
-TEST_F(AudioAuthenticityAnalyzerTest, bandsFlaringAboveAnEdgeNearTheTopOfA48kHzFileMarkAnEncoder)
+TEST_F(AudioAuthenticityAnalyzerTest, anEdgeNearTheTopOfA48kHzFileIsAnEncodersWhenTheBandAboveFlaresOrFades)
 {
-    // At 256 kbps and 48 kHz the AAC encoder keeps the band up to about 21.8 kHz, where a 44.1 kHz
+    // At 192 and 256 kbps and 48 kHz the AAC encoder keeps the band up to 21–22 kHz, where a 44.1 kHz
     // recording converted to 48 kHz ends as well. Above its edge the encoder's band is empty but for the
-    // frames in which it codes a band after all; a converter's stopband stays steady.
+    // frames in which it codes a band after all, or holds coarse scraps fading upwards; a converter's
+    // stopband stays steady at the rounding noise.
     const auto tones = [&] {
         const QString path = m_fixtures.path(QStringLiteral("tones-48k.flac"));
         EXPECT_EQ(runExternalTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-b"),
@@ -163,21 +164,34 @@ TEST_F(AudioAuthenticityAnalyzerTest, bandsFlaringAboveAnEdgeNearTheTopOfA48kHzF
                   0);
         return path;
     };
+    // Noise-shaped dither raises the floor above the edge as an encoder's scraps do, but rising, not fading.
+    const auto shapedDither = [&] {
+        const QString path = m_fixtures.path(QStringLiteral("shaped-48k.flac"));
+        EXPECT_EQ(runExternalTool(QStringLiteral("sox"), {m_fixtures.make(Material::pinkNoise, 44100, 16), QStringLiteral("-r"), QStringLiteral("48000"),
+                                                          QStringLiteral("-b"), QStringLiteral("16"), path, QStringLiteral("dither"), QStringLiteral("-s")})
+                      .exitCode,
+                  0);
+        return path;
+    };
     const struct {
         const char* name;
         QString path;
         AuthenticityVerdict verdict;
         bool flares;         // flareShare at least 0.1 %
         bool flaresMeasured; // a band edge was found, so the flares were counted
+        const char* reasonSays = "";
     } cases[] = {
         {"pink noise through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::pinkNoise, 48000, 16), 256),
-         AuthenticityVerdict::lossyOrigin, true, true},
+         AuthenticityVerdict::lossyOrigin, true, true, "flare"},
         {"brown noise through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::brownNoise, 48000, 16), 256),
-         AuthenticityVerdict::lossyOrigin, true, true},
+         AuthenticityVerdict::lossyOrigin, true, true, "flare"},
         {"speech-like bursts through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::speechBursts, 48000, 16), 256),
-         AuthenticityVerdict::lossyOrigin, true, true},
+         AuthenticityVerdict::lossyOrigin, true, true, "flare"},
+        {"sawtooth chord through AAC 192k", m_fixtures.throughAac(m_fixtures.make(Material::sawtoothChord, 48000, 16), 192),
+         AuthenticityVerdict::lossyOrigin, false, true, "scraps"},
         {"pink noise converted from 44.1 kHz by sox", m_fixtures.soxConvert(m_fixtures.make(Material::pinkNoise, 44100, 16), 48000, 16),
          AuthenticityVerdict::genuine, false, true},
+        {"pink noise converted from 44.1 kHz by sox with noise-shaped dither", shapedDither(), AuthenticityVerdict::genuine, false, true},
         {"chord converted from 44.1 kHz by sox", m_fixtures.soxConvert(m_fixtures.make(Material::sawtoothChord, 44100, 16), 48000, 16),
          AuthenticityVerdict::genuine, false, true},
         {"pink noise made at 44.1 kHz", m_fixtures.make(Material::pinkNoise, 44100, 16), AuthenticityVerdict::genuine, false, false},
@@ -189,9 +203,9 @@ TEST_F(AudioAuthenticityAnalyzerTest, bandsFlaringAboveAnEdgeNearTheTopOfA48kHzF
         EXPECT_EQ(report.verdict, c.verdict) << describe(report) << ", flares " << report.flareShare.value_or(-1);
         EXPECT_EQ(report.flareShare.has_value(), c.flaresMeasured);
         EXPECT_EQ(report.flareShare.value_or(0) >= 0.001, c.flares) << report.flareShare.value_or(-1);
+        EXPECT_TRUE(report.reason.contains(QLatin1StringView(c.reasonSays))) << report.reason.toStdString();
         if (c.verdict == AuthenticityVerdict::lossyOrigin) {
             EXPECT_GT(report.halfPowerHz, 20800);
-            EXPECT_TRUE(report.reason.contains(QLatin1StringView("flare"))) << report.reason.toStdString();
         }
     }
 }
