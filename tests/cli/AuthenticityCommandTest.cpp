@@ -64,10 +64,11 @@ TEST_F(AuthenticityCommandTest, printsOneJsonLinePerFileAndFailsForBrokenOnes)
     // The resampler computed new 24-bit samples: upsampled, but not padded.
     EXPECT_EQ(lines[1].value(QStringLiteral("findings")).toArray(), QJsonArray{QStringLiteral("upsampled")});
     EXPECT_EQ(lines[1].value(QStringLiteral("effectiveBitDepth")).toInt(), 24);
-    for (const char* key : {"confidence", "bandwidthHz", "noiseFloorDb", "shelfHeightDb", "steepnessDbPerKHz", "flareShare", "fakeStereo", "reason"})
+    for (const char* key : {"confidence", "bandwidthHz", "noiseFloorDb", "shelfHeightDb", "steepnessDbPerKHz", "fakeStereo", "reason"})
         EXPECT_TRUE(lines[1].contains(QLatin1StringView(key))) << key;
-    EXPECT_EQ(lines[1].value(QStringLiteral("flareShare")).toDouble(-1), 0) << "a resampler's stopband does not flare";
-    EXPECT_FALSE(lines[0].contains(QStringLiteral("flareShare"))) << "counted only above a band edge";
+    // Flares are counted only above a band edge, in files up to 48 kHz.
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("flareShare"))) << "no edge";
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("flareShare"))) << "a 96 kHz file";
 
     EXPECT_EQ(lines[2].value(QStringLiteral("path")).toString(), broken);
     EXPECT_FALSE(lines[2].contains(QStringLiteral("verdict")));

@@ -36,6 +36,7 @@ constexpr double encoderScrapsAboveRoundingDb = 12;
 constexpr double encoderScrapsFallDb = 3;
 constexpr double tallestEncoderScrapsShelfDb = 55;
 constexpr double flareCheckAboveCutoffHz = 250; // room for the filter's own slope
+constexpr double highestFlareJudgedRate = 48000;
 constexpr double highestCodedShareOfNyquist = 0.97; // an edge higher up is the file's own anti-alias filter
 // A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
 // 0.955, FFmpeg's near 1.03 (its images reach above the Nyquist frequency).
@@ -68,10 +69,12 @@ public:
         , m_rate(m_decoder.sampleRate())
         , m_length(file.length())
         , m_spectrum(m_rate)
-        , m_upperBand(m_rate)
         , m_bitDepth(storedBits)
         , m_measuresBits(storedBits > 0)
     {
+        // Only files up to 48 kHz are judged by what flares above their edge; hi-res files skip the work.
+        if (m_rate <= highestFlareJudgedRate)
+            m_upperBand.emplace(m_rate);
     }
 
     // Reads `frames` frames from `start` (or on from where the last read stopped when the file cannot
@@ -106,7 +109,7 @@ public:
     int channels() const { return m_channels; }
     const Measurements& measurements() const { return m_measurements; }
     const LongTermSpectrum& spectrum() const { return m_spectrum; }
-    const UpperBandSpectrogram& upperBand() const { return m_upperBand; }
+    const std::optional<UpperBandSpectrogram>& upperBand() const { return m_upperBand; }
     const EffectiveBitDepthMeter& bitDepth() const { return m_bitDepth; }
 
 private:
@@ -126,7 +129,8 @@ private:
             for (std::size_t i = 0; i < frames; ++i)
                 m_channel[i] = samples[i * m_channels + c];
             m_spectrum.add(m_channel);
-            m_upperBand.add(m_channel);
+            if (m_upperBand)
+                m_upperBand->add(m_channel);
         }
         if (m_channels >= 2 && !m_measurements.channelsDiffer) {
             for (std::size_t i = 0; i < frames && !m_measurements.channelsDiffer; ++i)
@@ -140,7 +144,7 @@ private:
     double m_rate;
     std::int64_t m_length;
     LongTermSpectrum m_spectrum;
-    UpperBandSpectrogram m_upperBand;
+    std::optional<UpperBandSpectrogram> m_upperBand;
     EffectiveBitDepthMeter m_bitDepth;
     bool m_measuresBits;
     Measurements m_measurements;
@@ -192,7 +196,7 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, doub
     const bool spectrumJudged = band.occupancy >= sparsestJudgedOccupancy;
     const bool filterShelf = spectrumJudged && band.hasShelf && band.steepnessDbPerKHz >= steepestNaturalFallDbPerKHz;
     const bool encoderBand = band.halfPowerHz >= lossyCutoffLowestHz && band.halfPowerHz <= lossyCutoffHighestHz;
-    const bool edgeNearTheTop = report.sampleRate <= 48000 && band.halfPowerHz > lossyCutoffHighestHz
+    const bool edgeNearTheTop = report.sampleRate <= highestFlareJudgedRate && band.halfPowerHz > lossyCutoffHighestHz
                                 && band.halfPowerHz <= highestCodedShareOfNyquist * report.sampleRate / 2;
     const bool encoderFlares = edgeNearTheTop && report.flareShare.value_or(0) >= encoderFlareShare;
     const bool encoderScraps = edgeNearTheTop && band.noiseFloorDb >= roundingFloorDb + encoderScrapsAboveRoundingDb
@@ -306,9 +310,9 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const ZorvFilePath& p
     report.steepnessDbPerKHz = band.steepnessDbPerKHz;
     // Lossy and floating-point sources have no rounding step of their own; 24 bits stands in for them.
     const int roundingBits = std::clamp(report.effectiveBitDepth.value_or(24), 1, 24);
-    if (band.hasShelf)
-        report.flareShare = reader->upperBand().flareShare(band.cutoffHz + flareCheckAboveCutoffHz,
-                                                           reader->upperBand().quantizationFloorDb(roundingBits));
+    if (band.hasShelf && reader->upperBand())
+        report.flareShare = reader->upperBand()->flareShare(band.cutoffHz + flareCheckAboveCutoffHz,
+                                                            reader->upperBand()->quantizationFloorDb(roundingBits));
     judge(report, band, reader->spectrum().quantizationFloorDb(roundingBits), reader->bitDepth(),
           report.storedBitDepth == 0, file->fileFormat().codecName);
     return report;

@@ -33,7 +33,8 @@ struct AudioAuthenticityReport {
     double shelfHeightDb = 0;      // content just below the cutoff over the floor; 0 without a cutoff
     double steepnessDbPerKHz = 0;  // how fast the spectrum falls at the cutoff; 0 without a cutoff
     // Share (0…1) of the short-time cells above the cutoff that flare up out of their band's usual level:
-    // bands a lossy encoder codes now and then above the edge it keeps. Measured only with a cutoff.
+    // bands a lossy encoder codes now and then above the edge it keeps. Measured only with a cutoff, in
+    // files up to 48 kHz.
     std::optional<double> flareShare;
     std::optional<double> likelySourceRate; // Hz, for an upsampled file
     bool fakeStereo = false;       // left and right carry the same samples
