@@ -109,7 +109,10 @@ Item {
             bottomMargin: workspace.pagePadding
             cellWidth: columns.columnWidth + workspace.columnSpacing
             cellHeight: cardSizer.implicitHeight + workspace.rowSpacing
-            cacheBuffer: cellHeight * 2
+            // Cards come from the pool as they enter the view, in the frame that shows them (see the
+            // track table).
+            reuseItems: true
+            cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             model: Studio.albums
             Accessible.name: workspace.t("Albums", "Albümler")

@@ -241,8 +241,10 @@ Item {
         bottomMargin: 8
         spacing: 2
         clip: true
+        // Rows come from the pool as they enter the view, in the frame that shows them. No rows are made
+        // ahead: filling a buffer ahead happens after the frame and costs the next frame a redraw.
         reuseItems: true
-        cacheBuffer: 480
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         model: Studio.displayedTracks
         currentIndex: Studio.focusedTrackRow
