@@ -15,7 +15,12 @@ QVariant DuplicateGroupListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case MatchReasonRole: return group.matchReason;
     case ReclaimableTextRole: return QStringLiteral("+") + ZorvByteFormatter::format(group.reclaimableBytes());
-    case TracksRole: return QVariant::fromValue<QObject*>(m_trackLists[static_cast<std::size_t>(index.row())]);
+    case TracksRole: {
+        DuplicateTrackListModel*& list = m_trackLists[static_cast<std::size_t>(index.row())];
+        if (!list)
+            list = new DuplicateTrackListModel(group, const_cast<DuplicateGroupListModel*>(this));
+        return QVariant::fromValue<QObject*>(list);
+    }
     default: return {};
     }
 }
@@ -34,13 +39,12 @@ void DuplicateGroupListModel::setGroups(const QList<DuplicateTrackGroup>& groups
     std::vector<DuplicateTrackListModel*> previous = std::move(m_trackLists);
     resetWith([&] {
         m_groups = groups;
-        m_trackLists.clear();
-        for (const DuplicateTrackGroup& group : m_groups)
-            m_trackLists.push_back(new DuplicateTrackListModel(group, this));
+        m_trackLists.assign(static_cast<std::size_t>(m_groups.size()), nullptr);
     });
     // The views let go of the old lists during the reset; delete them once they are done with them.
     for (DuplicateTrackListModel* list : previous)
-        list->deleteLater();
+        if (list)
+            list->deleteLater();
 }
 
 std::optional<DuplicateTrackGroup> DuplicateGroupListModel::group(int row) const

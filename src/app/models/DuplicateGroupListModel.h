@@ -11,7 +11,8 @@ class DuplicateTrackListModel;
 
 // The groups of the last duplicate scan, in the scan's order, one card each: how the group was found,
 // why, what trashing its extra copies gives back, and its copies as a list of their own (the `tracks`
-// role). Replaced whole after every scan.
+// role, made when a card first asks for it: a scan can find thousands of groups, and the window shows a
+// few). Replaced whole after every scan.
 class DuplicateGroupListModel : public CountedListModel {
     Q_OBJECT
 
@@ -41,5 +42,6 @@ public:
 
 private:
     QList<DuplicateTrackGroup> m_groups;
-    std::vector<DuplicateTrackListModel*> m_trackLists; // children of this model, one per group
+    // Children of this model, one per group once asked for; none before.
+    mutable std::vector<DuplicateTrackListModel*> m_trackLists;
 };

@@ -9,6 +9,8 @@
 #include "support/TrackFixtures.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -209,6 +211,50 @@ TEST(DuplicateGroupListModelTest, showsEachGroupWithItsCopiesAndTheKeptOneMarked
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(model.count(), 0);
     EXPECT_FALSE(model.group(0));
+}
+
+TEST(DuplicateGroupListModelTest, aGroupsCopiesAreListedOnceAskedForAndGoWithTheScanTheyCameFrom)
+{
+    DuplicateGroupListModel model;
+    const QList<DuplicateTrackGroup> groups = {
+        groupOf(DuplicateMatchKind::exactSHA256, QStringLiteral("first"), {10, 20}),
+        groupOf(DuplicateMatchKind::metadataFuzzy, QStringLiteral("second"), {30, 40, 50}),
+        groupOf(DuplicateMatchKind::metadataFuzzy, QStringLiteral("third"), {60, 70}),
+    };
+    model.setGroups(groups);
+    const auto copiesOf = [&](int row) {
+        return qobject_cast<DuplicateTrackListModel*>(valueOf(model, row, "tracks").value<QObject*>());
+    };
+    EXPECT_TRUE(model.findChildren<DuplicateTrackListModel*>().isEmpty()) << "no list before a card asks";
+
+    QPointer<DuplicateTrackListModel> second = copiesOf(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(copiesOf(1), second) << "the same list for the same card";
+    EXPECT_EQ(model.findChildren<DuplicateTrackListModel*>().size(), 1);
+
+    struct RowCase {
+        int row;
+        int copies;
+        std::int64_t lastSize;
+    };
+    for (const RowCase& c : {RowCase{0, 2, 20}, RowCase{1, 3, 50}, RowCase{2, 2, 70}}) {
+        SCOPED_TRACE(c.row);
+        DuplicateTrackListModel* copies = copiesOf(c.row);
+        ASSERT_NE(copies, nullptr);
+        ASSERT_EQ(copies->count(), c.copies);
+        EXPECT_EQ(valueOf(*copies, c.copies - 1, "sizeText").toString(), QStringLiteral("%1 B").arg(c.lastSize));
+    }
+
+    // A new scan: the old lists go once the views are done with them; a card of the new result lists its
+    // own copies.
+    const QList<DuplicateTrackGroup> rescan = {groupOf(DuplicateMatchKind::metadataFuzzy, QStringLiteral("new"), {5, 6, 7, 8})};
+    model.setGroups(rescan);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    DuplicateTrackListModel* fresh = copiesOf(0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->count(), 4);
+    EXPECT_EQ(model.findChildren<DuplicateTrackListModel*>().size(), 1);
 }
 
 } // namespace
