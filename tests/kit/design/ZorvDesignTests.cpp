@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <functional>
 #include <memory>
 
@@ -128,6 +131,65 @@ Window {
     EXPECT_GT(corner.green(), corner.red());
     EXPECT_LT(corner.lightness(), 120);
     EXPECT_GT(item("toast")->implicitWidth(), 200);
+}
+
+// The ground against the same gradients drawn by a 2D canvas, the way it was drawn before it was made
+// opaque: side by side in one window, every pixel of the two must agree.
+TEST_F(DesignSceneTest, theGroundIsTheCanvasGradientsPaintedOpaque)
+{
+    struct GroundCase {
+        int width;
+        int height;
+    };
+    for (const GroundCase& c : {GroundCase{420, 220}, GroundCase{300, 640}, GroundCase{1240, 790}}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
+        const QByteArray size = "width: " + QByteArray::number(c.width) + "; height: " + QByteArray::number(c.height);
+        QQuickWindow* window = show("Window {\n width: " + QByteArray::number(2 * c.width) + "; height: "
+                                    + QByteArray::number(c.height) + R"qml(; color: "black"
+    ZorvGroundBackground { objectName: "ground"; )qml" + size + R"qml( }
+    Canvas {
+        objectName: "canvas"
+        x: parent.width / 2
+        )qml" + size + R"qml(
+        renderStrategy: Canvas.Immediate
+        onPaint: {
+            const context = getContext("2d")
+            context.reset()
+            const diagonal = context.createLinearGradient(0, 0, width, height)
+            diagonal.addColorStop(0, ZorvGlassTokens.groundTop)
+            diagonal.addColorStop(0.5, ZorvGlassTokens.groundMiddle)
+            diagonal.addColorStop(1, ZorvGlassTokens.groundBottom)
+            context.fillStyle = diagonal
+            context.fillRect(0, 0, width, height)
+            const glow = context.createRadialGradient(0, 0, 20, 0, 0, 520)
+            glow.addColorStop(0, Qt.rgba(1, 1, 1, 0.09))
+            glow.addColorStop(1, Qt.rgba(1, 1, 1, 0))
+            context.fillStyle = glow
+            context.fillRect(0, 0, width, height)
+        }
+    }
+}
+)qml");
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(item("ground")->property("opaquePainting").toBool());
+        QImage image;
+        ASSERT_TRUE(waitFor([&] {
+            image = window->grabWindow();
+            return !image.isNull() && image.pixelColor(2, 2) != QColor(Qt::black)
+                && image.pixelColor(c.width + 2, 2) != QColor(Qt::black);
+        })) << "both are painted";
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const QColor ground = image.pixelColor(x, y);
+                const QColor canvas = image.pixelColor(c.width + x, y);
+                worst = std::max({worst, std::abs(ground.red() - canvas.red()), std::abs(ground.green() - canvas.green()),
+                                  std::abs(ground.blue() - canvas.blue())});
+            }
+        EXPECT_LE(worst, 1) << "largest difference of a colour channel";
+        // The glow lights the top left corner only.
+        EXPECT_GT(image.pixelColor(2, 2).lightness(), image.pixelColor(c.width - 3, 2).lightness());
+    }
 }
 
 TEST_F(DesignSceneTest, buttonIconsTakeTheColourOfTheirLabel)
