@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QThread>
@@ -171,7 +172,9 @@ TEST_F(DesignSceneTest, theGroundIsTheCanvasGradientsPaintedOpaque)
 }
 )qml");
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(item("ground")->property("opaquePainting").toBool());
+        const auto* ground = qobject_cast<QQuickPaintedItem*>(item("ground"));
+        ASSERT_NE(ground, nullptr);
+        EXPECT_TRUE(ground->opaquePainting()) << "drawn without blending";
         QImage image;
         ASSERT_TRUE(waitFor([&] {
             image = window->grabWindow();
