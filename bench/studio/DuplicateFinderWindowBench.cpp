@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -53,8 +54,11 @@ int main(int argc, char** argv)
     options.audioOutput = QStringLiteral("null");
     options.joinSessionBus = false;
     ZorvMusicApplication program(options);
-    if (!program.load())
+    QString failure;
+    if (!program.load(&failure)) {
+        std::fprintf(stderr, "the studio window did not load: %s\n", qPrintable(failure));
         return 1;
+    }
     QQuickWindow& window = *program.window();
     MusicStudioViewModel& studio = program.studio();
     waitFor([&] { return studio.isLibraryLoaded() && studio.trackCount() == trackCount && !studio.isScanning(); }, 120000);

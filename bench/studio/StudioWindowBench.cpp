@@ -2,7 +2,8 @@
 // (measure-studio-window.sh runs it under Xvfb):
 //  - time from the process start to the first frame showing the filled track table;
 //  - frame times while the track table scrolls from top to bottom a page at a time, and while a grid
-//    (the album grid) scrolls the same way: p50, p95, max;
+//    (the album grid) scrolls the same way: p50, p95, max; and of each frame, the part spent moving the
+//    view and filling its rows on the GUI thread, before anything is drawn;
 //  - resident memory with the window up.
 // One line per figure, "name value unit".
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -69,12 +71,20 @@ void scrollAndReport(QQuickWindow& window, const QString& objectName, const char
         return;
     }
     std::vector<double> frames;
+    std::vector<double> viewWork; // the part of each frame spent moving the view and filling its rows
     const double page = view->height();
     const double end = view->property("contentHeight").toDouble() - page;
     for (int step = 0; step < pages && view->property("contentY").toDouble() < end; ++step)
-        frames.push_back(nextFrame(window, [&] { view->setProperty("contentY", std::min(end, view->property("contentY").toDouble() + page)); }));
-    if (!frames.empty())
+        frames.push_back(nextFrame(window, [&] {
+            QElapsedTimer timer;
+            timer.start();
+            view->setProperty("contentY", std::min(end, view->property("contentY").toDouble() + page));
+            viewWork.push_back(timer.nsecsElapsed() / 1e6);
+        }));
+    if (!frames.empty()) {
         reportFrameTimes(label, "pages", std::move(frames));
+        reportFrameTimes((std::string(label) + "-rows").c_str(), "pages", std::move(viewWork));
+    }
 }
 
 } // namespace
@@ -94,8 +104,11 @@ int main(int argc, char** argv)
     options.audioOutput = QStringLiteral("null");
     options.joinSessionBus = false;
     ZorvMusicApplication studio(options);
-    if (!studio.load())
+    QString failure;
+    if (!studio.load(&failure)) {
+        std::fprintf(stderr, "the studio window did not load: %s\n", qPrintable(failure));
         return 1;
+    }
     QQuickWindow& window = *studio.window();
     waitFor([&] { return studio.studio().displayedTracksModel()->count() == trackCount; });
     nextFrame(window, [] {});
