@@ -92,6 +92,20 @@ private:
     std::vector<std::vector<qsizetype>> m_members;
 };
 
+// The tracks of some groups of `buckets`, back in library order.
+template <typename Key>
+std::vector<qsizetype> tracksOfGroups(const Buckets<Key>& buckets, const std::vector<qsizetype>& groups)
+{
+    std::vector<qsizetype> members;
+    for (const qsizetype group : groups) {
+        const std::vector<qsizetype>& more = buckets.members()[static_cast<std::size_t>(group)];
+        members.insert(members.end(), more.cbegin(), more.cend());
+    }
+    if (groups.size() > 1)
+        std::sort(members.begin(), members.end());
+    return members;
+}
+
 } // namespace
 
 LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
@@ -111,8 +125,6 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
     // tracks are first grouped by their texts as stored (making no new strings), and only each distinct
     // pair is lower-cased.
     Buckets<std::pair<QString, QString>> storedAlbums(tracks.size() / 8);
-    Buckets<QString> artists(tracks.size() / 32);
-    std::vector<qsizetype> storedAlbumOfTrack(static_cast<std::size_t>(tracks.size()));
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const AudioTrack& track = tracks[i];
         index.m_indexByID.insert(track.id, i);
@@ -122,8 +134,7 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
             if (track.isHiRes())
                 ++index.m_hiResTrackCount;
         }
-        storedAlbumOfTrack[static_cast<std::size_t>(i)] = storedAlbums.add({track.artist, track.album}, i);
-        artists.add(track.displayArtist(), i);
+        storedAlbums.add({track.artist, track.album}, i);
     }
 
     Buckets<QString> albums(static_cast<qsizetype>(storedAlbums.keys().size()));
@@ -136,34 +147,32 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
     }
     index.m_albums.reserve(albums.members().size());
     for (std::size_t album = 0; album < albums.members().size(); ++album) {
-        const std::vector<qsizetype>& storedGroups = albums.members()[album];
-        std::vector<qsizetype> members;
-        for (const qsizetype stored : storedGroups) {
-            const std::vector<qsizetype>& more = storedAlbums.members()[static_cast<std::size_t>(stored)];
-            members.insert(members.end(), more.cbegin(), more.cend());
-        }
-        if (storedGroups.size() > 1)
-            std::sort(members.begin(), members.end()); // back to library order
-        index.m_albums.push_back(albumOf(tracks, std::move(members)));
+        index.m_albums.push_back(albumOf(tracks, tracksOfGroups(storedAlbums, albums.members()[album])));
         index.m_albums.back().id = albums.keys()[album];
     }
     sortByName(index.m_albums, [](const Album& album) { return album.title; });
 
+    // Every track of a stored album has the same artist, so the artists are made from those groups.
+    Buckets<QString> artists(static_cast<qsizetype>(storedAlbums.keys().size()) / 4 + 1);
+    for (std::size_t stored = 0; stored < storedAlbums.keys().size(); ++stored)
+        artists.add(tracks[storedAlbums.members()[stored].front()].displayArtist(), static_cast<qsizetype>(stored));
     index.m_artists.reserve(artists.keys().size());
     std::vector<qsizetype> albumsOfArtist;
     for (std::size_t artist = 0; artist < artists.keys().size(); ++artist) {
-        const std::vector<qsizetype>& members = artists.members()[artist];
+        const std::vector<qsizetype>& storedGroups = artists.members()[artist];
         Artist group;
         group.name = artists.keys()[artist];
-        group.trackIndexes = members;
+        group.trackIndexes = tracksOfGroups(storedAlbums, storedGroups);
+        for (const qsizetype member : group.trackIndexes) {
+            if (tracks[member].artworkCacheKey) {
+                group.artworkCacheKey = tracks[member].artworkCacheKey;
+                break;
+            }
+        }
         // An artist's tracks share its lower-cased name, so their albums differ as their album groups do.
         albumsOfArtist.clear();
-        for (const qsizetype member : members) {
-            const qsizetype stored = storedAlbumOfTrack[static_cast<std::size_t>(member)];
+        for (const qsizetype stored : storedGroups)
             albumsOfArtist.push_back(albumOfStoredAlbum[static_cast<std::size_t>(stored)]);
-            if (!group.artworkCacheKey && tracks[member].artworkCacheKey)
-                group.artworkCacheKey = tracks[member].artworkCacheKey;
-        }
         std::sort(albumsOfArtist.begin(), albumsOfArtist.end());
         group.albumCount = static_cast<int>(std::unique(albumsOfArtist.begin(), albumsOfArtist.end()) - albumsOfArtist.begin());
         index.m_artists.push_back(std::move(group));
