@@ -9,7 +9,7 @@ constexpr QChar fieldSeparator(0x1F);
 
 // Lower-cases text from `start` on in place when it is plain ASCII; false, untouched, when it holds
 // anything else.
-bool lowerASCIIInPlace(QString& text, qsizetype start = 0)
+bool lowerASCIIInPlace(QString& text, qsizetype start)
 {
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
     char16_t* const end = reinterpret_cast<char16_t*>(text.data()) + text.size();
@@ -32,12 +32,7 @@ TrackSearch::TrackSearch(const QLocale& locale)
 
 QString TrackSearch::lowered(QString text) const
 {
-    if (m_needsLocaleRules)
-        return m_locale.toLower(text);
-    // Most tags are ASCII, and the library's search texts are made for every track at once.
-    if (lowerASCIIInPlace(text))
-        return text;
-    return std::move(text).toLower();
+    return m_needsLocaleRules ? m_locale.toLower(text) : std::move(text).toLower();
 }
 
 QString TrackSearch::normalizedQuery(const QString& query) const
