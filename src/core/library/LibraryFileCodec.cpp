@@ -99,7 +99,7 @@ QString keyText(std::string_view key)
 
 // Texts that repeat from track to track (artists, albums, genres, cover keys) are made once and shared,
 // which saves an allocation per field and keeps a large library small in memory. The views point into
-// the parser's own buffer, which lives as long as the document.
+// the document or, for an escaped text, the parser's buffer; both live as long as the document.
 using SharedTexts = QHash<QByteArrayView, QString>;
 
 // Every reader names the key it reads, so that an error says where the file is damaged.
@@ -526,19 +526,17 @@ public:
     {
         const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (file < 0)
-            failToRead();
+            failToRead(errno);
         struct stat status {};
-        if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-            ::close(file);
-            failToRead();
-        }
+        if (::fstat(file, &status) != 0)
+            closeAndFail(file, errno);
+        if (!S_ISREG(status.st_mode))
+            closeAndFail(file, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
         m_size = static_cast<std::size_t>(status.st_size);
         m_capacity = m_size + simdjson::SIMDJSON_PADDING;
         void* memory = ::mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) {
-            ::close(file);
-            failToRead();
-        }
+        if (memory == MAP_FAILED)
+            closeAndFail(file, errno);
         m_data = static_cast<char*>(memory);
         zorvPreferHugePages(m_data, m_capacity);
         std::size_t done = 0;
@@ -546,7 +544,11 @@ public:
             const ssize_t got = ::read(file, m_data + done, m_size - done);
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got <= 0)
+            if (got < 0) {
+                ::munmap(m_data, m_capacity);
+                closeAndFail(file, errno);
+            }
+            if (got == 0)
                 break;
             done += static_cast<std::size_t>(got);
         }
@@ -560,9 +562,16 @@ public:
     simdjson::padded_string_view view() const { return simdjson::padded_string_view(m_data, m_size, m_capacity); }
 
 private:
-    [[noreturn]] static void failToRead()
+    [[noreturn]] static void failToRead(int error)
     {
-        fail(QStringLiteral("the file cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        fail(QStringLiteral("the file cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+
+    // Closing may change errno, so the error is taken first.
+    [[noreturn]] static void closeAndFail(int file, int error)
+    {
+        ::close(file);
+        failToRead(error);
     }
 
     char* m_data = nullptr;
