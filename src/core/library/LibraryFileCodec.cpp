@@ -16,13 +16,17 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace ondemand = simdjson::ondemand;
 
@@ -99,7 +103,8 @@ QString keyText(std::string_view key)
 
 // Texts that repeat from track to track (artists, albums, genres, cover keys) are made once and shared,
 // which saves an allocation per field and keeps a large library small in memory. The views point into
-// the document or, for an escaped text, the parser's buffer; both live as long as the document.
+// the file's bytes, which outlive the read; escaped texts are not shared (their unescaped bytes live in
+// a parser's buffer, which the next track reuses).
 using SharedTexts = QHash<QByteArrayView, QString>;
 
 // Every reader names the key it reads, so that an error says where the file is damaged.
@@ -107,6 +112,7 @@ struct Reader {
     const char* entry = nullptr; // "track", "playlist"; none for the library itself
     qsizetype position = 0;      // 1-based, within its array
     SharedTexts* sharedTexts = nullptr;
+    std::string_view file; // all of the file's text, to tell its bytes from a parser's
 
     // "track 3", "playlist 1", "the library": made only when an error needs it.
     QString where() const
@@ -147,6 +153,8 @@ struct Reader {
     {
         const std::string_view utf8 = string(value, key);
         const QByteArrayView bytes(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (utf8.data() < file.data() || utf8.data() + utf8.size() > file.data() + file.size())
+            return QString::fromUtf8(bytes);
         auto found = sharedTexts->constFind(bytes);
         if (found == sharedTexts->cend())
             found = sharedTexts->insert(bytes, QString::fromUtf8(bytes));
@@ -455,11 +463,74 @@ QByteArray LibraryFileCodec::encode(const MusicLibrarySnapshot& snapshot)
 
 namespace {
 
+// Where each track's object lies in the file, in order. Finding them is quick (the document's parser
+// skips over them); reading them is most of the work, and is then shared out between cores.
+std::vector<std::string_view> trackObjects(ondemand::array tracks, const Reader& library)
+{
+    std::vector<std::string_view> objects;
+    for (auto element : tracks) {
+        ondemand::value track = element.value();
+        const Reader reader{"track", static_cast<qsizetype>(objects.size()) + 1, library.sharedTexts, library.file};
+        std::string_view object;
+        if (reader.object(track, "tracks").raw_json().get(object))
+            reader.wrongType("tracks", "an object");
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+// Reads the tracks whose objects are `objects[first, last)` into the same places of `tracks`, with a
+// parser of its own (parsers are not shared between threads), so that several ranges can be read at once.
+void readTrackRange(const std::vector<std::string_view>& objects, std::size_t first, std::size_t last,
+                    AudioTrack* tracks, std::string_view file)
+{
+    ondemand::parser parser;
+    SharedTexts sharedTexts;
+    const char* const paddedEnd = file.data() + file.size() + simdjson::SIMDJSON_PADDING;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string_view object = objects[i];
+        ondemand::document document =
+            parser.iterate(object.data(), object.size(), static_cast<std::size_t>(paddedEnd - object.data()));
+        const Reader reader{"track", static_cast<qsizetype>(i) + 1, &sharedTexts, file};
+        tracks[i] = readTrack(document.get_object(), reader);
+    }
+}
+
+// Reads every track, splitting a large library into one range per core. A damaged file names the first
+// damaged track, as a reading from start to end would.
+void readTracks(const std::vector<std::string_view>& objects, AudioTrack* tracks, std::string_view file)
+{
+    constexpr std::size_t tracksPerRangeAtLeast = 2048;
+    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const std::size_t ranges = std::clamp(objects.size() / tracksPerRangeAtLeast, std::size_t {1}, cores);
+    const auto rangeStart = [&](std::size_t range) { return objects.size() * range / ranges; };
+
+    std::vector<std::exception_ptr> failures(ranges);
+    const auto readRange = [&](std::size_t range) {
+        try {
+            readTrackRange(objects, rangeStart(range), rangeStart(range + 1), tracks, file);
+        } catch (...) {
+            failures[range] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t range = 1; range < ranges; ++range)
+        helpers.emplace_back(readRange, range);
+    readRange(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
 MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
 {
     MusicLibrarySnapshot snapshot;
     SharedTexts sharedTexts;
-    const Reader library{nullptr, 0, &sharedTexts};
+    const std::string_view file(json.data(), json.size());
+    const Reader library{nullptr, 0, &sharedTexts, file};
     bool hasTracks = false, hasPlaylists = false;
     try {
         ondemand::parser parser;
@@ -472,22 +543,17 @@ MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
             ondemand::value value = member.value();
             if (key == "tracks") {
                 hasTracks = true;
-                ondemand::array tracks = library.array(value, key);
-                std::size_t count = 0;
-                if (!tracks.count_elements().get(count)) {
-                    snapshot.tracks.reserve(static_cast<qsizetype>(count));
-                    zorvPreferHugePages(snapshot.tracks.constData(), count * sizeof(AudioTrack));
-                }
-                for (auto element : tracks) {
-                    ondemand::value track = element.value();
-                    const Reader reader{"track", snapshot.tracks.size() + 1, &sharedTexts};
-                    snapshot.tracks.append(readTrack(reader.object(track, "tracks"), reader));
-                }
+                const std::vector<std::string_view> objects = trackObjects(library.array(value, key), library);
+                const auto count = static_cast<qsizetype>(objects.size());
+                snapshot.tracks.reserve(count);
+                zorvPreferHugePages(snapshot.tracks.constData(), objects.size() * sizeof(AudioTrack));
+                snapshot.tracks.resize(count);
+                readTracks(objects, snapshot.tracks.data(), file);
             } else if (key == "playlists") {
                 hasPlaylists = true;
                 for (auto element : library.array(value, key)) {
                     ondemand::value playlist = element.value();
-                    const Reader reader{"playlist", snapshot.playlists.size() + 1, &sharedTexts};
+                    const Reader reader{"playlist", snapshot.playlists.size() + 1, &sharedTexts, file};
                     snapshot.playlists.append(readPlaylist(reader.object(playlist, "playlists"), reader));
                 }
             } else if (key == "lastScannedAt") {

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 MusicLibrarySnapshot sampleLibrary(int trackCount)
@@ -283,6 +286,48 @@ TEST(LibraryFileCodec, secondTrackWithoutSizeNamesThatTrack)
         FAIL() << "accepted a track without its size";
     } catch (const LibraryFileCodec::DecodeError& error) {
         EXPECT_EQ(error.description(), QStringLiteral("track 2: \"fileSizeBytes\" is missing"));
+    }
+}
+
+// A large library is read in ranges, one per core; what it reads and which error it names must not
+// depend on that.
+TEST(LibraryFileCodec, aLargeLibraryReadsAsASmallOneDoes)
+{
+    constexpr int trackCount = 10'000;
+    MusicLibrarySnapshot library = sampleLibrary(trackCount);
+    // Escaped texts shared by tracks in every range, and plain ones.
+    for (int i = 0; i < trackCount; i += 7)
+        library.tracks[i].artist = QStringLiteral("Say \"Hi\" \\ %1").arg(i % 2);
+    for (int i = 3; i < trackCount; i += 11)
+        library.tracks[i].genre = QStringLiteral("Tab\tGenre");
+    EXPECT_EQ(LibraryFileCodec::decode(LibraryFileCodec::encode(library)), library);
+
+    // Tracks, 1-based, whose "isFavorite" is damaged, and the error the reading gives.
+    const struct {
+        std::vector<int> damaged;
+        const char* expected;
+    } cases[] = {
+        {{9'999}, "track 9999: \"isFavorite\" is not a boolean"},
+        {{5'001, 9'000}, "track 5001: \"isFavorite\" is not a boolean"},
+        {{100, 9'000}, "track 100: \"isFavorite\" is not a boolean"},
+        {{1, 2, 10'000}, "track 1: \"isFavorite\" is not a boolean"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        QByteArray json = "{\"tracks\":[";
+        for (int i = 0; i < trackCount; ++i) {
+            QByteArray track = LibraryFileCodec::encodeTrack(library.tracks[i]);
+            if (std::find(c.damaged.begin(), c.damaged.end(), i + 1) != c.damaged.end())
+                track.replace("\"isFavorite\":", "\"isFavorite\":\"no\",\"was\":");
+            json += (i ? "," : "") + track;
+        }
+        json += "],\"playlists\":[]}";
+        try {
+            LibraryFileCodec::decode(json);
+            ADD_FAILURE() << "accepted a damaged library";
+        } catch (const LibraryFileCodec::DecodeError& error) {
+            EXPECT_EQ(error.description(), QString::fromUtf8(c.expected));
+        }
     }
 }
 
