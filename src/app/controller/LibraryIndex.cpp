@@ -80,9 +80,11 @@ public:
             m_keys.push_back(key);
             m_members.emplace_back();
         }
-        m_members[static_cast<std::size_t>(*found)].push_back(index);
+        addTo(*found, index);
         return *found;
     }
+    // Puts `index` into a bucket already made, found without the key.
+    void addTo(qsizetype bucket, qsizetype index) { m_members[static_cast<std::size_t>(bucket)].push_back(index); }
     const std::vector<std::vector<qsizetype>>& members() const { return m_members; }
     const std::vector<Key>& keys() const { return m_keys; }
 
@@ -110,31 +112,43 @@ std::vector<qsizetype> tracksOfGroups(const Buckets<Key>& buckets, const std::ve
 
 LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
 {
-    // The search texts depend on nothing else, so for a large library they are made on a second core
-    // while this one finds the tracks' places and groups the albums and artists.
+    // The search texts and the places of the files depend on nothing else, so for a large library they
+    // are made on a second core while this one maps the ids and groups the albums and artists.
     constexpr qsizetype tracksWorthASecondCore = 4096;
-    std::future<TrackSearchTexts> searchTexts =
-        std::async(tracks.size() >= tracksWorthASecondCore ? std::launch::async : std::launch::deferred,
-                   [&tracks] { return TrackSearchTexts(tracks, TrackSearch()); });
+    struct TextsAndPaths {
+        TrackSearchTexts searchTexts;
+        QHash<QString, qsizetype> indexByPath;
+    };
+    std::future<TextsAndPaths> textsAndPaths =
+        std::async(tracks.size() >= tracksWorthASecondCore ? std::launch::async : std::launch::deferred, [&tracks] {
+            TextsAndPaths made {TrackSearchTexts(tracks, TrackSearch()), {}};
+            made.indexByPath.reserve(tracks.size());
+            for (qsizetype i = 0; i < tracks.size(); ++i)
+                made.indexByPath.insert(pathOf(tracks[i]), i);
+            return made;
+        });
 
     LibraryIndex index;
     index.m_indexByID.reserve(tracks.size());
-    index.m_indexByPath.reserve(tracks.size());
 
     // An album is "artist::album" in lower case. Artists and albums repeat from track to track, so the
     // tracks are first grouped by their texts as stored (making no new strings), and only each distinct
-    // pair is lower-cased.
+    // pair is lower-cased. An album's tracks mostly follow one another, so a track like the one before
+    // it joins that one's group without a lookup.
     Buckets<std::pair<QString, QString>> storedAlbums(tracks.size() / 8);
+    qsizetype previousGroup = -1;
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const AudioTrack& track = tracks[i];
         index.m_indexByID.insert(track.id, i);
-        index.m_indexByPath.insert(pathOf(track), i);
         if (track.isLossless()) {
             ++index.m_losslessTrackCount;
             if (track.isHiRes())
                 ++index.m_hiResTrackCount;
         }
-        storedAlbums.add({track.artist, track.album}, i);
+        if (i > 0 && track.artist == tracks[i - 1].artist && track.album == tracks[i - 1].album)
+            storedAlbums.addTo(previousGroup, i);
+        else
+            previousGroup = storedAlbums.add({track.artist, track.album}, i);
     }
 
     Buckets<QString> albums(static_cast<qsizetype>(storedAlbums.keys().size()));
@@ -178,7 +192,9 @@ LibraryIndex LibraryIndex::build(const QList<AudioTrack>& tracks)
         index.m_artists.push_back(std::move(group));
     }
     sortByName(index.m_artists, [](const Artist& artist) { return artist.name; });
-    index.m_searchTexts = searchTexts.get();
+    TextsAndPaths made = textsAndPaths.get();
+    index.m_searchTexts = std::move(made.searchTexts);
+    index.m_indexByPath = std::move(made.indexByPath);
     return index;
 }
 
