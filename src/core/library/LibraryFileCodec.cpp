@@ -1,6 +1,7 @@
 #include "core/library/LibraryFileCodec.h"
 
 #include "core/library/AuthenticityReportCodec.h"
+#include "core/library/LibraryFileLayout.h"
 
 #include "kit/format/ZorvInternetDate.h"
 #include "kit/json/ZorvJsonWriter.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -525,16 +527,18 @@ void readTracks(const std::vector<std::string_view>& objects, AudioTrack* tracks
     }
 }
 
-MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
+// Reads the library from `root`, which is the whole file or, when the track objects were found
+// beforehand (`foundTrackObjects`), the file with an empty "tracks" array.
+MusicLibrarySnapshot decodeRoot(simdjson::padded_string_view root, std::string_view file,
+                                const std::vector<std::string_view>* foundTrackObjects)
 {
     MusicLibrarySnapshot snapshot;
     SharedTexts sharedTexts;
-    const std::string_view file(json.data(), json.size());
     const Reader library{nullptr, 0, &sharedTexts, file};
     bool hasTracks = false, hasPlaylists = false;
     try {
         ondemand::parser parser;
-        ondemand::document document = parser.iterate(json);
+        ondemand::document document = parser.iterate(root);
         ondemand::object root;
         if (document.get_object().get(root))
             fail(QStringLiteral("the file does not hold a JSON object"));
@@ -543,7 +547,11 @@ MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
             ondemand::value value = member.value();
             if (key == "tracks") {
                 hasTracks = true;
-                const std::vector<std::string_view> objects = trackObjects(library.array(value, key), library);
+                ondemand::array array = library.array(value, key);
+                std::vector<std::string_view> objectsHere;
+                if (!foundTrackObjects)
+                    objectsHere = trackObjects(array, library);
+                const std::vector<std::string_view>& objects = foundTrackObjects ? *foundTrackObjects : objectsHere;
                 const auto count = static_cast<qsizetype>(objects.size());
                 snapshot.tracks.reserve(count);
                 zorvPreferHugePages(snapshot.tracks.constData(), objects.size() * sizeof(AudioTrack));
@@ -572,6 +580,28 @@ MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
     if (!hasPlaylists)
         fail(QStringLiteral("the library: \"playlists\" is missing"));
     return snapshot;
+}
+
+MusicLibrarySnapshot decodeDocument(simdjson::padded_string_view json)
+{
+    const std::string_view file(json.data(), json.size());
+    // A full parse of a large file needs an index of every token, tens of megabytes of fresh memory
+    // whose first touch costs more than the parse. Where the tracks are found without it, they are
+    // read on their own and the rest of the document without them. Should that fail, the plain reading
+    // below gives the error, as it always has.
+    if (const std::optional<LibraryFileLayout> layout = LibraryFileLayout::find(file)) {
+        const std::size_t afterArray = layout->tracksArrayEnd;
+        simdjson::padded_string rest(layout->tracksArrayBegin + 1 + (file.size() - afterArray));
+        if (!rest.data())
+            throw std::bad_alloc();
+        std::memcpy(rest.data(), file.data(), layout->tracksArrayBegin + 1);
+        std::memcpy(rest.data() + layout->tracksArrayBegin + 1, file.data() + afterArray, file.size() - afterArray);
+        try {
+            return decodeRoot(rest, file, &layout->trackObjects);
+        } catch (const LibraryFileCodec::DecodeError&) {
+        }
+    }
+    return decodeRoot(json, file, nullptr);
 }
 
 } // namespace
