@@ -1,5 +1,7 @@
 #include "core/analysis/FFTWRealTransform.h"
 
+#include "core/analysis/FFTWPlannerLock.h"
+
 #include <fftw3.h>
 
 #include <algorithm>
@@ -9,13 +11,6 @@
 #include <string>
 
 namespace {
-
-// FFTW's planner keeps global state: plans are created and destroyed under this lock only.
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 template <typename T> T* allocateFFTW(std::size_t count)
 {
@@ -42,7 +37,7 @@ FFTWRealTransform::FFTWRealTransform(int size)
     m_output.reset(allocateFFTW<fftwf_complex>(binCount));
     std::fill_n(m_input.get(), size, 0.0f);
     {
-        const std::lock_guard lock(plannerLock());
+        const std::lock_guard lock(fftwPlannerLock());
         m_plan = fftwf_plan_dft_r2c_1d(size, m_input.get(), m_output.get(), FFTW_ESTIMATE);
     }
     if (!m_plan)
@@ -51,7 +46,7 @@ FFTWRealTransform::FFTWRealTransform(int size)
 
 FFTWRealTransform::~FFTWRealTransform()
 {
-    const std::lock_guard lock(plannerLock());
+    const std::lock_guard lock(fftwPlannerLock());
     fftwf_destroy_plan(m_plan);
 }
 

@@ -1,0 +1,7 @@
+#include "core/analysis/FFTWPlannerLock.h"
+
+std::mutex& fftwPlannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
