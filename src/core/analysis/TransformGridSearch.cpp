@@ -15,6 +15,8 @@ constexpr double shortWindowAlpha = 6;
 constexpr int confirmedFrames = 32;
 constexpr std::array coarseFrames {0, 15, 30};
 constexpr int referenceOffsets = 16; // spread over the grid to give the usual share
+// A layout whose best offset rose this far over the others in the coarse pass is confirmed too.
+constexpr double confirmedCoarseRise = 0.01;
 // Encoders zero coefficients most in the upper bands; the last few percent hold the file's own
 // anti-alias filter.
 constexpr double lowestJudgedHz = 11000;
@@ -105,15 +107,17 @@ std::optional<TransformGridSearch::Grid> TransformGridSearch::search(std::span<c
     m_left = left;
     m_right = right;
 
-    Layout* chosen = nullptr;
-    int chosenOffset = 0;
-    double chosenRise = -1;
+    struct Candidate {
+        Layout* layout;
+        int offset;
+        double rise; // over the median of the coarse pass
+    };
+    std::vector<Candidate> candidates;
     for (Layout& layout : m_layouts) {
         const int frame = layout.transform->coefficientCount();
-        const int perLong = longFrame / frame;
         std::vector<std::size_t> starts;
         for (const int longIndex : coarseFrames) {
-            for (int i = 0; i < perLong; ++i)
+            for (int i = 0; i < longFrame / frame; ++i)
                 starts.push_back(static_cast<std::size_t>(longIndex * longFrame + i * frame));
         }
         std::vector<double> shares(static_cast<std::size_t>(frame));
@@ -126,22 +130,33 @@ std::optional<TransformGridSearch::Grid> TransformGridSearch::search(std::span<c
         if (judged == 0)
             continue;
         const auto best = static_cast<int>(std::max_element(shares.cbegin(), shares.cend()) - shares.cbegin());
-        const double rise = shares[best] - median(shares);
-        if (rise > chosenRise) {
-            chosen = &layout;
-            chosenOffset = best;
-            chosenRise = rise;
-        }
+        candidates.push_back({&layout, best, shares[best] - median(shares)});
     }
-    if (!chosen)
+    if (candidates.empty())
         return std::nullopt;
 
-    const int frame = chosen->transform->coefficientCount();
+    // A file may mix long and short blocks: every layout whose best offset stood out is confirmed, and
+    // always the one that stood out most.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.rise > b.rise; });
+    std::optional<Grid> found;
+    for (const Candidate& candidate : candidates) {
+        if (found && candidate.rise < confirmedCoarseRise)
+            break;
+        const Grid grid = confirm(*candidate.layout, candidate.offset);
+        if (!found || grid.score() > found->score())
+            found = grid;
+    }
+    return found;
+}
+
+TransformGridSearch::Grid TransformGridSearch::confirm(Layout& layout, int offset)
+{
+    const int frame = layout.transform->coefficientCount();
     std::vector<std::size_t> starts;
     for (int i = 0; i < confirmedFrames * (longFrame / frame); ++i)
         starts.push_back(static_cast<std::size_t>(i * frame));
     std::vector<double> usual;
     for (int j = 1; j < referenceOffsets; ++j)
-        usual.push_back(share(*chosen, (chosenOffset + j * frame / referenceOffsets) % frame, starts).value());
-    return Grid {frame, chosenOffset, share(*chosen, chosenOffset, starts).value(), median(std::move(usual))};
+        usual.push_back(share(layout, (offset + j * frame / referenceOffsets) % frame, starts).value());
+    return Grid {frame, offset, share(layout, offset, starts).value(), median(std::move(usual))};
 }

@@ -18,7 +18,7 @@
 // rounding noise, in bands that carry content, is measured at every offset of both frame lengths and both
 // of the codec's windows; one offset standing far above the usual share marks the grid.
 //
-// Coarse on a few frames over every offset, then the best candidate again on all frames of the stretch
+// Coarse on a few frames over every offset, then the best candidates again on all frames of the stretch
 // against offsets spread over the rest of the grid. Not thread-safe; one object per analysis.
 class TransformGridSearch {
 public:
@@ -56,6 +56,8 @@ private:
     };
 
     Share share(Layout& layout, int offset, std::span<const std::size_t> frameStarts);
+    // The share at `offset` on every frame of the stretch, against offsets spread over the rest of the grid.
+    Grid confirm(Layout& layout, int offset);
 
     double m_noiseLimit;   // |coefficient| below this: rounding noise
     double m_contentPower; // a band's mean power above this: it carries content
