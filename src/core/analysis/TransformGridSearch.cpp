@@ -11,9 +11,9 @@ constexpr int longFrame = 1024;
 constexpr int shortFrame = 128;
 constexpr double longWindowAlpha = 4; // the Kaiser–Bessel-derived windows of AAC
 constexpr double shortWindowAlpha = 6;
-// Long frames of the confirmation; the coarse pass over every offset reads three of them.
+// Long frames of the confirmation; the coarse pass over every offset reads two of them, far apart.
 constexpr int confirmedFrames = 32;
-constexpr std::array coarseFrames {0, 15, 30};
+constexpr std::array coarseFrames {0, 30};
 constexpr int referenceOffsets = 16; // spread over the grid to give the usual share
 // A layout whose best offset rose this far over the others in the coarse pass is confirmed too.
 constexpr double confirmedCoarseRise = 0.01;

@@ -36,6 +36,7 @@ std::vector<WindowCase> windowCases()
     using Mdct = ModifiedDiscreteCosineTransform;
     return {
         {"sine, 4", 4, Mdct::sineWindow(4)},
+        {"sine, 6 (an odd number of complex points)", 6, Mdct::sineWindow(6)},
         {"sine, 128", 128, Mdct::sineWindow(128)},
         {"sine, 1024", 1024, Mdct::sineWindow(1024)},
         {"Kaiser-Bessel-derived 6, 128", 128, Mdct::kaiserBesselDerivedWindow(128, 6)},
