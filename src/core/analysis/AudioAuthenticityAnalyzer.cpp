@@ -41,7 +41,7 @@ constexpr double highestFlareJudgedRate = 48000;
 constexpr double highestCodedShareOfNyquist = 0.97; // an edge higher up is the file's own anti-alias filter
 // An encoder that keeps the whole band leaves no edge, but its transform grid shows: on it, this much more
 // of the upper band's coefficients lie at the rounding noise than at other offsets. AAC 256 kbps files
-// read 0.08–0.4, genuine and converted material at most 0.01.
+// read 0.12–0.32, genuine and converted material at most 0.01.
 constexpr double encoderGridScore = 0.03;
 // A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
 // 0.955, FFmpeg's near 1.03 (its images reach above the Nyquist frequency).
