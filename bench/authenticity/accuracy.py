@@ -138,6 +138,22 @@ def judged_right(case, result):
     return result["verdict"] == "genuine"
 
 
+def grid_scores(cases, results):
+    """The spread of the transform grid score where it was measured: how far the two kinds lie apart."""
+    def scores(wanted):
+        return sorted(results[c["path"]]["transformGridScore"] for c in cases
+                      if wanted(c) and "transformGridScore" in results.get(c["path"], {}))
+    genuine = scores(lambda c: c["expect"] == "genuine")
+    lossy = scores(lambda c: c["expect"] == "lossyOrigin")
+    lines = []
+    if genuine:
+        lines.append(f"Transform grid score, genuine files searched: {len(genuine)}, highest {genuine[-1]:.4f}.")
+    if lossy:
+        lines.append(f"Transform grid score, lossy files searched: {len(lossy)}, lowest {lossy[0]:.4f}, "
+                     f"{sum(score >= 0.03 for score in lossy)} at 0.03 or more.")
+    return [""] + lines if lines else []
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--per-case", type=int, default=60, help="files of each kind (default 60)")
@@ -188,6 +204,7 @@ def main():
         lines.append(f"| all lossy into FLAC | {lossy_good} of {lossy_total} | {100.0 * lossy_good / lossy_total:.1f} % |")
     lines.append("")
     lines.append(f"Materials: {', '.join(MATERIALS)}; {SECONDS} s each.")
+    lines.extend(grid_scores(cases, results))
     if misses:
         lines.append("")
         lines.append("Misjudged:")
@@ -196,7 +213,7 @@ def main():
                          f"{result.get('verdict', result.get('error', 'no result'))}, "
                          f"bandwidth {result.get('bandwidthHz', 0):.0f} Hz (half power {result.get('halfPowerHz', 0):.0f} Hz), source {result.get('likelySourceRate', '-')}, "
                          f"shelf {result.get('shelfHeightDb', 0):.0f} dB, {result.get('steepnessDbPerKHz', 0):.0f} dB/kHz, "
-                         f"flares {100 * result.get('flareShare', 0):.2f} %")
+                         f"flares {100 * result.get('flareShare', 0):.2f} %, grid score {result.get('transformGridScore', '-')}")
     table = "\n".join(lines)
     print(table)
     if options.out:

@@ -3,6 +3,7 @@
 #include "core/analysis/EffectiveBandwidth.h"
 #include "core/analysis/EffectiveBitDepthMeter.h"
 #include "core/analysis/LongTermSpectrum.h"
+#include "core/analysis/TransformGridSearch.h"
 #include "core/analysis/UpperBandSpectrogram.h"
 #include "core/audio/file/AudioFile.h"
 #include "core/audio/file/AudioFileDecoder.h"
@@ -38,6 +39,10 @@ constexpr double tallestEncoderScrapsShelfDb = 55;
 constexpr double flareCheckAboveCutoffHz = 250; // room for the filter's own slope
 constexpr double highestFlareJudgedRate = 48000;
 constexpr double highestCodedShareOfNyquist = 0.97; // an edge higher up is the file's own anti-alias filter
+// An encoder that keeps the whole band leaves no edge, but its transform grid shows: on it, this much more
+// of the upper band's coefficients lie at the rounding noise than at other offsets. AAC 256 kbps files
+// read 0.12–0.32, genuine and converted material at most 0.01.
+constexpr double encoderGridScore = 0.03;
 // A resampler's filter is centred between these shares of its source's Nyquist frequency: sox's near
 // 0.955, FFmpeg's near 1.03 (its images reach above the Nyquist frequency).
 constexpr double resamplerBandLowest = 0.86;
@@ -81,8 +86,7 @@ public:
     // seek there) and adds them to every measurement.
     void readWindow(std::int64_t start, std::int64_t frames)
     {
-        if (start > 0)
-            m_decoder.seek(start);
+        const bool seeked = start > 0 && m_decoder.seek(start);
         m_interleaved.resize(static_cast<std::size_t>(frames * m_channels));
         std::size_t got = 0;
         while (got < static_cast<std::size_t>(frames)) {
@@ -97,11 +101,14 @@ public:
                 QStringLiteral("The file “%1” ends early: its header promises %2 s of audio, but decoding stops near %3 s.")
                     .arg(fileName(m_path), QString::number(m_length / m_rate, 'f', 1),
                          QString::number((start + static_cast<double>(got)) / m_rate, 'f', 1)));
+        const bool positioned = start == 0 || seeked;
         if (m_decoder.damagedPacketCount() > 0)
             throw AudioAuthenticityAnalyzer::AnalysisError(
                 QStringLiteral("The file “%1” is damaged: %2 blocks of its audio cannot be decoded.")
                     .arg(fileName(m_path)).arg(m_decoder.damagedPacketCount()));
-        measure({m_interleaved.data(), got * m_channels});
+        const double squares = measure({m_interleaved.data(), got * m_channels});
+        if (m_upperBand && positioned && squares > m_stretchSquares)
+            keepStretch(start, got, squares);
     }
 
     double sampleRate() const { return m_rate; }
@@ -111,9 +118,32 @@ public:
     const LongTermSpectrum& spectrum() const { return m_spectrum; }
     const std::optional<UpperBandSpectrogram>& upperBand() const { return m_upperBand; }
     const EffectiveBitDepthMeter& bitDepth() const { return m_bitDepth; }
+    // Contiguous samples from the middle of the loudest window, for the transform grid search; empty for
+    // hi-res files and windows too short. The right channel is empty for mono.
+    std::span<const float> stretchLeft() const { return m_stretchLeft; }
+    std::span<const float> stretchRight() const { return m_stretchRight; }
+    std::int64_t stretchStart() const { return m_stretchStart; }
 
 private:
-    void measure(std::span<const float> samples)
+    void keepStretch(std::int64_t windowStart, std::size_t frames, double squares)
+    {
+        const std::size_t length = TransformGridSearch::stretchLength();
+        if (frames < length)
+            return;
+        const std::size_t first = (frames - length) / 2;
+        m_stretchLeft.resize(length);
+        m_stretchRight.resize(m_channels >= 2 ? length : 0);
+        for (std::size_t i = 0; i < length; ++i) {
+            m_stretchLeft[i] = m_interleaved[(first + i) * m_channels];
+            if (m_channels >= 2)
+                m_stretchRight[i] = m_interleaved[(first + i) * m_channels + 1];
+        }
+        m_stretchStart = windowStart + static_cast<std::int64_t>(first);
+        m_stretchSquares = squares;
+    }
+
+    // Adds the samples to every measurement; returns their sum of squares.
+    double measure(std::span<const float> samples)
     {
         const std::size_t frames = samples.size() / m_channels;
         m_measurements.frames += static_cast<std::int64_t>(frames);
@@ -136,6 +166,7 @@ private:
             for (std::size_t i = 0; i < frames && !m_measurements.channelsDiffer; ++i)
                 m_measurements.channelsDiffer = samples[i * m_channels] != samples[i * m_channels + 1];
         }
+        return squares;
     }
 
     ZorvFilePath m_path;
@@ -150,6 +181,10 @@ private:
     Measurements m_measurements;
     std::vector<float> m_interleaved;
     std::vector<float> m_channel;
+    std::vector<float> m_stretchLeft;
+    std::vector<float> m_stretchRight;
+    std::int64_t m_stretchStart = 0;
+    double m_stretchSquares = 0;
 };
 
 QString kiloHertz(double hz) { return QString::number(hz / 1000, 'f', 1) + QStringLiteral(" kHz"); }
@@ -257,6 +292,22 @@ void judge(AudioAuthenticityReport& report, const EffectiveBandwidth& band, doub
     report.reason = QStringLiteral("The content reaches %1 and uses all %2 bits.").arg(kiloHertz(band.cutoffHz)).arg(report.storedBitDepth);
 }
 
+void judgeGrid(AudioAuthenticityReport& report, const TransformGridSearch::Grid& grid, std::int64_t stretchStart)
+{
+    report.transformGridLength = grid.frameLength;
+    report.transformGridOffset = static_cast<int>((stretchStart + grid.offset) % grid.frameLength);
+    report.transformGridScore = grid.score();
+    if (grid.score() < encoderGridScore)
+        return;
+    report.findings.prepend(AuthenticityVerdict::lossyOrigin);
+    report.verdict = AuthenticityVerdict::lossyOrigin;
+    report.confidence = std::clamp(0.5 + grid.score() * 2, 0.5, 0.95);
+    report.reason = QStringLiteral("The samples fall on the frame grid of a lossy encoder's transform: on frames of %1 samples "
+                                   "from sample %2, %3 % of the upper band's coefficients are empty, against %4 % off that grid.")
+                        .arg(grid.frameLength).arg(*report.transformGridOffset)
+                        .arg(100 * grid.emptyShare, 0, 'f', 1).arg(100 * grid.usualShare, 0, 'f', 1);
+}
+
 } // namespace
 
 AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const ZorvFilePath& path) const
@@ -315,5 +366,12 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const ZorvFilePath& p
                                                             reader->upperBand()->quantizationFloorDb(roundingBits));
     judge(report, band, reader->spectrum().quantizationFloorDb(roundingBits), reader->bitDepth(),
           report.storedBitDepth == 0, file->fileFormat().codecName);
+    // The costliest measure runs last, and only where the others found a file that seems whole.
+    const bool seemsWhole = report.verdict == AuthenticityVerdict::genuine || report.verdict == AuthenticityVerdict::paddedBitDepth;
+    if (seemsWhole && !reader->stretchLeft().empty()) {
+        TransformGridSearch search(rate, std::ldexp(1.0, 1 - roundingBits));
+        if (const std::optional<TransformGridSearch::Grid> grid = search.search(reader->stretchLeft(), reader->stretchRight()))
+            judgeGrid(report, *grid, reader->stretchStart());
+    }
     return report;
 }

@@ -42,6 +42,14 @@ void AuthenticityReportCodec::writeMembers(ZorvJsonWriter& writer, const AudioAu
         writer.key("flareShare");
         writer.value(*report.flareShare);
     }
+    if (report.transformGridScore) {
+        writer.key("transformGridLength");
+        writer.value(report.transformGridLength.value_or(0));
+        writer.key("transformGridOffset");
+        writer.value(report.transformGridOffset.value_or(0));
+        writer.key("transformGridScore");
+        writer.value(*report.transformGridScore);
+    }
     if (report.likelySourceRate) {
         writer.key("likelySourceRate");
         writer.value(*report.likelySourceRate);
@@ -108,6 +116,11 @@ std::optional<AudioAuthenticityReport> AuthenticityReportCodec::read(QByteArrayV
     report.shelfHeightDb = number("shelfHeightDb");
     report.steepnessDbPerKHz = number("steepnessDbPerKHz");
     report.flareShare = optionalNumber("flareShare");
+    if (const auto score = optionalNumber("transformGridScore")) {
+        report.transformGridScore = score;
+        report.transformGridLength = static_cast<int>(number("transformGridLength"));
+        report.transformGridOffset = static_cast<int>(number("transformGridOffset"));
+    }
     report.likelySourceRate = optionalNumber("likelySourceRate");
     report.fakeStereo = object.value(QLatin1StringView("fakeStereo")).toBool();
     report.analysedSeconds = number("analysedSeconds");

@@ -36,6 +36,14 @@ struct AudioAuthenticityReport {
     // bands a lossy encoder codes now and then above the edge it keeps. Measured only with a cutoff, in
     // files up to 48 kHz.
     std::optional<double> flareShare;
+    // The frame grid of a lossy encoder's transform that fits the samples best, searched in files up to
+    // 48 kHz that nothing else marks: frames of 1024 or 128 samples starting at the offset (samples from
+    // the start of the file, modulo the frame length), and the score, the share of upper-band coefficients
+    // left at the rounding noise on that grid less the usual share at other offsets (0…1; near 0 without
+    // an encoder's grid).
+    std::optional<int> transformGridLength;
+    std::optional<int> transformGridOffset;
+    std::optional<double> transformGridScore;
     std::optional<double> likelySourceRate; // Hz, for an upsampled file
     bool fakeStereo = false;       // left and right carry the same samples
     double analysedSeconds = 0;    // audio decoded for the analysis

@@ -210,6 +210,46 @@ TEST_F(AudioAuthenticityAnalyzerTest, anEdgeNearTheTopOfA48kHzFileIsAnEncodersWh
     }
 }
 
+TEST_F(AudioAuthenticityAnalyzerTest, anEncoderThatKeepsTheWholeBandIsFoundByItsTransformGrid)
+{
+    // At 256 kbps and 44.1 kHz the AAC encoder keeps the band to the top: no edge, no flares. Its frame
+    // grid remains: on it, many upper-band coefficients hold only the rounding noise (long frames for
+    // noise, short ones for the chord's sharp edges). Converted and genuine material has no such grid.
+    const QString chord44 = m_fixtures.make(Material::sawtoothChord, 44100, 16);
+    const struct {
+        const char* name;
+        QString path;
+        AuthenticityVerdict verdict;
+        int gridLength; // of a found grid
+    } cases[] = {
+        {"brown noise through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::brownNoise, 44100, 16), 256),
+         AuthenticityVerdict::lossyOrigin, 1024},
+        {"speech-like bursts through AAC 256k", m_fixtures.throughAac(m_fixtures.make(Material::speechBursts, 44100, 16), 256),
+         AuthenticityVerdict::lossyOrigin, 1024},
+        {"sawtooth chord through AAC 256k", m_fixtures.throughAac(chord44, 256), AuthenticityVerdict::lossyOrigin, 128},
+        {"sawtooth chord made at 44.1 kHz", chord44, AuthenticityVerdict::genuine, 0},
+        {"pink noise made at 48 kHz", m_fixtures.make(Material::pinkNoise, 48000, 16), AuthenticityVerdict::genuine, 0},
+        {"chord converted from 44.1 kHz by sox", m_fixtures.soxConvert(chord44, 48000, 16), AuthenticityVerdict::genuine, 0},
+        {"brown noise converted from 44.1 kHz by FFmpeg", m_fixtures.ffmpegResample(m_fixtures.make(Material::brownNoise, 44100, 16), 48000),
+         AuthenticityVerdict::genuine, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioAuthenticityReport report = analyze(c.path);
+        EXPECT_EQ(report.verdict, c.verdict) << describe(report) << ", grid score " << report.transformGridScore.value_or(-1);
+        ASSERT_TRUE(report.transformGridScore.has_value()) << "searched in every file that seems whole";
+        if (c.verdict == AuthenticityVerdict::lossyOrigin) {
+            EXPECT_GE(*report.transformGridScore, 0.1);
+            EXPECT_EQ(report.transformGridLength, c.gridLength);
+            EXPECT_EQ(report.findings.first(), AuthenticityVerdict::lossyOrigin);
+            EXPECT_TRUE(report.reason.contains(QLatin1StringView("frame grid"))) << report.reason.toStdString();
+        } else {
+            EXPECT_LT(*report.transformGridScore, 0.015);
+            EXPECT_TRUE(report.findings.isEmpty());
+        }
+    }
+}
+
 TEST_F(AudioAuthenticityAnalyzerTest, genuineWideBandContentIsGenuine)
 {
     const struct {

@@ -386,6 +386,9 @@ AudioAuthenticityReport sampleAuthenticity()
     report.shelfHeightDb = 62.25;
     report.steepnessDbPerKHz = 140.5;
     report.flareShare = 0.0125;
+    report.transformGridLength = 1024;
+    report.transformGridOffset = 448;
+    report.transformGridScore = 0.1875;
     report.likelySourceRate = 44100;
     report.fakeStereo = true;
     report.analysedSeconds = 18;
@@ -412,7 +415,10 @@ TEST(LibraryFileCodec, authenticityReportsRoundTripAndAreLeftOutWhenAbsent)
     EXPECT_EQ(stored.value(QStringLiteral("verdict")).toString(), QStringLiteral("upsampled"));
     EXPECT_EQ(stored.value(QStringLiteral("fileModifiedAt")).toString(), QStringLiteral("2025-10-09T08:53:20Z"));
     EXPECT_EQ(stored.value(QStringLiteral("flareShare")).toDouble(), 0.0125);
-    for (const char* absent : {"effectiveBitDepth", "flareShare"})
+    EXPECT_EQ(stored.value(QStringLiteral("transformGridLength")).toInt(), 1024);
+    EXPECT_EQ(stored.value(QStringLiteral("transformGridOffset")).toInt(), 448);
+    EXPECT_EQ(stored.value(QStringLiteral("transformGridScore")).toDouble(), 0.1875);
+    for (const char* absent : {"effectiveBitDepth", "flareShare", "transformGridLength", "transformGridOffset", "transformGridScore"})
         EXPECT_FALSE(tracks[2].toObject().value(QStringLiteral("authenticity")).toObject().contains(QLatin1StringView(absent))) << absent;
 }
 
