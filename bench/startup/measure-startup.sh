@@ -17,6 +17,8 @@ idle_seconds=${IDLE_SECONDS:-60}
 program=$build/src/app/zorvmusic
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# As the desktop entry starts the program: its heap on huge pages.
+export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 export PULSE_SERVER=unix:/nonexistent/zorvmusic-bench/native
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"

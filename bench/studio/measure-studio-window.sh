@@ -8,5 +8,7 @@ source "$(dirname "$0")/fresh-desktop.sh"
 build=$(cd "${1:-build}" && pwd)
 tracks=${2:-100000}
 pages=${3:-1000000}
+# As the desktop entry starts the program: its heap on huge pages.
+export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 "$build/bench/write_synthetic_library" "$XDG_DATA_HOME/Zorvantis/ZorvMusic" "$tracks" >/dev/null
 "$build/bench/studio_window_bench" "$tracks" "$pages"

@@ -14,4 +14,4 @@ for file in bin/zorvmusic bin/zorvmusic-cli share/icons/hicolor/scalable/apps/co
     [[ -s "$prefix/$file" ]] || { echo "missing from the installation: $file" >&2; exit 1; }
 done
 grep -q '^MimeType=.*x-scheme-handler/zorvmusic;' "$prefix/share/applications/com.zorvantis.zorvmusic.desktop"
-grep -q '^Exec=zorvmusic %U$' "$prefix/share/applications/com.zorvantis.zorvmusic.desktop"
+grep -q '^Exec=env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 zorvmusic %U$' "$prefix/share/applications/com.zorvantis.zorvmusic.desktop"
