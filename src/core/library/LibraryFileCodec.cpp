@@ -27,6 +27,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -516,9 +517,16 @@ void readTracks(const std::vector<std::string_view>& objects, AudioTrack* tracks
         }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t range = 1; range < ranges; ++range)
-        helpers.emplace_back(readRange, range);
-    readRange(0);
+    std::vector<std::size_t> rangesHere {0};
+    for (std::size_t range = 1; range < ranges; ++range) {
+        try {
+            helpers.emplace_back(readRange, range);
+        } catch (const std::system_error&) { // no thread to be had: read it here
+            rangesHere.push_back(range);
+        }
+    }
+    for (const std::size_t range : rangesHere)
+        readRange(range);
     for (std::thread& helper : helpers)
         helper.join();
     for (const std::exception_ptr& failure : failures) {
