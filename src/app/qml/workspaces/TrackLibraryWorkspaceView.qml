@@ -225,9 +225,20 @@ Item {
         }
     }
 
+    // The pointer over the table, followed from here rather than by each row: this item does not move
+    // when the table scrolls, so the row that a scroll brings under a resting pointer takes the hover look
+    // in the scroll's own frame, instead of the window's per-frame hover check finding it and asking for
+    // one frame more.
+    HoverHandler {
+        id: tableHover
+    }
+
     ListView {
         id: table
         objectName: "trackTable"
+        // The row under the pointer, or -1.
+        readonly property int hoveredRow: tableHover.hovered
+            ? indexAt(tableHover.point.position.x - x + contentX, tableHover.point.position.y - y + contentY) : -1
         Accessible.role: Accessible.Table
         Accessible.name: Studio.trackWorkspaceTitle
         visible: !workspace.isEmpty
@@ -255,6 +266,7 @@ Item {
 
         delegate: TrackTableRow {
             width: table.width - 14
+            isHovered: index === table.hoveredRow
             onContextMenuRequested: (row, x, y) => {
                 rowMenu.row = row
                 rowMenu.trackID = trackID
