@@ -332,6 +332,12 @@ TEST_F(StudioWindowInteractionTest, theRowUnderThePointerHasTheHoverLookAlsoWhen
     EXPECT_EQ(hoveredRows(), QList<int>({2}));
     EXPECT_NE(background(2), unhovered);
     EXPECT_EQ(background(1), unhovered);
+
+    // Just above the table, over the part of the first row that the moved table clips away: no row.
+    ASSERT_LT(tableRow(0)->mapToItem(table, QPointF(0, 0)).y(), -10);
+    QTest::mouseMove(m_window, table->mapToScene(QPointF(60, -8)).toPoint());
+    settle();
+    EXPECT_EQ(hoveredRows(), QList<int>());
 }
 
 TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne)

@@ -236,9 +236,10 @@ Item {
     ListView {
         id: table
         objectName: "trackTable"
-        // The row under the pointer, or -1.
-        readonly property int hoveredRow: tableHover.hovered
-            ? indexAt(tableHover.point.position.x - x + contentX, tableHover.point.position.y - y + contentY) : -1
+        // The pointer in the table's own coordinates, and the row under it, or -1 (also when the pointer is
+        // beside the table, over a row's part that the table clips away).
+        readonly property point pointer: Qt.point(tableHover.point.position.x - x, tableHover.point.position.y - y)
+        readonly property int hoveredRow: tableHover.hovered && contains(pointer) ? indexAt(pointer.x + contentX, pointer.y + contentY) : -1
         Accessible.role: Accessible.Table
         Accessible.name: Studio.trackWorkspaceTitle
         visible: !workspace.isEmpty
