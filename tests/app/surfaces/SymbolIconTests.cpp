@@ -37,6 +37,16 @@ QSet<QString> tableSymbols()
     return symbols;
 }
 
+// How many pixels of `image` are more than faintly drawn.
+int inkedPixels(const QImage& image)
+{
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 64;
+    return inked;
+}
+
 TEST(SymbolIconTest, everySymbolOfTheTableDrawsAtTheSizesTheViewsUse)
 {
     const QSet<QString> symbols = tableSymbols();
@@ -47,11 +57,7 @@ TEST(SymbolIconTest, everySymbolOfTheTableDrawsAtTheSizesTheViewsUse)
             reader.setScaledSize({size, size});
             const QImage image = reader.read();
             ASSERT_FALSE(image.isNull()) << symbol.toStdString() << ": " << reader.errorString().toStdString();
-            int inked = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    inked += qAlpha(image.pixel(x, y)) > 64;
-            EXPECT_GE(inked, size / 2) << symbol.toStdString() << " draws almost nothing at " << size;
+            EXPECT_GE(inkedPixels(image), size / 2) << symbol.toStdString() << " draws almost nothing at " << size;
         }
     }
 }
@@ -199,11 +205,7 @@ TEST(SymbolImageProviderTest, namesAndColoursThatDoNotReadGiveAnEmptyImageOfTheR
         const QImage image = provider.requestImage(QString::fromLatin1(testCase.id), &size, QSize(16, 16));
         ASSERT_EQ(image.size(), QSize(16, 16));
         EXPECT_EQ(size, image.size());
-        int inked = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                inked += qAlpha(image.pixel(x, y)) > 64;
-        EXPECT_EQ(inked > 0, testCase.drawn);
+        EXPECT_EQ(inkedPixels(image) > 0, testCase.drawn);
     }
     // Tinted: the symbol's shape in the colour.
     const QImage red = provider.requestImage(QStringLiteral("heart.fill/FF0000"), nullptr, QSize(32, 32));
