@@ -18,7 +18,7 @@ QImage blank(const QSize& requestedSize)
 
 QImage SymbolImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    // Symbol names are lower-case words joined by dots; anything else could name another resource.
+    // Symbol names are lower-case words joined by dots or dashes; anything else could name another resource.
     static const QRegularExpression form(QStringLiteral("^([a-z0-9]+(?:[.-][a-z0-9]+)*)/([0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"));
     const QRegularExpressionMatch parts = form.match(id);
     QImage image;
