@@ -286,6 +286,60 @@ TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayi
     EXPECT_NE(item(QStringLiteral("playAllButton")), nullptr);
 }
 
+TEST_F(StudioWindowInteractionTest, theRowUnderThePointerHasTheHoverLookAlsoWhenTheTableMovesUnderIt)
+{
+    open();
+    QQuickItem* table = item(QStringLiteral("trackTable"));
+    ASSERT_NE(table, nullptr);
+    const auto hoveredRows = [&] {
+        QList<int> rows;
+        for (int row = 0; row < static_cast<int>(std::size(sampleFiles)); ++row)
+            if (tableRow(row) && tableRow(row)->property("isHovered").toBool())
+                rows.append(row);
+        return rows;
+    };
+    const auto background = [&](int row) { return itemNamed(tableRow(row), QStringLiteral("trackRowBackground"))->property("color").value<QColor>(); };
+    const QColor unhovered = background(3);
+
+    const struct {
+        const char* name;
+        int row;                  // the row the pointer rests on, or -1 for beside the table
+        QList<int> hovered;
+    } steps[] = {
+        {"on the first row", 0, {0}},
+        {"on the third row", 2, {2}},
+        {"on the last row", 3, {3}},
+        {"beside the table", -1, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QPoint at = step.row >= 0 ? tableRow(step.row)->mapToScene(QPointF(60, 24)).toPoint()
+                                        : table->mapToScene(QPointF(table->width() / 2, -40)).toPoint();
+        QTest::mouseMove(m_window, at);
+        settle();
+        EXPECT_EQ(hoveredRows(), step.hovered);
+        if (step.row >= 0)
+            EXPECT_NE(background(step.row), unhovered) << "the hover look shows";
+    }
+
+    // The pointer rests on the second row while the table moves by one row: the row now under it has the
+    // look at once, with the move, not only when the window next checks what lies under the pointer.
+    QTest::mouseMove(m_window, tableRow(1)->mapToScene(QPointF(60, 24)).toPoint());
+    settle();
+    ASSERT_EQ(hoveredRows(), QList<int>({1}));
+    const double step = tableRow(2)->y() - tableRow(1)->y();
+    table->setProperty("contentY", table->property("contentY").toDouble() + step);
+    EXPECT_EQ(hoveredRows(), QList<int>({2}));
+    EXPECT_NE(background(2), unhovered);
+    EXPECT_EQ(background(1), unhovered);
+
+    // Just above the table, over the part of the first row that the moved table clips away: no row.
+    ASSERT_LT(tableRow(0)->mapToItem(table, QPointF(0, 0)).y(), -10);
+    QTest::mouseMove(m_window, table->mapToScene(QPointF(60, -8)).toPoint());
+    settle();
+    EXPECT_EQ(hoveredRows(), QList<int>());
+}
+
 TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne)
 {
     open();

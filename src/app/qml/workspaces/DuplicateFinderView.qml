@@ -28,6 +28,8 @@ Item {
         bottomMargin: 20
         spacing: 16
         clip: true
+        // Only the cards in view are made: the frame that shows a scan's result builds them all at once.
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         model: Studio.duplicateGroups
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }

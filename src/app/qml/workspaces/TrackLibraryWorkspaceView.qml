@@ -225,9 +225,21 @@ Item {
         }
     }
 
+    // The pointer over the table, followed from here rather than by each row: this item does not move
+    // when the table scrolls, so the row that a scroll brings under a resting pointer takes the hover look
+    // in the scroll's own frame, instead of the window's per-frame hover check finding it and asking for
+    // one frame more.
+    HoverHandler {
+        id: tableHover
+    }
+
     ListView {
         id: table
         objectName: "trackTable"
+        // The pointer in the table's own coordinates, and the row under it, or -1 (also when the pointer is
+        // beside the table, over a row's part that the table clips away).
+        readonly property point pointer: Qt.point(tableHover.point.position.x - x, tableHover.point.position.y - y)
+        readonly property int hoveredRow: tableHover.hovered && contains(pointer) ? indexAt(pointer.x + contentX, pointer.y + contentY) : -1
         Accessible.role: Accessible.Table
         Accessible.name: Studio.trackWorkspaceTitle
         visible: !workspace.isEmpty
@@ -255,6 +267,7 @@ Item {
 
         delegate: TrackTableRow {
             width: table.width - 14
+            isHovered: index === table.hoveredRow
             onContextMenuRequested: (row, x, y) => {
                 rowMenu.row = row
                 rowMenu.trackID = trackID

@@ -23,6 +23,8 @@ Item {
     required property bool isSelected
 
     readonly property bool isCurrent: trackID === Studio.currentTrackID
+    // Whether the pointer rests on this row; the table works it out (see its hoveredRow).
+    property bool isHovered: false
     readonly property color accent: ZorvGlassTokens.accent
 
     signal contextMenuRequested(int row, real x, real y)
@@ -35,12 +37,10 @@ Item {
         radius: 9
         color: row.isSelected ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.20)
              : row.isCurrent ? ZorvGlassTokens.surface2
-             : hover.hovered ? ZorvGlassTokens.surface1 : "transparent"
+             : row.isHovered ? ZorvGlassTokens.surface1 : "transparent"
         border.width: row.isSelected || row.isCurrent ? 1 : 0
         border.color: row.isSelected ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.60) : ZorvGlassTokens.borderSubtle
     }
-
-    HoverHandler { id: hover }
 
     MouseArea {
         anchors.fill: parent
@@ -76,6 +76,7 @@ Item {
                 anchors.centerIn: parent
                 visible: !row.isCurrent
                 text: row.number
+                textFormat: Text.PlainText
                 color: ZorvGlassTokens.textMuted
                 font.pixelSize: 12
                 font.family: "monospace"
@@ -94,6 +95,7 @@ Item {
             Text {
                 width: parent.width
                 text: row.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: row.isCurrent ? row.accent : ZorvGlassTokens.textPrimary
                 font.pixelSize: 13
@@ -102,6 +104,7 @@ Item {
             Text {
                 width: parent.width
                 text: row.artist
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: 12
@@ -111,6 +114,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 175
             text: row.album
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: ZorvGlassTokens.textSecondary
             font.pixelSize: 12
@@ -130,6 +134,7 @@ Item {
             width: 54
             horizontalAlignment: Text.AlignRight
             text: row.durationText
+            textFormat: Text.PlainText
             color: ZorvGlassTokens.textSecondary
             font.pixelSize: 12
             font.family: "monospace"
