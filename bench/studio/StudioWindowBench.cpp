@@ -103,7 +103,6 @@ int main(int argc, char** argv)
     ZorvMusicApplication::Options options;
     options.audioOutput = QStringLiteral("null");
     options.joinSessionBus = false;
-    options.loadLibraryWhenAsked = true;
     ZorvMusicApplication studio(options);
     QString failure;
     if (!studio.load(&failure)) {
@@ -111,9 +110,6 @@ int main(int argc, char** argv)
         return 1;
     }
     QQuickWindow& window = *studio.window();
-    // As the program does: the window's first frame is drawn first, and the library read right after.
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &studio.studio(), &MusicStudioViewModel::startLoadingLibrary,
-                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     waitFor([&] { return studio.studio().displayedTracksModel()->count() == trackCount; });
     nextFrame(window, [] {});
     report("filled-table-after-start", beforeStart + sinceConstruction.nsecsElapsed() / 1e6, "ms");

@@ -39,7 +39,6 @@ auto weakly(ZorvMusicAppDelegate* delegate, Function function)
 ZorvMusicAppDelegate::ZorvMusicAppDelegate(ZorvMusicApplication::Options options)
     : m_application(options)
     , m_frames(m_application.libraryDirectory())
-    , m_loadLibraryAfterFirstFrame(options.loadLibraryWhenAsked)
 {
     // Whatever ends the event loop (a quit from a menu, a signal, the session's logout) saves first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ZorvMusicAppDelegate::applicationWillTerminate);
@@ -104,25 +103,6 @@ void ZorvMusicAppDelegate::applicationDidFinishLaunching()
                           QStringLiteral("lifecycle"));
         showStudio();
     }
-    startLoadingLibraryAfterFirstFrame();
-}
-
-void ZorvMusicAppDelegate::startLoadingLibraryAfterFirstFrame()
-{
-    if (!m_loadLibraryAfterFirstFrame)
-        return;
-    // A large library takes seconds to read and would compete with the window's first frame for the
-    // processor: the window is drawn first, and the library read right after.
-    MusicStudioViewModel* studio = &viewModel();
-    QQuickWindow* window = m_studioWindowController->window();
-    if (!window || !window->isVisible()) {
-        studio->startLoadingLibrary();
-        return;
-    }
-    connect(window, &QQuickWindow::frameSwapped, studio, &MusicStudioViewModel::startLoadingLibrary,
-            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-    // Should no frame come (a window that cannot be drawn), the library is read anyway.
-    QTimer::singleShot(std::chrono::seconds(2), studio, &MusicStudioViewModel::startLoadingLibrary);
 }
 
 void ZorvMusicAppDelegate::open(const QList<QUrl>& urls)

@@ -50,7 +50,6 @@ private:
     void enterDesktopMiniBarMode();
     void scheduleMiniBarAfterStudioDismissal();
     void applicationWillTerminate();
-    void startLoadingLibraryAfterFirstFrame();
 
     ZorvMusicApplication m_application;
     WindowFrameStore m_frames;
@@ -59,5 +58,4 @@ private:
     std::unique_ptr<MenuBarMusicController> m_menuBarController;
     bool m_isSystemTrayAvailable = false;
     bool m_isTerminating = false;
-    bool m_loadLibraryAfterFirstFrame = false;
 };

@@ -58,7 +58,6 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     environment.nowPlaying = m_mpris.get();
     // The one cache the scanner fills: tag edits store their pictures where the views look for them.
     environment.artworkCache = &m_artworkCache;
-    environment.loadLibraryWhenAsked = options.loadLibraryWhenAsked;
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});

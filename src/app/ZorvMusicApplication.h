@@ -37,9 +37,6 @@ public:
         QString audioOutput = QStringLiteral("auto");
         // Whether to appear on the session bus (media controls, suite commands).
         bool joinSessionBus = true;
-        // Whether the library is read only when the controller is asked to (see the delegate), instead
-        // of at once.
-        bool loadLibraryWhenAsked = false;
         // Where the output devices' rate lists are read (AudioDACInspectorService); none: /proc/asound.
         std::optional<QString> procAsoundRoot;
     };

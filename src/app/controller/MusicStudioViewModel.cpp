@@ -101,8 +101,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     applyConfigToEngine();
     m_spectrumState.setStyle(m_config.visualizerStyle);
     applySurfaceVisibility();
-    if (!environment.loadLibraryWhenAsked)
-        startLoadingLibrary();
+    startLoadingLibrary();
     refreshDACDevices();
 
     // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment.
@@ -150,9 +149,12 @@ void MusicStudioViewModel::startLoadingLibrary()
 {
     if (std::exchange(m_libraryLoadStarted, true))
         return;
+    // Read beside the window's start, yielding to its threads: the window's first frame comes as soon as
+    // without a library, and the read takes the processor time the window leaves (on two cores, most of
+    // it while the views load), so a large library is shown sooner than when read after that frame.
     MusicLibraryStore* store = &m_store;
-    runInBackground<LibraryRead>([store] { return readLibrary(*store); },
-                                 [this](LibraryRead read) { finishLoadingLibrary(std::move(read)); });
+    runInLowPriorityBackground<LibraryRead>([store] { return readLibrary(*store); },
+                                            [this](LibraryRead read) { finishLoadingLibrary(std::move(read)); });
 }
 
 void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)

@@ -173,9 +173,6 @@ public:
         NowPlayingCenter* nowPlaying = nullptr;     // none: the engine shows nothing to the desktop
         ArtworkDiskCache* artworkCache = nullptr;   // none: the shared cache
         ZorvFileRevealer* fileRevealer = nullptr;   // none: the desktop's file manager on the session bus
-        // Whether the library is read only when startLoadingLibrary() is called (the program calls it
-        // once its window is drawn), rather than at once.
-        bool loadLibraryWhenAsked = false;
     };
 
     // Loads the configuration at once and starts reading the library on a worker; the services must

@@ -82,9 +82,7 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
         return 0;
     }
 
-    ZorvMusicApplication::Options options;
-    options.loadLibraryWhenAsked = true;
-    ZorvMusicAppDelegate delegate(options);
+    ZorvMusicAppDelegate delegate(ZorvMusicApplication::Options {});
     delegate.applicationDidFinishLaunching();
     MusicStudioWindowController& studioWindow = delegate.studioWindowController();
     if (studioWindow.hasWindow()) {
