@@ -147,8 +147,6 @@ MusicStudioViewModel::LibraryRead MusicStudioViewModel::readLibrary(MusicLibrary
 
 void MusicStudioViewModel::startLoadingLibrary()
 {
-    if (std::exchange(m_libraryLoadStarted, true))
-        return;
     // Read beside the window's start, yielding to its threads: the window's first frame comes as soon as
     // without a library, and the read takes the processor time the window leaves (on two cores, most of
     // it while the views load), so a large library is shown sooner than when read after that frame.

@@ -297,8 +297,6 @@ public:
 
     // ---- library and state ----
     Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
-    // Starts reading the stored library on a worker; later calls do nothing.
-    void startLoadingLibrary();
     void updateConfig(const std::function<void(MusicAppConfig&)>& change);
     void showToast(const QString& message, bool isError = false);
     Q_INVOKABLE void setLanguage(const QString& code);
@@ -572,6 +570,8 @@ private:
         QString failure;    // empty when the library was read (or there was none yet)
     };
     static LibraryRead readLibrary(MusicLibraryStore& store);
+    // Starts reading the stored library on a worker; called once, by the constructor.
+    void startLoadingLibrary();
     void finishLoadingLibrary(LibraryRead read);
     void finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
                       bool silentIfEmpty);
@@ -683,7 +683,6 @@ private:
     bool m_isMiniBarVisible = false;
     bool m_isPopoverVisible = false;
     bool m_isSystemTrayAvailable = true;
-    bool m_libraryLoadStarted = false;
     struct ExternalOpen {
         QList<QUrl> urls;
         bool playFirst = false;
