@@ -13,6 +13,7 @@
 #include "app/models/BatchTagFormState.h"
 #include "app/models/LyricsEditorUIState.h"
 #include "app/startup/DesktopApplicationService.h"
+#include "app/startup/QuickRendererChoice.h"
 #include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
 #include "app/surfaces/QuickWindowLoader.h"
@@ -61,6 +62,8 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
     m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});
+    // Asked while the library is read on the worker the controller started, before any window is made.
+    QuickRendererChoice::applyForThisDesktop();
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::name), new ArtworkImageProvider(m_artworkCache));
     m_engine.addImageProvider(QString::fromLatin1(ArtworkPlaceholderProvider::name), new ArtworkPlaceholderProvider);

@@ -133,15 +133,32 @@ QString studioWindowOf(qint64 pid)
     return {};
 }
 
+struct DesktopCase {
+    const char* name;
+    QList<QPair<QString, QString>> set;
+};
+
+void PrintTo(const DesktopCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class StartupOnXServerTest : public testing::TestWithParam<DesktopCase> {};
+
 // Also: the session's SIGTERM (logout) is a clean quit that saves the library on the way out.
-TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
+TEST_P(StartupOnXServerTest, showsTheStudioWindowAsATopLevelWindow)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << needsXServer;
     const TemporaryHome home;
     MusicLibraryStore().saveLibrary(sampleLibrary(3, 2));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    environment.remove(QStringLiteral("QSG_RHI_BACKEND"));
+    for (const auto& [name, value] : GetParam().set)
+        environment.insert(name, value);
 
     QProcess program;
-    program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    program.setProcessEnvironment(environment);
     program.start(programPath, {});
     ASSERT_TRUE(program.waitForStarted(30'000)) << program.errorString().toStdString();
     const qint64 pid = program.processId();
@@ -167,12 +184,23 @@ TEST(StartupOnXServer, showsTheStudioWindowAsATopLevelWindow)
     EXPECT_TRUE(MusicLibraryStore().loadLibrary().lastScannedAt.has_value()) << "the library was saved on the way out";
 }
 
+const DesktopCase desktopCases[] = {
+    {"asItIs", {}},
+    // Without OpenGL the window is drawn by Qt Quick's software renderer.
+    {"withoutOpenGL", {{QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none")}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktop, StartupOnXServerTest, testing::ValuesIn(desktopCases),
+                         [](const testing::TestParamInfo<DesktopCase>& info) { return std::string(info.param.name); });
+
+// A renderer the user names stands, even where it cannot draw: the program says so and ends.
 TEST(StartupOnXServer, windowThatCannotBeDrawnEndsTheProgramWithCodeOne)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << needsXServer;
     const TemporaryHome home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none")); // no OpenGL for Qt Quick
+    environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
 
     const Finished finished = runProgram(environment);
