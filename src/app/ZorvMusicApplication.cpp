@@ -5,6 +5,7 @@
 #include "app/components/ArtworkPlaceholderProvider.h"
 #include "app/components/FFTSpectrumVisualizerView.h"
 #include "app/components/ScrubberDrag.h"
+#include "app/components/RoundedFrameImageProvider.h"
 #include "app/components/SymbolImageProvider.h"
 #include "app/components/VolumeBarInteraction.h"
 #include "app/components/WindowDragPress.h"
@@ -68,6 +69,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     m_engine.addImageProvider(QString::fromLatin1(ArtworkImageProvider::name), new ArtworkImageProvider(m_artworkCache));
     m_engine.addImageProvider(QString::fromLatin1(ArtworkPlaceholderProvider::name), new ArtworkPlaceholderProvider);
     m_engine.addImageProvider(QString::fromLatin1(SymbolImageProvider::name), new SymbolImageProvider);
+    m_engine.addImageProvider(QString::fromLatin1(RoundedFrameImageProvider::name), new RoundedFrameImageProvider);
     qmlRegisterSingletonInstance("ZorvMusic", 1, 0, "Studio", m_studio.get());
     qmlRegisterType<VolumeBarInteraction>("ZorvMusic", 1, 0, "VolumeBarInteraction");
     qmlRegisterType<ScrubberDrag>("ZorvMusic", 1, 0, "ScrubberDrag");

@@ -40,11 +40,9 @@ Item {
         sourceSize: Qt.size(view.size, view.size)
     }
 
-    Rectangle {
+    RoundedFrame {
         anchors.fill: parent
         radius: view.cornerRadius
-        color: "transparent"
-        border.width: 1
-        border.color: ZorvGlassTokens.borderSubtle
+        borderColor: ZorvGlassTokens.borderSubtle
     }
 }

@@ -24,11 +24,10 @@ T.AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     opacity: down ? ZorvGlassTokens.pressedOpacity : 1
 
-    background: Rectangle {
+    background: RoundedFrame {
         radius: ZorvGlassTokens.cardRadius
         color: card.hovered ? ZorvGlassTokens.surface2 : ZorvGlassTokens.surface1
-        border.width: 1
-        border.color: card.visualFocus ? ZorvGlassTokens.accent : ZorvGlassTokens.borderSubtle
+        borderColor: card.visualFocus ? ZorvGlassTokens.accent : ZorvGlassTokens.borderSubtle
     }
 
     contentItem: Column {
