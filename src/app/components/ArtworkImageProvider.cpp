@@ -12,9 +12,15 @@ QQuickImageResponse* ArtworkImageProvider::requestImageResponse(const QString& i
         response->answer(std::nullopt);
         return response;
     }
-    // The cache answers memory hits and known-missing keys at once; scaling and rounding run on the
-    // global pool rather than on the reader thread, which every image of the views shares.
-    response->await(m_cache.loadImage(tile->key(), tile->thumbnailPixelSize())
+    // The cache answers memory hits and known-missing keys at once. A known-missing key is answered
+    // here, without a trip through the pool; scaling and rounding run on the global pool rather than on
+    // the reader thread, which every image of the views shares.
+    QFuture<std::optional<QImage>> loaded = m_cache.loadImage(tile->key(), tile->thumbnailPixelSize());
+    if (loaded.isFinished() && !loaded.result()) {
+        response->answer(std::nullopt);
+        return response;
+    }
+    response->await(std::move(loaded)
                         .then(QtFuture::Launch::Async, [tile = *tile](const std::optional<QImage>& picture) -> std::optional<QImage> {
                             if (!picture)
                                 return std::nullopt;
