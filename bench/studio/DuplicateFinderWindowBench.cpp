@@ -11,6 +11,7 @@
 #include "SyntheticLibrary.h"
 
 #include "app/ZorvMusicApplication.h"
+#include "app/startup/ZorvMusicLauncher.h"
 #include "app/controller/MusicStudioViewModel.h"
 #include "core/library/MusicLibraryStore.h"
 #include "studio/WindowFrames.h"
@@ -47,6 +48,7 @@ MusicLibrarySnapshot libraryWithDoubleRips(int trackCount)
 int main(int argc, char** argv)
 {
     const int trackCount = argc > 1 ? std::atoi(argv[1]) : 100000;
+    ZorvMusicLauncher::prepareEnvironment(); // as the program does before Qt starts
     QApplication application(argc, argv);
     MusicLibraryStore().saveLibrary(libraryWithDoubleRips(trackCount));
 

@@ -8,6 +8,7 @@
 // One line per figure, "name value unit".
 
 #include "app/ZorvMusicApplication.h"
+#include "app/startup/ZorvMusicLauncher.h"
 #include "app/controller/MusicStudioViewModel.h"
 #include "studio/WindowFrames.h"
 
@@ -72,6 +73,8 @@ void scrollAndReport(QQuickWindow& window, const QString& objectName, const char
     }
     std::vector<double> frames;
     std::vector<double> viewWork; // the part of each frame spent moving the view and filling its rows
+    int shown = 0; // every frame, a page's and any other (a late cover, a hover look), one per page at best
+    const auto counting = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&shown] { ++shown; });
     const double page = view->height();
     const double end = view->property("contentHeight").toDouble() - page;
     for (int step = 0; step < pages && view->property("contentY").toDouble() < end; ++step)
@@ -81,7 +84,9 @@ void scrollAndReport(QQuickWindow& window, const QString& objectName, const char
             view->setProperty("contentY", std::min(end, view->property("contentY").toDouble() + page));
             viewWork.push_back(timer.nsecsElapsed() / 1e6);
         }));
+    QObject::disconnect(counting);
     if (!frames.empty()) {
+        report((std::string(label) + "-frames-shown").c_str(), shown, "");
         reportFrameTimes(label, "pages", std::move(frames));
         reportFrameTimes((std::string(label) + "-rows").c_str(), "pages", std::move(viewWork));
     }
@@ -95,6 +100,7 @@ int main(int argc, char** argv)
 {
     const int trackCount = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int pages = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    ZorvMusicLauncher::prepareEnvironment(); // as the program does before Qt starts
     QApplication application(argc, argv);
 
     const double beforeStart = millisecondsSinceProcessStart();

@@ -60,6 +60,15 @@ void exitOnSceneGraphError(QQuickWindow* window)
 
 } // namespace
 
+void ZorvMusicLauncher::prepareEnvironment()
+{
+    // Qt waits 5 ms after a window asks for a frame before drawing it, to gather more changes. Where Qt
+    // Quick draws in software on the GUI thread, that wait is added to every scroll step's frame; draw
+    // as soon as the events at hand are handled. A value the user set stands.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 int ZorvMusicLauncher::run(int& argc, char** argv)
 {
     if (!DisplayEnvironment::isDisplayConfigured()) {
@@ -71,6 +80,7 @@ int ZorvMusicLauncher::run(int& argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("ZorvMusic"));
     QGuiApplication::setApplicationVersion(QStringLiteral(ZORV_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.zorvantis.zorvmusic"));
+    prepareEnvironment();
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // Closing the studio leaves the program in the tray; it ends only when asked to.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -6,4 +6,8 @@ class ZorvMusicLauncher {
 public:
     // Returns the process exit code. `argc` and `argv` must outlive the call (Qt keeps them).
     static int run(int& argc, char** argv);
+
+    // What run() sets in the environment before Qt starts (the benchmarks, which bring Qt up themselves,
+    // call it too). Call it while no other thread reads the environment.
+    static void prepareEnvironment();
 };
