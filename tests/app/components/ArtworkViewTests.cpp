@@ -74,10 +74,13 @@ protected:
 
     // Asks `provider` as the engine does and waits for the answer: the tile, or a null image for none.
     // An answer known at once is given before anyone can connect to finished(), as the engine expects.
-    static QImage answer(ArtworkImageProvider& provider, const QString& id, int requestedSide)
+    // `atOnce`, when given, tells whether the answer was there when the provider returned.
+    static QImage answer(ArtworkImageProvider& provider, const QString& id, int requestedSide, bool* atOnce = nullptr)
     {
         std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, QSize(requestedSide, requestedSide)));
         const auto& artwork = static_cast<const ArtworkImageResponse&>(*response);
+        if (atOnce)
+            *atOnce = artwork.isFinished();
         EXPECT_TRUE(waitUntil([&] { return artwork.isFinished(); }));
         EXPECT_TRUE(response->errorString().isEmpty()) << "never an error: views show their placeholder quietly";
         const std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
@@ -134,18 +137,21 @@ TEST_F(ArtworkImageProviderTest, missingPicturesAnswerNothingAndKnownMissingOnes
         QString id;
         int decodesAfter; // a decoding reads the disk
         bool knownMissingAfter;
+        bool answeredAtOnce; // without waiting for a worker
     } cases[] = {
-        {"no file", absent + QStringLiteral("/36/6"), 1, true},
-        {"no file, known missing", absent + QStringLiteral("/36/6"), 1, true},
-        {"known missing at another size", absent + QStringLiteral("/158/12"), 1, true},
-        {"undecodable file", unreadable + QStringLiteral("/36/6"), 2, true},
-        {"not a key", QStringLiteral("../../etc/passwd/36/6"), 2, false},
-        {"no size", absent + QStringLiteral("/x/6"), 2, true},
-        {"no radius", absent + QStringLiteral("/36"), 2, true},
+        {"no file", absent + QStringLiteral("/36/6"), 1, true, false},
+        {"no file, known missing", absent + QStringLiteral("/36/6"), 1, true, true},
+        {"known missing at another size", absent + QStringLiteral("/158/12"), 1, true, true},
+        {"undecodable file", unreadable + QStringLiteral("/36/6"), 2, true, false},
+        {"not a key", QStringLiteral("../../etc/passwd/36/6"), 2, false, true},
+        {"no size", absent + QStringLiteral("/x/6"), 2, true, true},
+        {"no radius", absent + QStringLiteral("/36"), 2, true, true},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        EXPECT_TRUE(answer(m_provider, testCase.id, 36).isNull());
+        bool atOnce = false;
+        EXPECT_TRUE(answer(m_provider, testCase.id, 36, &atOnce).isNull());
+        EXPECT_EQ(atOnce, testCase.answeredAtOnce);
         EXPECT_EQ(m_cache.decodeCount(), testCase.decodesAfter);
         EXPECT_EQ(m_cache.isKnownMissing(testCase.id.section(u'/', 0, 0)), testCase.knownMissingAfter);
     }
