@@ -49,6 +49,7 @@ T.AbstractButton {
                 topPadding: 2.5
                 bottomPadding: 2.5
                 text: "HI-RES"
+                textFormat: Text.PlainText
                 color: "black"
                 font.pixelSize: 9
                 font.weight: Font.Black
@@ -71,6 +72,7 @@ T.AbstractButton {
                 width: parent.width
                 text: card.title
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
                 color: ZorvGlassTokens.textPrimary
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
@@ -79,6 +81,7 @@ T.AbstractButton {
                 width: parent.width
                 text: card.artist
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: 12
             }
@@ -86,6 +89,7 @@ T.AbstractButton {
                 width: parent.width
                 text: card.summary
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
                 color: ZorvGlassTokens.textMuted
                 font.pixelSize: 11
                 font.family: "monospace"
