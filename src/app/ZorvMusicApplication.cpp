@@ -11,6 +11,7 @@
 #include "app/components/WindowDragPress.h"
 #include "app/models/AlbumDetailPage.h"
 #include "app/models/ArtistsUIState.h"
+#include "app/models/ListAsTableModel.h"
 #include "app/models/BatchTagFormState.h"
 #include "app/models/LyricsEditorUIState.h"
 #include "app/startup/DesktopApplicationService.h"
@@ -76,6 +77,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     qmlRegisterType<WindowDragPress>("ZorvMusic", 1, 0, "WindowDragPress");
     qmlRegisterType<FFTSpectrumVisualizerView>("ZorvMusic", 1, 0, "FFTSpectrumVisualizerView");
     qmlRegisterType<AdaptiveGridColumns>("ZorvMusic", 1, 0, "AdaptiveGridColumns");
+    qmlRegisterType<ListAsTableModel>("ZorvMusic", 1, 0, "ListAsTableModel");
     qmlRegisterType<AlbumDetailPage>("ZorvMusic", 1, 0, "AlbumDetailPage");
     qmlRegisterType<ArtistsUIState>("ZorvMusic", 1, 0, "ArtistsUIState");
     qmlRegisterType<BatchTagFormState>("ZorvMusic", 1, 0, "BatchTagFormState");

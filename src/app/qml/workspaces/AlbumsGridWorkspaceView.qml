@@ -78,7 +78,7 @@ Item {
         }
 
         AdaptiveGridColumns {
-            id: columns
+            id: gridColumns
             availableWidth: gridPage.width - 2 * workspace.pagePadding
             minimumWidth: workspace.columnMinimum
             maximumWidth: workspace.columnMaximum
@@ -89,32 +89,42 @@ Item {
         AlbumGridCard {
             id: cardSizer
             visible: false
-            width: columns.columnWidth
+            width: gridColumns.columnWidth
             title: "Album"
             artist: "Artist"
             summary: "0"
         }
 
-        GridView {
+        // The albums row by row as a table: a TableView reuses the cards that leave the view for those
+        // that enter it, where Qt's GridView makes every card anew.
+        ListAsTableModel {
+            id: albumTable
+            list: Studio.albums
+            columns: gridColumns.columnCount
+        }
+
+        TableView {
             id: grid
+
+            readonly property real cellWidth: gridColumns.columnWidth + workspace.columnSpacing
+            readonly property real cellHeight: cardSizer.implicitHeight + workspace.rowSpacing
+
             objectName: "albumsGrid"
             anchors.top: gridDivider.bottom
             anchors.bottom: parent.bottom
             // As wide as the columns, centred; the last column's trailing gap hangs outside the page.
-            x: (parent.width - columns.contentWidth) / 2
-            width: columns.columnCount * cellWidth
-            visible: count > 0
+            x: (parent.width - gridColumns.contentWidth) / 2
+            width: gridColumns.columnCount * cellWidth
+            visible: Studio.albums.count > 0
             clip: true
             topMargin: workspace.pagePadding
             bottomMargin: workspace.pagePadding
-            cellWidth: columns.columnWidth + workspace.columnSpacing
-            cellHeight: cardSizer.implicitHeight + workspace.rowSpacing
-            // Cards come from the pool as they enter the view, in the frame that shows them (see the
-            // track table).
-            reuseItems: true
-            cacheBuffer: 0
+            columnWidthProvider: function() { return grid.cellWidth }
+            rowHeightProvider: function() { return grid.cellHeight }
+            onCellWidthChanged: forceLayout()
+            onCellHeightChanged: forceLayout()
             boundsBehavior: Flickable.StopAtBounds
-            model: Studio.albums
+            model: albumTable
             Accessible.name: workspace.t("Albums", "Albümler")
             ScrollBar.vertical: gridScrollBar
 
@@ -129,11 +139,13 @@ Item {
                 required property string artworkKey
                 required property bool isHiRes
 
-                width: grid.cellWidth
-                height: grid.cellHeight
+                implicitWidth: grid.cellWidth
+                implicitHeight: grid.cellHeight
 
+                // The cells after the last album stay empty.
                 AlbumGridCard {
-                    width: columns.columnWidth
+                    visible: cell.albumID.length > 0
+                    width: gridColumns.columnWidth
                     albumID: cell.albumID
                     title: cell.title
                     artist: cell.artist
