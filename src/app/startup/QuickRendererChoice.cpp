@@ -96,13 +96,11 @@ QuickRendererChoice::Renderer QuickRendererChoice::applyForThisDesktop()
             chosen = Renderer::software;
             reason = QStringLiteral("the X server offers no direct rendering, so OpenGL would draw on the processor too");
         }
-        else if (const std::optional<QByteArray> openGLRenderer = openGLRendererName()) {
-            chosen = rendererFor(openGLRenderer);
-            reason = QStringLiteral("OpenGL here is %1, which draws on the processor too").arg(QString::fromUtf8(*openGLRenderer));
-        }
         else {
-            chosen = Renderer::software;
-            reason = QStringLiteral("OpenGL is not available");
+            const std::optional<QByteArray> openGLRenderer = openGLRendererName();
+            chosen = rendererFor(openGLRenderer);
+            reason = openGLRenderer ? QStringLiteral("OpenGL here is %1, which draws on the processor too").arg(QString::fromUtf8(*openGLRenderer))
+                                    : QStringLiteral("OpenGL is not available");
         }
         if (chosen == Renderer::software) {
             QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
