@@ -16,6 +16,7 @@
 #include "app/models/LyricsEditorUIState.h"
 #include "app/startup/DesktopApplicationService.h"
 #include "app/startup/QuickRendererChoice.h"
+#include "app/startup/StudioLibraryService.h"
 #include "app/surfaces/MusicStudioWindowController.h"
 #include "app/surfaces/QuickDialogFileChooser.h"
 #include "app/surfaces/QuickWindowLoader.h"
@@ -31,10 +32,46 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 // The kit's design module is linked in statically.
 Q_IMPORT_QML_PLUGIN(Zorv_DesignPlugin)
+
+namespace {
+
+// A command-line writer holds the lock only while it reads, merges and writes the file.
+constexpr auto longestWaitForWriter = std::chrono::seconds(15);
+
+// The library folder's writer lock for this studio, taken before the library is read so that the read
+// sees a command-line writer's result. Without it the studio still runs: its saves then merge what any
+// other writer left in the file (MusicLibraryStore's guard) instead of writing over it.
+std::unique_ptr<LibraryWriterLock> takeLibraryLock(const QString& directory, const QString& busName, ZorvAppLogger& logger)
+{
+    const LibraryWriterLock::Holder self =
+        LibraryWriterLock::Holder::thisProcess(QString::fromLatin1(LibraryWriterLock::Holder::studioProgram), busName);
+    const auto deadline = std::chrono::steady_clock::now() + longestWaitForWriter;
+    for (;;) {
+        LibraryWriterLock::Attempt attempt = LibraryWriterLock::tryAcquire(directory, self);
+        if (attempt.lock)
+            return std::move(attempt.lock);
+        const bool anotherStudio = attempt.heldBy && attempt.heldBy->isStudio();
+        if (!attempt.failure.isEmpty() || anotherStudio || std::chrono::steady_clock::now() > deadline) {
+            const QString why = !attempt.failure.isEmpty() ? attempt.failure
+                                : attempt.heldBy         ? QStringLiteral("it is in use by %1").arg(attempt.heldBy->description())
+                                                         : QStringLiteral("another program holds it");
+            logger.warn(QStringLiteral("This studio does not hold the library in %1 (%2); its saves merge what others "
+                                       "write there.")
+                            .arg(directory, why),
+                        QStringLiteral("library"));
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+} // namespace
 
 QUrl ZorvMusicApplication::mainViewUrl()
 {
@@ -53,6 +90,8 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
             logger.warn(QStringLiteral("Desktop media controls are unavailable (%1).").arg(m_mpris->failure()),
                         QStringLiteral("audio"));
     }
+    const QDBusConnection bus = options.joinSessionBus ? QDBusConnection::sessionBus() : QDBusConnection(QString());
+    m_libraryLock = takeLibraryLock(m_store.baseDirectory(), bus.isConnected() ? bus.baseService() : QString(), logger);
     QString warning;
     MusicStudioViewModel::Environment environment;
     environment.output = createAudioOutput(options.audioOutput, &warning);
@@ -98,6 +137,10 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
         if (!m_desktopService->exportOn(QDBusConnection::sessionBus()))
             logger.warn(QStringLiteral("Other launches cannot reach this one: the session bus is unavailable."),
                         QStringLiteral("lifecycle"));
+        m_libraryService = std::make_unique<StudioLibraryService>(*m_studio, m_store.baseDirectory());
+        if (!m_libraryService->exportOn(QDBusConnection::sessionBus()))
+            logger.warn(QStringLiteral("The command line cannot hand its library writes to this studio."),
+                        QStringLiteral("library"));
     }
 }
 
@@ -131,9 +174,11 @@ void ZorvMusicApplication::terminate()
         return;
     m_terminated = true;
     m_desktopService.reset();
+    m_libraryService.reset();
     m_studio->setFileChooser(nullptr);
     m_suiteListener.reset();
     m_studio->prepareForTermination();
+    m_libraryLock.reset();
 }
 
 bool ZorvMusicApplication::load(QString* failure, const QUrl& view)

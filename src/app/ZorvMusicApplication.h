@@ -4,6 +4,7 @@
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryScanner.h"
+#include "core/library/LibraryWriterLock.h"
 #include "core/library/MusicLibraryStore.h"
 
 #include <QQmlEngine>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class DesktopApplicationService;
+class StudioLibraryService;
 class MprisNowPlayingService;
 class QuickDialogFileChooser;
 class ZorvMusicMainMenu;
@@ -71,8 +73,12 @@ public:
     // What answers the controller's requests for files and folders.
     QuickDialogFileChooser& fileChooser() { return *m_fileChooser; }
 
+    // The library folder's writer lock, while this studio holds it (from the start until terminate()).
+    const LibraryWriterLock* libraryLock() const { return m_libraryLock.get(); }
+
 private:
     MusicLibraryStore m_store;
+    std::unique_ptr<LibraryWriterLock> m_libraryLock;
     ArtworkDiskCache m_artworkCache;
     MusicLibraryScanner m_scanner;
     AudioDACInspectorService m_dacInspector;
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<MusicStudioViewModel> m_studio;
     std::unique_ptr<ZorvSuiteCommandListener> m_suiteListener;
     std::unique_ptr<DesktopApplicationService> m_desktopService;
+    std::unique_ptr<StudioLibraryService> m_libraryService;
     std::unique_ptr<ZorvMusicMainMenu> m_mainMenu;
     QQmlEngine m_engine; // after m_studio: the views' bindings go before the controller does
     std::unique_ptr<QuickDialogFileChooser> m_fileChooser;

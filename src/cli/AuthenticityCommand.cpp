@@ -2,8 +2,11 @@
 
 #include "core/analysis/AudioAuthenticityAnalyzer.h"
 #include "core/analysis/TrackAuthenticityPass.h"
+#include "cli/LibraryWriteAccess.h"
 #include "core/library/AuthenticityReportCodec.h"
+#include "core/library/LibraryFileCodec.h"
 #include "core/library/MusicLibraryStore.h"
+#include "core/library/StudioLibraryInterface.h"
 #include "kit/files/ZorvFilePath.h"
 #include "kit/json/ZorvJsonWriter.h"
 
@@ -102,7 +105,29 @@ void analyseLibrary(const QCommandLineParser& parser, CliStreams streams)
     });
     if (terminal)
         streams.err << "\r\x1b[2K" << Qt::flush;
-    store.saveLibrary(library);
+    // Stored into the library as it is now, which may have changed while the files were analysed.
+    const LibraryWriteAccess::Outcome saved = LibraryWriteAccess::run(
+        directory,
+        [&] {
+            QString failure;
+            MusicLibrarySnapshot current = store.loadLibrary(&failure);
+            if (!failure.isEmpty())
+                throw CliFailure{failure};
+            LibraryWriteReport report;
+            report.updated = TrackAuthenticityPass::storeReports(current.tracks, library.tracks);
+            report.kept = static_cast<int>(current.tracks.size()) - report.updated;
+            store.saveLibrary(current);
+            return report;
+        },
+        [&](const LibraryWriterLock::Holder& studio) {
+            const QByteArray tracks = LibraryFileCodec::encode({library.tracks, {}, std::nullopt});
+            return LibraryWriteAccess::callStudio(studio, StudioLibraryInterface::storeAuthenticityMethod,
+                                                  {store.baseDirectory(), tracks});
+        },
+        streams);
+    if (saved.writtenBy == LibraryWriteAccess::WrittenBy::studio)
+        streams.err << "Handed to the running " << saved.studio.description() << ", which stored "
+                    << saved.report.updated << " reports with its library." << Qt::endl;
 
     const bool asJson = parser.isSet(jsonOption);
     for (const AudioTrack& track : std::as_const(library.tracks)) {

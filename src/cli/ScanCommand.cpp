@@ -1,8 +1,11 @@
 #include "cli/ScanCommand.h"
 
+#include "cli/LibraryWriteAccess.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/LibraryFileCodec.h"
+#include "core/library/LibraryFolderMerge.h"
+#include "core/library/StudioLibraryInterface.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "kit/files/ZorvFilePath.h"
@@ -16,7 +19,10 @@ namespace {
 const QCommandLineOption libraryDirOption(QStringLiteral("library-dir"),
                                           QStringLiteral("Folder holding library.json (default: the user's)."),
                                           QStringLiteral("DIR"));
-const QCommandLineOption saveOption(QStringLiteral("save"), QStringLiteral("Store the result as the library's tracks."));
+const QCommandLineOption saveOption(QStringLiteral("save"),
+                                    QStringLiteral("Add and update the tracks found in the library; keep the others."));
+const QCommandLineOption replaceOption(QStringLiteral("replace"),
+                                       QStringLiteral("With --save: the found tracks become the library's only tracks."));
 const QCommandLineOption noHashOption(QStringLiteral("no-hash"), QStringLiteral("Skip the byte-identical pass."));
 const QCommandLineOption toleranceOption(QStringLiteral("tolerance"),
                                          QStringLiteral("Largest length difference of fuzzy duplicates (default 3)."),
@@ -56,13 +62,52 @@ void endProgress(CliStreams streams)
         streams.err << "\r\x1b[2K" << Qt::flush;
 }
 
+// Under the library's writer lock: the scan merged into the library as it is now, or replacing its tracks.
+LibraryWriteReport saveScan(MusicLibraryStore& store, const MusicLibraryScanner::ScanResult& result,
+                            const QStringList& folders, bool replace)
+{
+    QString failure;
+    MusicLibrarySnapshot library = store.loadLibrary(&failure);
+    if (!failure.isEmpty())
+        throw CliFailure{failure};
+    const LibraryFolderMerge::Result merged = replace ? LibraryFolderMerge::replace(library.tracks, result.tracks)
+                                                      : LibraryFolderMerge::merge(library.tracks, result.tracks, folders);
+    library.tracks = merged.tracks;
+    library.lastScannedAt = QDateTime::currentDateTimeUtc();
+    store.saveLibrary(library, replace ? MusicLibraryStore::LibraryWrite::replacing : MusicLibraryStore::LibraryWrite::update);
+    return LibraryWriteReport::of(merged);
+}
+
+void printSaved(CliStreams streams, const LibraryWriteAccess::Outcome& outcome, bool replace, const QString& previousFile)
+{
+    const LibraryWriteReport& report = outcome.report;
+    if (outcome.writtenBy == LibraryWriteAccess::WrittenBy::studio)
+        streams.err << "Handed to the running " << outcome.studio.description() << ", which saved the library: "
+                    << report.countsText() << '.' << Qt::endl;
+    else
+        streams.err << "Library saved: " << report.countsText() << '.' << Qt::endl;
+    if (!replace)
+        return;
+    streams.err << "Replaced the library's tracks: dropped " << report.removed << " tracks that the scan did not find ("
+                << report.droppedPlays << " plays, " << report.droppedFavorites << " favourites); the library before is kept as “"
+                << previousFile << "”." << Qt::endl;
+    for (const QString& path : report.droppedPaths)
+        streams.err << "Dropped: " << path << Qt::endl;
+    if (report.removed > report.droppedPaths.size())
+        streams.err << "… and " << report.removed - report.droppedPaths.size() << " more." << Qt::endl;
+}
+
 void scan(const QCommandLineParser& parser, CliStreams streams)
 {
     const QStringList watched = folders(parser);
+    const bool save = parser.isSet(saveOption);
+    const bool replace = parser.isSet(replaceOption);
+    if (replace && !save)
+        throw CliUsageError{QStringLiteral("--replace goes with --save.")};
     MusicLibraryStore store(libraryDirectory(parser));
     QString failure;
-    MusicLibrarySnapshot library = store.loadLibrary(&failure);
-    if (!failure.isEmpty() && parser.isSet(saveOption))
+    const MusicLibrarySnapshot library = store.loadLibrary(&failure);
+    if (!failure.isEmpty() && save)
         throw CliFailure{failure};
 
     const MusicLibraryScanner scanner(ArtworkDiskCache::shared());
@@ -75,11 +120,17 @@ void scan(const QCommandLineParser& parser, CliStreams streams)
     streams.out.flush();
     for (const QString& folder : result.unavailableFolders)
         streams.err << "The folder “" << folder << "” is not available; its known tracks are kept." << Qt::endl;
-    if (parser.isSet(saveOption)) {
-        library.tracks = result.tracks;
-        library.lastScannedAt = QDateTime::currentDateTimeUtc();
-        store.saveLibrary(library);
-    }
+    if (!save)
+        return;
+    const LibraryWriteAccess::Outcome outcome = LibraryWriteAccess::run(
+        store.baseDirectory(), [&] { return saveScan(store, result, watched, replace); },
+        [&](const LibraryWriterLock::Holder& studio) {
+            const QByteArray tracks = LibraryFileCodec::encode({result.tracks, {}, std::nullopt});
+            return LibraryWriteAccess::callStudio(studio, StudioLibraryInterface::mergeScanMethod,
+                                                  {store.baseDirectory(), watched, tracks, replace});
+        },
+        streams);
+    printSaved(streams, outcome, replace, store.previousLibraryFilePath());
 }
 
 void writeGroup(ZorvJsonWriter& json, const DuplicateTrackGroup& group)
@@ -165,10 +216,13 @@ CliCommand scanCommand()
 {
     return {
         {QStringLiteral("scan")},
-        QStringLiteral("[--library-dir DIR] [--save] FOLDER..."),
-        QStringLiteral("Scan folders and print each track as one JSON line; --save stores them as the library's "
-                       "tracks, keeping what it knew of unchanged files."),
-        [](QCommandLineParser& parser) { parser.addOptions({libraryDirOption, saveOption}); },
+        QStringLiteral("[--library-dir DIR] [--save [--replace]] FOLDER..."),
+        QStringLiteral("Scan folders and print each track as one JSON line. --save adds the tracks found to the library "
+                       "and updates the known ones (keeping their plays, favourites, ratings and lyrics), keeps every "
+                       "track outside the folders and drops those under them whose files are gone; --replace makes the "
+                       "found tracks the library's only ones and keeps the library before as library.json.previous. "
+                       "While ZorvMusic runs, it saves the result."),
+        [](QCommandLineParser& parser) { parser.addOptions({libraryDirOption, saveOption, replaceOption}); },
         scan,
     };
 }

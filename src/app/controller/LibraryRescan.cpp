@@ -1,20 +1,13 @@
 #include "app/controller/LibraryRescan.h"
 
-#include <QDir>
+#include "core/library/LibraryFolderMerge.h"
+
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-QString folderPrefix(const QString& folder)
-{
-    QString cleaned = QDir::cleanPath(QDir(MusicLibraryScanner::expandHome(folder)).absolutePath());
-    if (!cleaned.endsWith(u'/'))
-        cleaned += u'/';
-    return cleaned;
-}
 
 // Copies into `into` each field the user can change in the library that differs between `before` and
 // `after`: the user's edit wins over what the scan read from the file as it was before the edit.
@@ -40,19 +33,6 @@ void carryOverUserChanges(AudioTrack& into, const AudioTrack& before, const Audi
 
 } // namespace
 
-LibraryRescan::FolderPrefixes LibraryRescan::folderPrefixes(const QStringList& folders)
-{
-    FolderPrefixes prefixes;
-    for (const QString& folder : folders)
-        prefixes.append(folderPrefix(folder));
-    return prefixes;
-}
-
-bool LibraryRescan::isInsideFolders(const QString& path, const FolderPrefixes& prefixes)
-{
-    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& prefix) { return path.startsWith(prefix); });
-}
-
 LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, const QStringList& folders,
                                           const QList<AudioTrack>& libraryAtStart,
                                           const MusicLibraryScanner::Progress& onProgress)
@@ -60,14 +40,14 @@ LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, co
     MusicLibraryScanner::ScanResult scanned =
         scanner.scan(folders, MusicLibraryScanner::recordsByPath(libraryAtStart), onProgress);
 
-    const FolderPrefixes watched = folderPrefixes(folders);
+    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(folders);
     QSet<QString> found;
     found.reserve(scanned.tracks.size());
     for (const AudioTrack& track : std::as_const(scanned.tracks))
         found.insert(track.url.toLocalFile());
     for (const AudioTrack& track : libraryAtStart) {
         const QString path = track.url.toLocalFile();
-        if (found.contains(path) || isInsideFolders(path, watched))
+        if (found.contains(path) || LibraryFolderMerge::isInsideFolders(path, watched))
             continue;
         if (std::optional<AudioTrack> kept = scanner.inspectTrack(ZorvFilePath::fromUrl(track.url), track)) {
             found.insert(path);

@@ -27,9 +27,4 @@ public:
     // `now` carried over, and the tracks added meanwhile kept.
     static QList<AudioTrack> mergeChangesMadeDuringScan(QList<AudioTrack> scanned, const QList<AudioTrack>& atStart,
                                                        const QList<AudioTrack>& now);
-
-    // Folders as the scanner takes them ("~" allowed), made absolute and ending in "/", for isInsideFolders.
-    using FolderPrefixes = QStringList;
-    static FolderPrefixes folderPrefixes(const QStringList& folders);
-    static bool isInsideFolders(const QString& path, const FolderPrefixes& prefixes);
 };

@@ -3,6 +3,8 @@
 
 #include "app/controller/LibraryRescan.h"
 #include "app/controller/MusicFileChooser.h"
+#include "core/library/LibraryFolderMerge.h"
+#include "core/analysis/TrackAuthenticityPass.h"
 #include "core/demo/DemoTrackSynthesizer.h"
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/duplicates/MusicDuplicateFinder.h"
@@ -70,12 +72,12 @@ void MusicStudioViewModel::removeWatchedFolder(const QString& path)
     updateConfig([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); });
     // A rescan keeps files outside the watched folders, so the tracks of a folder the user removes
     // leave here, before it.
-    const LibraryRescan::FolderPrefixes removed = LibraryRescan::folderPrefixes({path});
-    const LibraryRescan::FolderPrefixes watched = LibraryRescan::folderPrefixes(m_config.watchedFolders);
+    const LibraryFolderMerge::FolderPrefixes removed = LibraryFolderMerge::folderPrefixes({path});
+    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(m_config.watchedFolders);
     QSet<QUuid> leaving;
     for (const AudioTrack& track : std::as_const(m_tracks)) {
         const QString trackPath = track.url.toLocalFile();
-        if (LibraryRescan::isInsideFolders(trackPath, removed) && !LibraryRescan::isInsideFolders(trackPath, watched))
+        if (LibraryFolderMerge::isInsideFolders(trackPath, removed) && !LibraryFolderMerge::isInsideFolders(trackPath, watched))
             leaving.insert(track.id);
     }
     if (!leaving.isEmpty()) {
@@ -431,4 +433,72 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
                           .arg(QFileInfo(path).fileName()),
                       true);
         });
+}
+
+// ---- writes from outside ----
+
+void MusicStudioViewModel::mergeHandedOverScan(const QList<AudioTrack>& scanned, const QStringList& folders,
+                                               bool replace, HandOverDone done)
+{
+    if (!m_isLibraryLoaded) {
+        m_handOversAwaitingLibrary.push_back(
+            [this, scanned, folders, replace, done] { mergeHandedOverScan(scanned, folders, replace, done); });
+        return;
+    }
+    const LibraryFolderMerge::Result merged = replace ? LibraryFolderMerge::replace(m_tracks, scanned)
+                                                      : LibraryFolderMerge::merge(m_tracks, scanned, folders);
+    const LibraryWriteReport report = LibraryWriteReport::of(merged);
+    m_logger.info(QStringLiteral("The command line's scan of %1 folder(s) was %2 the library: %3")
+                      .arg(folders.size())
+                      .arg(replace ? QStringLiteral("made") : QStringLiteral("merged into"))
+                      .arg(report.countsText()),
+                  QStringLiteral("library"));
+    if (merged.added + merged.updated + merged.removed > 0) {
+        QSet<QUuid> remaining;
+        for (const AudioTrack& track : merged.tracks)
+            remaining.insert(track.id);
+        setTracks(merged.tracks);
+        setSelectedTrackIDs(m_selectedTrackIDs & remaining);
+        rebuildLibraryIndex();
+        m_librarySaveDebounceTask.cancel();
+        m_store.saveLibraryAsync(snapshotNow(), replace ? MusicLibraryStore::LibraryWrite::replacing
+                                                        : MusicLibraryStore::LibraryWrite::update);
+        showToast(t(QStringLiteral("Library updated from the command line: %1 added, %2 updated, %3 removed"),
+                    QStringLiteral("Kütüphane komut satırından güncellendi: %1 eklendi, %2 güncellendi, %3 kaldırıldı"))
+                      .arg(merged.added)
+                      .arg(merged.updated)
+                      .arg(merged.removed));
+    }
+    done(report);
+}
+
+void MusicStudioViewModel::storeHandedOverAuthenticity(const QList<AudioTrack>& analysed, HandOverDone done)
+{
+    if (!m_isLibraryLoaded) {
+        m_handOversAwaitingLibrary.push_back([this, analysed, done] { storeHandedOverAuthenticity(analysed, done); });
+        return;
+    }
+    QList<AudioTrack> tracks = m_tracks;
+    LibraryWriteReport report;
+    report.updated = TrackAuthenticityPass::storeReports(tracks, analysed);
+    report.kept = static_cast<int>(tracks.size()) - report.updated;
+    if (report.updated > 0) {
+        setTracks(std::move(tracks));
+        rebuildLibraryIndex();
+        scheduleLibrarySave(true);
+    }
+    done(report);
+}
+
+void MusicStudioViewModel::adoptOutsideChanges(MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought)
+{
+    setTracks(std::move(merged.tracks));
+    setPlaylists(std::move(merged.playlists));
+    rebuildLibraryIndex();
+    if (!brought.changedAnything())
+        return;
+    showToast(t(QStringLiteral("Another program changed your library file; its %1 new and %2 changed tracks were kept."),
+                QStringLiteral("Başka bir program kütüphane dosyanızı değiştirdi; %1 yeni ve %2 değişmiş parçası korundu."))
+                  .arg(brought.tracksAdded)
+                  .arg(brought.tracksChanged));
 }

@@ -101,6 +101,12 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     applyConfigToEngine();
     m_spectrumState.setStyle(m_config.visualizerStyle);
     applySurfaceVisibility();
+    m_libraryFileSync = std::make_unique<LibraryFileSync>(
+        m_store, m_clock,
+        LibraryFileSync::Owner{[this] { return snapshotNow(); },
+                               [this](MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought) {
+                                   adoptOutsideChanges(std::move(merged), brought);
+                               }});
     startLoadingLibrary();
     refreshDACDevices();
 
@@ -174,6 +180,8 @@ void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
     const bool libraryWasEmpty = m_tracks.isEmpty();
     for (const auto& [urls, playFirst] : std::exchange(m_opensAwaitingLibrary, {}))
         openExternalAudioURLs(urls, playFirst);
+    for (const std::function<void()>& handOver : std::exchange(m_handOversAwaitingLibrary, {}))
+        handOver();
     if (libraryWasEmpty)
         rescanLibrary(true);
 }

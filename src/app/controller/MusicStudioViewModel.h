@@ -2,6 +2,7 @@
 
 #include "app/controller/BackgroundThreadPriority.h"
 #include "app/controller/DeferredTask.h"
+#include "app/controller/LibraryFileSync.h"
 #include "app/controller/LibraryIndex.h"
 #include "app/controller/LiveStatusPublisher.h"
 #include "app/controller/MusicSidebarDestination.h"
@@ -25,6 +26,7 @@
 #include "core/config/MusicAppConfig.h"
 #include "core/devices/AudioDACDevice.h"
 #include "core/devices/SignalPathEvaluation.h"
+#include "core/library/LibraryWriteReport.h"
 #include "core/model/MusicLibrarySnapshot.h"
 #include "core/model/MusicURLCommand.h"
 #include "core/playback/PlaybackState.h"
@@ -495,6 +497,14 @@ public:
     // track, and the first plays when asked.
     void openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst);
 
+    // ---- library writes handed over by the command line while this studio holds the library ----
+    // Each is answered once the library is loaded: `done` gets what was done.
+    using HandOverDone = std::function<void(const LibraryWriteReport&)>;
+    // A scan of `folders` merged into the library as the command line merges it, or replacing its tracks.
+    void mergeHandedOverScan(const QList<AudioTrack>& scanned, const QStringList& folders, bool replace, HandOverDone done);
+    // Authenticity reports made on a copy of the library, stored with the tracks they still fit.
+    void storeHandedOverAuthenticity(const QList<AudioTrack>& analysed, HandOverDone done);
+
     // ---- the studio window's controls (MusicStudioWindowActions.cpp) ----
     // A sidebar row: its destination, and the album page closed unless the row is "Albums".
     Q_INVOKABLE void selectSidebarDestination(const QString& key);
@@ -573,6 +583,8 @@ private:
     // Starts reading the stored library on a worker; called once, by the constructor.
     void startLoadingLibrary();
     void finishLoadingLibrary(LibraryRead read);
+    // The library as another program's write of its file left it, merged with this one's.
+    void adoptOutsideChanges(MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought);
     void finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
                       bool silentIfEmpty);
     void setTracks(QList<AudioTrack> tracks);
@@ -688,11 +700,13 @@ private:
         bool playFirst = false;
     };
     QList<ExternalOpen> m_opensAwaitingLibrary;
+    std::vector<std::function<void()>> m_handOversAwaitingLibrary;
 
     DeferredTask m_toastDismissTask;
     DeferredTask m_searchDebounceTask;
     DeferredTask m_configSaveDebounceTask;
     DeferredTask m_librarySaveDebounceTask;
+    std::unique_ptr<LibraryFileSync> m_libraryFileSync;
     // Newer requests of these kinds make older results stale.
     quint64 m_lyricsLoadGeneration = 0;
     quint64 m_dacRefreshGeneration = 0;

@@ -2,6 +2,8 @@
 
 #include "core/library/FileAttributeReader.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -62,4 +64,22 @@ TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tra
     for (std::thread& worker : workers)
         worker.join();
     return outcome;
+}
+
+int TrackAuthenticityPass::storeReports(QList<AudioTrack>& library, const QList<AudioTrack>& analysed)
+{
+    QHash<QUrl, const AudioTrack*> analysedByUrl;
+    analysedByUrl.reserve(analysed.size());
+    for (const AudioTrack& track : analysed)
+        analysedByUrl.insert(track.url, &track);
+    int changed = 0;
+    for (AudioTrack& track : library) {
+        const AudioTrack* found = analysedByUrl.value(track.url);
+        if (!found || found->authenticity == track.authenticity || found->fileSizeBytes != track.fileSizeBytes
+            || found->fileModifiedAt != track.fileModifiedAt)
+            continue;
+        track.authenticity = found->authenticity;
+        ++changed;
+    }
+    return changed;
 }

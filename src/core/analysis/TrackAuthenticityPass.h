@@ -32,6 +32,12 @@ public:
 
     Outcome run(QList<AudioTrack>& tracks, const Progress& progress = {}) const;
 
+    // For a pass run on a copy of the library, brought into the library as it is afterwards: each
+    // `analysed` track's report (or its lack, for a file that failed) goes to `library`'s track of the
+    // same file, unless that record was read from the file anew since the copy was taken. Returns how
+    // many tracks changed.
+    static int storeReports(QList<AudioTrack>& library, const QList<AudioTrack>& analysed);
+
 private:
     AudioAuthenticityAnalyzer m_analyzer;
     int m_threadCount;

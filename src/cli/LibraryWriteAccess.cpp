@@ -1,0 +1,69 @@
+#include "cli/LibraryWriteAccess.h"
+
+#include "core/library/StudioLibraryInterface.h"
+
+#include <QDBusConnection>
+#include <QDir>
+
+#include <thread>
+
+namespace {
+
+constexpr std::chrono::milliseconds pollInterval{100};
+
+QString unreachableStudio(const QString& directory, const LibraryWriterLock::Holder& studio, const QString& why)
+{
+    return QStringLiteral("The library in “%1” is in use by %2, which could not take this change (%3); close it and "
+                          "try again.")
+        .arg(directory, studio.description(), why);
+}
+
+} // namespace
+
+LibraryWriteReport LibraryWriteAccess::callStudio(const LibraryWriterLock::Holder& studio, const char* method,
+                                                  const QVariantList& arguments)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString directoryHint = arguments.value(0).toString();
+    if (!bus.isConnected() || studio.busName.isEmpty())
+        throw CliFailure{unreachableStudio(directoryHint, studio, QStringLiteral("no session bus reaches it"))};
+    QDBusMessage call = QDBusMessage::createMethodCall(studio.busName, QString::fromLatin1(StudioLibraryInterface::objectPath),
+                                                       QString::fromLatin1(StudioLibraryInterface::interfaceName),
+                                                       QString::fromLatin1(method));
+    call.setArguments(arguments);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, StudioLibraryInterface::callTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw CliFailure{unreachableStudio(directoryHint, studio, reply.errorMessage())};
+    const std::optional<LibraryWriteReport> report = LibraryWriteReport::decode(reply.arguments().value(0).toString().toUtf8());
+    if (!report)
+        throw CliFailure{unreachableStudio(directoryHint, studio, QStringLiteral("its answer could not be read"))};
+    return *report;
+}
+
+LibraryWriteAccess::Outcome LibraryWriteAccess::run(const QString& libraryDirectory, const Write& write,
+                                                    const HandOver& handOver, CliStreams streams)
+{
+    const LibraryWriterLock::Holder self =
+        LibraryWriterLock::Holder::thisProcess(QString::fromLatin1(LibraryWriterLock::Holder::cliProgram));
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    bool saidWaiting = false;
+    for (;;) {
+        LibraryWriterLock::Attempt attempt = LibraryWriterLock::tryAcquire(libraryDirectory, self);
+        if (attempt.lock)
+            return {write(), WrittenBy::thisProcess, {}};
+        if (!attempt.failure.isEmpty())
+            throw CliFailure{attempt.failure};
+        if (attempt.heldBy && attempt.heldBy->isStudio())
+            return {handOver(*attempt.heldBy), WrittenBy::studio, *attempt.heldBy};
+        // Another writer (or one that has not named itself yet) is at work: its turn first.
+        const QString holder = attempt.heldBy ? attempt.heldBy->description() : QStringLiteral("another program");
+        if (std::chrono::steady_clock::now() > deadline)
+            throw CliFailure{QStringLiteral("The library in “%1” is still in use by %2; try again when it has finished.")
+                                 .arg(libraryDirectory, holder)};
+        if (!saidWaiting && attempt.heldBy) {
+            streams.err << "Waiting for " << holder << ", which is writing the library…" << Qt::endl;
+            saidWaiting = true;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}

@@ -1,0 +1,123 @@
+#include "core/library/LibraryFolderMerge.h"
+
+#include "core/library/MusicLibraryScanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QString folderPrefix(const QString& folder)
+{
+    QString cleaned = QDir::cleanPath(QDir(MusicLibraryScanner::expandHome(folder)).absolutePath());
+    if (!cleaned.endsWith(u'/'))
+        cleaned += u'/';
+    return cleaned;
+}
+
+bool isSameFileState(const AudioTrack& a, const AudioTrack& b)
+{
+    return a.fileSizeBytes == b.fileSizeBytes && a.fileModifiedAt == b.fileModifiedAt;
+}
+
+} // namespace
+
+LibraryFolderMerge::FolderPrefixes LibraryFolderMerge::folderPrefixes(const QStringList& folders)
+{
+    FolderPrefixes prefixes;
+    for (const QString& folder : folders)
+        prefixes.append(folderPrefix(folder));
+    return prefixes;
+}
+
+bool LibraryFolderMerge::isInsideFolders(const QString& path, const FolderPrefixes& prefixes)
+{
+    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QString& prefix) { return path.startsWith(prefix); });
+}
+
+AudioTrack LibraryFolderMerge::adoptLibraryFields(AudioTrack scanned, const AudioTrack& known)
+{
+    if (isSameFileState(scanned, known))
+        return known;
+    scanned.id = known.id;
+    scanned.dateAdded = known.dateAdded;
+    scanned.playCount = known.playCount;
+    scanned.isFavorite = known.isFavorite;
+    scanned.rating = known.rating;
+    if (!scanned.lyricsPath)
+        scanned.lyricsPath = known.lyricsPath;
+    if (!scanned.authenticity && known.authenticity
+        && known.authenticity->isCurrentFor(scanned.fileSizeBytes, scanned.fileModifiedAt))
+        scanned.authenticity = known.authenticity;
+    return scanned;
+}
+
+LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned,
+                                                     const QStringList& folders)
+{
+    QHash<QUrl, const AudioTrack*> scannedByUrl;
+    scannedByUrl.reserve(scanned.size());
+    for (const AudioTrack& track : scanned)
+        scannedByUrl.insert(track.url, &track);
+    const FolderPrefixes prefixes = folderPrefixes(folders);
+
+    Result result;
+    result.tracks.reserve(std::max(library.size(), scanned.size()));
+    QSet<QUrl> known;
+    known.reserve(library.size());
+    for (const AudioTrack& track : library) {
+        known.insert(track.url);
+        if (const AudioTrack* found = scannedByUrl.value(track.url)) {
+            AudioTrack merged = adoptLibraryFields(*found, track);
+            (merged == track ? result.kept : result.updated) += 1;
+            result.tracks.append(std::move(merged));
+        } else if (isInsideFolders(track.url.toLocalFile(), prefixes) && !QFileInfo::exists(track.url.toLocalFile())) {
+            ++result.removed;
+        } else {
+            ++result.kept;
+            result.tracks.append(track);
+        }
+    }
+    for (const AudioTrack& track : scanned) {
+        if (!known.contains(track.url)) {
+            ++result.added;
+            result.tracks.append(track);
+        }
+    }
+    return result;
+}
+
+LibraryFolderMerge::Result LibraryFolderMerge::replace(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned)
+{
+    QHash<QUrl, const AudioTrack*> libraryByUrl;
+    libraryByUrl.reserve(library.size());
+    for (const AudioTrack& track : library)
+        libraryByUrl.insert(track.url, &track);
+
+    Result result;
+    result.tracks.reserve(scanned.size());
+    QSet<QUrl> found;
+    found.reserve(scanned.size());
+    for (const AudioTrack& track : scanned) {
+        found.insert(track.url);
+        if (const AudioTrack* knownTrack = libraryByUrl.value(track.url)) {
+            AudioTrack merged = adoptLibraryFields(track, *knownTrack);
+            (merged == *knownTrack ? result.kept : result.updated) += 1;
+            result.tracks.append(std::move(merged));
+        } else {
+            ++result.added;
+            result.tracks.append(track);
+        }
+    }
+    for (const AudioTrack& track : library) {
+        if (!found.contains(track.url)) {
+            ++result.removed;
+            result.dropped.append(track);
+        }
+    }
+    return result;
+}
