@@ -26,8 +26,9 @@ bool isSameFileState(const AudioTrack& a, const AudioTrack& b)
 bool carryOverTheirChanges(AudioTrack& ours, const AudioTrack& base, const AudioTrack& theirs)
 {
     bool changed = false;
+    // Only where ours still holds the value both started from: a field both changed keeps ours.
     const auto carry = [&](auto& target, const auto& was, const auto& is) {
-        if (was != is && target != is) {
+        if (was != is && target == was) {
             target = is;
             changed = true;
         }

@@ -1,6 +1,5 @@
 #include "core/library/LibraryWriterLock.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +208,133 @@ TEST_F(MusicLibraryStoreTest, writeFailuresAreSilentAndLeaveOldFilesAlone)
     store.flush();
     EXPECT_EQ(read(blocked), QByteArray("not a folder"));
     EXPECT_TRUE(store.loadLibrary().tracks.isEmpty());
+}
+
+TEST_F(MusicLibraryStoreTest, aReplacingWriteKeepsOneGenerationBeforeIt)
+{
+    MusicLibraryStore store(m_home.filePath(QStringLiteral("lib")));
+    store.saveLibrary(library(3), MusicLibraryStore::LibraryWrite::replacing);
+    EXPECT_FALSE(QFile::exists(store.previousLibraryFilePath())) << "no file before the first: nothing to keep";
+    const QByteArray first = read(store.libraryFilePath());
+
+    store.saveLibrary(library(2));
+    EXPECT_FALSE(QFile::exists(store.previousLibraryFilePath())) << "an ordinary save keeps nothing aside";
+    const QByteArray second = read(store.libraryFilePath());
+    ASSERT_NE(first, second);
+
+    store.saveLibrary(library(1), MusicLibraryStore::LibraryWrite::replacing);
+    EXPECT_EQ(read(store.previousLibraryFilePath()), second);
+    EXPECT_EQ(store.loadLibrary().tracks.size(), 1);
+    store.saveLibrary(library(0), MusicLibraryStore::LibraryWrite::replacing);
+    EXPECT_EQ(LibraryFileCodec::decode(read(store.previousLibraryFilePath())).tracks.size(), 1) << "one generation";
+    EXPECT_EQ(QDir(store.baseDirectory()).entryList({QStringLiteral("library.json*")}, QDir::Files),
+              (QStringList{QStringLiteral("library.json"), QStringLiteral("library.json.previous")}));
+}
+
+// A studio's store and another program writing the same file behind its back.
+class GuardedLibraryStoreTest : public MusicLibraryStoreTest {
+protected:
+    void SetUp() override
+    {
+        m_other.saveLibrary(library(3));
+        m_studio.guardAgainstOtherWriters([this](const MusicLibraryStore::OutsideChangeMerge& merge) {
+            const std::lock_guard lock(m_mergesMutex);
+            m_merges.append(merge);
+        });
+        m_known = m_studio.loadLibrary();
+        ASSERT_EQ(m_known.tracks.size(), 3);
+    }
+
+    // The other program's write: a new track, a play counted on the first.
+    MusicLibrarySnapshot writeFromOutside()
+    {
+        MusicLibrarySnapshot theirs = m_other.loadLibrary();
+        theirs.tracks.append(sampleTrack(9));
+        theirs.tracks[0].playCount += 10;
+        m_other.saveLibrary(theirs);
+        return theirs;
+    }
+
+    QList<MusicLibraryStore::OutsideChangeMerge> merges()
+    {
+        const std::lock_guard lock(m_mergesMutex);
+        return m_merges;
+    }
+
+    const QString m_base = m_home.filePath(QStringLiteral("lib"));
+    MusicLibraryStore m_other{m_base};
+    MusicLibraryStore m_studio{m_base};
+    MusicLibrarySnapshot m_known;
+    std::mutex m_mergesMutex;
+    QList<MusicLibraryStore::OutsideChangeMerge> m_merges;
+};
+
+TEST_F(GuardedLibraryStoreTest, aSaveAfterAnotherWriterMergesInsteadOfWritingOver)
+{
+    const MusicLibrarySnapshot theirs = writeFromOutside();
+    MusicLibrarySnapshot ours = m_known;
+    ours.tracks[1].isFavorite = !ours.tracks[1].isFavorite;
+    m_studio.saveLibrary(ours);
+
+    MusicLibrarySnapshot expected = ours;
+    expected.tracks[0].playCount = theirs.tracks[0].playCount;
+    expected.tracks.append(theirs.tracks[3]);
+    EXPECT_EQ(m_other.loadLibrary().tracks, expected.tracks) << "both writers' work is in the file";
+    const QList<MusicLibraryStore::OutsideChangeMerge> seen = merges();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].sent, ours);
+    EXPECT_EQ(seen[0].merged.tracks, expected.tracks);
+    EXPECT_EQ(seen[0].counts.tracksAdded, 1);
+    EXPECT_EQ(seen[0].counts.tracksChanged, 1);
+
+    // Until the owner adopts the merge, a save made from its older library still carries the other's work.
+    ours.tracks[2].rating = 5;
+    m_studio.saveLibrary(ours);
+    expected.tracks[2].rating = 5;
+    EXPECT_EQ(m_other.loadLibrary().tracks, expected.tracks);
+    EXPECT_EQ(merges().size(), 1) << "its own write is not someone else's";
+
+    // Adopted: the owner's saves are written as they are again.
+    m_studio.acknowledgeMerge(seen[0].generation);
+    m_studio.saveLibrary(m_known);
+    EXPECT_EQ(m_other.loadLibrary().tracks, m_known.tracks);
+}
+
+TEST_F(GuardedLibraryStoreTest, aWatcherLookWritesOnlyWhenTheFileChanged)
+{
+    const QByteArray before = read(m_studio.libraryFilePath());
+    MusicLibrarySnapshot ours = m_known;
+    ours.tracks[1].rating = 5;
+    m_studio.mergeOutsideChangesAsync(ours);
+    m_studio.flush();
+    EXPECT_EQ(read(m_studio.libraryFilePath()), before) << "nothing changed outside: nothing written";
+
+    writeFromOutside();
+    m_studio.mergeOutsideChangesAsync(ours);
+    m_studio.flush();
+    const MusicLibrarySnapshot now = m_other.loadLibrary();
+    ASSERT_EQ(now.tracks.size(), 4);
+    EXPECT_EQ(now.tracks[1].rating, 5);
+    EXPECT_EQ(merges().size(), 1);
+}
+
+TEST_F(GuardedLibraryStoreTest, anUnreadableFileFromOutsideIsKeptAsideBeforeTheSave)
+{
+    write(m_studio.libraryFilePath(), "{\"tracks\": [half");
+    m_studio.saveLibrary(m_known);
+    ASSERT_EQ(damagedCopies(m_base).size(), 1);
+    EXPECT_EQ(read(m_base + u'/' + damagedCopies(m_base).first()), QByteArray("{\"tracks\": [half"));
+    EXPECT_EQ(m_other.loadLibrary().tracks, m_known.tracks);
+    EXPECT_TRUE(merges().isEmpty());
+}
+
+TEST_F(GuardedLibraryStoreTest, withTheGuardOffTheStoreWritesWhatItIsGiven)
+{
+    m_studio.guardAgainstOtherWriters({});
+    writeFromOutside();
+    m_studio.saveLibrary(m_known);
+    EXPECT_EQ(m_other.loadLibrary().tracks, m_known.tracks);
+    EXPECT_TRUE(merges().isEmpty());
 }
 
 } // namespace
