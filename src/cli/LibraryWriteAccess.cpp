@@ -23,9 +23,11 @@ QString unreachableStudio(const QString& directory, const LibraryWriterLock::Hol
 LibraryWriteReport LibraryWriteAccess::callStudio(const LibraryWriterLock::Holder& studio, const char* method,
                                                   const QVariantList& arguments)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     const QString directoryHint = arguments.value(0).toString();
-    if (!bus.isConnected() || studio.busName.isEmpty())
+    if (studio.busName.isEmpty())
+        throw CliFailure{unreachableStudio(directoryHint, studio, QStringLiteral("it is not on a session bus"))};
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
         throw CliFailure{unreachableStudio(directoryHint, studio, QStringLiteral("no session bus reaches it"))};
     QDBusMessage call = QDBusMessage::createMethodCall(studio.busName, QString::fromLatin1(StudioLibraryInterface::objectPath),
                                                        QString::fromLatin1(StudioLibraryInterface::interfaceName),
