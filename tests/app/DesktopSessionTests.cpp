@@ -9,6 +9,7 @@
 #include "app/surfaces/SurfacePlacement.h"
 #include "app/surfaces/ZorvMusicMainMenu.h"
 #include "core/config/MusicAppConfig.h"
+#include "core/library/LibraryWriterLock.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/playback/MusicPlaybackEngine.h"
 
@@ -312,6 +313,25 @@ TEST_F(DesktopProgramTest, sigtermDuringPlaybackEndsTheProgramWithPlayCountsSave
     const MusicLibrarySnapshot library = storedLibrary();
     ASSERT_EQ(library.tracks.size(), 1);
     EXPECT_EQ(library.tracks[0].playCount, 1);
+}
+
+TEST_F(DesktopProgramTest, theStudioHoldsItsLibraryUntilItEndsEvenWhenKilled)
+{
+    startProgram();
+    const QString library = m_home.dataHome() + QStringLiteral("/Zorvantis/ZorvMusic");
+    const LibraryWriterLock::Holder commandLine =
+        LibraryWriterLock::Holder::thisProcess(QString::fromLatin1(LibraryWriterLock::Holder::cliProgram));
+    const LibraryWriterLock::Attempt whileRunning = LibraryWriterLock::tryAcquire(library, commandLine);
+    EXPECT_FALSE(whileRunning.lock);
+    ASSERT_TRUE(whileRunning.heldBy);
+    EXPECT_TRUE(whileRunning.heldBy->isStudio());
+    EXPECT_EQ(whileRunning.heldBy->processId, m_program.processId());
+    EXPECT_TRUE(whileRunning.heldBy->busName.startsWith(u':')) << "the studio names its connection on the session bus";
+
+    ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
+    ASSERT_TRUE(m_program.waitForFinished(10'000));
+    const LibraryWriterLock::Attempt afterwards = LibraryWriterLock::tryAcquire(library, commandLine);
+    EXPECT_TRUE(afterwards.lock) << "the kernel released the lock with the killed process";
 }
 
 } // namespace

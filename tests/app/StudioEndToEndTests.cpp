@@ -4,6 +4,7 @@
 
 #include "app/fixtures/StudioFixtures.h"
 #include "core/config/MusicAppConfig.h"
+#include "core/library/LibraryFileCodec.h"
 #include "core/library/MusicLibraryStore.h"
 
 #include "support/EnvironmentOverride.h"
@@ -13,6 +14,7 @@
 #include "support/PrivateSessionBus.h"
 #include "support/TemporaryHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,19 @@
 #include <cstdlib>
 
 namespace {
+
+ExternalToolRun runOnBusWithErrors(const PrivateSessionBus& bus, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    // The controller answers on this thread: keep its event loop running while the tool waits.
+    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
 
 QString runOnBus(const PrivateSessionBus& bus, const QString& program, const QStringList& arguments)
 {
@@ -236,6 +251,98 @@ TEST_F(StudioOnPrivateBusTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEn
         << opener.readAllStandardError().toStdString();
     EXPECT_EQ(studioRequests, 1);
     EXPECT_TRUE(waitUntil([&] { return opener.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+}
+
+// A studio running on a library of two tones, with the user's favourite set and not yet saved.
+class StudioHoldingItsLibraryTest : public StudioOnPrivateBusTest {
+protected:
+    void SetUp() override
+    {
+        StudioOnPrivateBusTest::SetUp();
+        makeTone(m_home.filePath(QStringLiteral("Music/one.flac")), 330);
+        makeTone(m_home.filePath(QStringLiteral("Music/two.flac")), 440);
+        MusicAppConfig config;
+        config.watchedFolders = {m_home.filePath(QStringLiteral("Music"))};
+        MusicLibraryStore(m_library).saveConfig(config);
+        m_application = std::make_unique<ZorvMusicApplication>(options());
+        ASSERT_TRUE(waitUntil([&] { return studio().trackCount() == 2 && !studio().isScanning(); }));
+        m_favorite = studio().tracks()[0].id;
+        studio().toggleFavorite(m_favorite);
+    }
+
+    MusicStudioViewModel& studio() { return m_application->studio(); }
+    MusicLibrarySnapshot stored() const { return MusicLibraryStore(m_library).loadLibrary(); }
+    static bool isFavorite(const QList<AudioTrack>& tracks, const QUuid& id)
+    {
+        return std::any_of(tracks.cbegin(), tracks.cend(), [&](const AudioTrack& track) { return track.id == id && track.isFavorite; });
+    }
+
+    const QString m_library = m_home.filePath(QStringLiteral("library"));
+    std::unique_ptr<ZorvMusicApplication> m_application;
+    QUuid m_favorite;
+};
+
+TEST_F(StudioHoldingItsLibraryTest, theCommandLinesWritesReachTheStudioAndTheFileHoldsBoth)
+{
+    makeTone(m_home.filePath(QStringLiteral("Downloads/new-album/three.flac")), 550);
+    const ExternalToolRun scan = runOnBusWithErrors(m_bus, QStringLiteral(ZORV_CLI_PATH),
+        {QStringLiteral("scan"), QStringLiteral("--library-dir"), m_library, QStringLiteral("--save"),
+         m_home.filePath(QStringLiteral("Downloads/new-album"))});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+    EXPECT_EQ(scan.err, QStringLiteral("Handed to the running ZorvMusic (process %1), which saved the library: 1 added, "
+                                       "0 updated, 0 removed, 2 kept.\n")
+                            .arg(QCoreApplication::applicationPid()));
+    EXPECT_EQ(studio().trackCount(), 3) << "the studio has the new track at once";
+    EXPECT_TRUE(isFavorite(studio().tracks(), m_favorite));
+    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Library updated from the command line: 1 added, 0 updated, 0 removed"));
+    ASSERT_TRUE(waitUntil([&] { return stored().tracks.size() == 3; })) << "the studio saved it";
+    EXPECT_TRUE(isFavorite(stored().tracks, m_favorite)) << "the studio's own change was not written over";
+
+    // The authenticity pass runs in the tool; the studio stores its reports.
+    const ExternalToolRun analysed = runOnBusWithErrors(m_bus, QStringLiteral(ZORV_CLI_PATH),
+        {QStringLiteral("authenticity"), QStringLiteral("--library-dir"), m_library, QStringLiteral("--json")});
+    EXPECT_TRUE(analysed.err.contains(QStringLiteral("which stored 3 reports with its library"))) << analysed.err.toStdString();
+    EXPECT_TRUE(std::all_of(studio().tracks().cbegin(), studio().tracks().cend(),
+                            [](const AudioTrack& track) { return track.authenticity.has_value(); }));
+
+    m_application->terminate();
+    const MusicLibrarySnapshot final = stored();
+    ASSERT_EQ(final.tracks.size(), 3);
+    EXPECT_TRUE(isFavorite(final.tracks, m_favorite));
+    EXPECT_TRUE(std::all_of(final.tracks.cbegin(), final.tracks.cend(),
+                            [](const AudioTrack& track) { return track.authenticity.has_value(); }));
+}
+
+TEST_F(StudioHoldingItsLibraryTest, aFileAnotherProgramWroteWhileTheStudioRunsIsMergedNotLost)
+{
+    // An older program, or a sync tool, that knows nothing of the lock.
+    ASSERT_TRUE(waitUntil([&] { return isFavorite(stored().tracks, m_favorite); }));
+    const QString added = m_home.filePath(QStringLiteral("Elsewhere/four.flac"));
+    makeTone(added, 660);
+    MusicLibrarySnapshot theirs = stored();
+    AudioTrack fourth = theirs.tracks[1];
+    fourth.id = QUuid::createUuid();
+    fourth.url = QUrl::fromLocalFile(added);
+    fourth.title = QStringLiteral("Four");
+    theirs.tracks.append(fourth);
+    theirs.tracks[1].playCount = 12;
+    MusicLibraryStore(m_library).saveLibrary(theirs);
+
+    ASSERT_TRUE(waitUntil([&] { return studio().trackCount() == 3; })) << "the studio noticed the file and took its tracks";
+    EXPECT_EQ(studio().tracks()[1].playCount, 12);
+    EXPECT_TRUE(studio().toastMessage().value_or(QString()).contains(QStringLiteral("1 new and 1 changed")))
+        << studio().toastMessage().value_or(QString()).toStdString();
+
+    // The studio's next change is saved beside the other program's work, not over it.
+    const QUuid second = studio().tracks()[1].id;
+    studio().toggleFavorite(second);
+    m_application->terminate();
+    const MusicLibrarySnapshot final = stored();
+    ASSERT_EQ(final.tracks.size(), 3);
+    EXPECT_EQ(final.tracks[2].title, QStringLiteral("Four"));
+    EXPECT_EQ(final.tracks[1].playCount, 12);
+    EXPECT_TRUE(isFavorite(final.tracks, m_favorite));
+    EXPECT_TRUE(isFavorite(final.tracks, second));
 }
 
 } // namespace

@@ -75,8 +75,7 @@ int TrackAuthenticityPass::storeReports(QList<AudioTrack>& library, const QList<
     int changed = 0;
     for (AudioTrack& track : library) {
         const AudioTrack* found = analysedByUrl.value(track.url);
-        if (!found || found->authenticity == track.authenticity || found->fileSizeBytes != track.fileSizeBytes
-            || found->fileModifiedAt != track.fileModifiedAt)
+        if (!found || found->authenticity == track.authenticity || !found->hasSameFileStateAs(track))
             continue;
         track.authenticity = found->authenticity;
         ++changed;

@@ -19,11 +19,6 @@ QString folderPrefix(const QString& folder)
     return cleaned;
 }
 
-bool isSameFileState(const AudioTrack& a, const AudioTrack& b)
-{
-    return a.fileSizeBytes == b.fileSizeBytes && a.fileModifiedAt == b.fileModifiedAt;
-}
-
 } // namespace
 
 LibraryFolderMerge::FolderPrefixes LibraryFolderMerge::folderPrefixes(const QStringList& folders)
@@ -41,7 +36,7 @@ bool LibraryFolderMerge::isInsideFolders(const QString& path, const FolderPrefix
 
 AudioTrack LibraryFolderMerge::adoptLibraryFields(AudioTrack scanned, const AudioTrack& known)
 {
-    if (isSameFileState(scanned, known))
+    if (scanned.hasSameFileStateAs(known))
         return known;
     scanned.id = known.id;
     scanned.dateAdded = known.dateAdded;

@@ -17,9 +17,55 @@ QHash<Key, const Item*> byKey(const QList<Item>& items, Key (*key)(const Item&))
 QUrl trackKey(const AudioTrack& track) { return track.url; }
 QUuid playlistKey(const UserPlaylist& playlist) { return playlist.id; }
 
-bool isSameFileState(const AudioTrack& a, const AudioTrack& b)
+// The library file keeps times to the second: a record read back from it differs from the one written
+// in nothing else, so the sides are compared as the file holds them.
+QDateTime toTheSecond(const QDateTime& time)
 {
-    return a.fileSizeBytes == b.fileSizeBytes && a.fileModifiedAt == b.fileModifiedAt;
+    return time.isValid() ? QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch(), Qt::UTC) : time;
+}
+
+std::optional<QDateTime> toTheSecond(const std::optional<QDateTime>& time)
+{
+    return time ? std::optional(toTheSecond(*time)) : std::nullopt;
+}
+
+std::optional<AudioAuthenticityReport> asStored(std::optional<AudioAuthenticityReport> report)
+{
+    if (report)
+        report->fileModifiedAt = toTheSecond(report->fileModifiedAt);
+    return report;
+}
+
+AudioTrack asStored(AudioTrack track)
+{
+    track.dateAdded = toTheSecond(track.dateAdded);
+    track.fileModifiedAt = toTheSecond(track.fileModifiedAt);
+    track.authenticity = asStored(std::move(track.authenticity));
+    return track;
+}
+
+UserPlaylist asStored(UserPlaylist playlist)
+{
+    playlist.createdAt = toTheSecond(playlist.createdAt);
+    playlist.updatedAt = toTheSecond(playlist.updatedAt);
+    return playlist;
+}
+
+template <typename Record>
+bool sameAsStored(const Record& a, const Record& b)
+{
+    return asStored(a) == asStored(b);
+}
+
+template <typename Value>
+bool sameValue(const Value& a, const Value& b)
+{
+    return a == b;
+}
+
+bool sameValue(const std::optional<AudioAuthenticityReport>& a, const std::optional<AudioAuthenticityReport>& b)
+{
+    return asStored(a) == asStored(b);
 }
 
 // `ours` with every field that `theirs` changed from `base`; true when any was.
@@ -28,13 +74,13 @@ bool carryOverTheirChanges(AudioTrack& ours, const AudioTrack& base, const Audio
     bool changed = false;
     // Only where ours still holds the value both started from: a field both changed keeps ours.
     const auto carry = [&](auto& target, const auto& was, const auto& is) {
-        if (was != is && target == was) {
+        if (!sameValue(was, is) && sameValue(target, was)) {
             target = is;
             changed = true;
         }
     };
     // A file they read again: its properties as they found them, unless we read it again too.
-    if (!isSameFileState(base, theirs) && isSameFileState(base, ours)) {
+    if (!base.hasSameFileStateAs(theirs) && base.hasSameFileStateAs(ours)) {
         AudioTrack reread = theirs;
         reread.id = ours.id;
         reread.dateAdded = ours.dateAdded;
@@ -42,7 +88,7 @@ bool carryOverTheirChanges(AudioTrack& ours, const AudioTrack& base, const Audio
         reread.isFavorite = ours.isFavorite;
         reread.rating = ours.rating;
         reread.lyricsPath = ours.lyricsPath;
-        changed = changed || reread != ours;
+        changed = changed || !sameAsStored(reread, ours);
         ours = std::move(reread);
     }
     carry(ours.playCount, base.playCount, theirs.playCount);
@@ -85,10 +131,10 @@ LibraryThreeWayMerge::Result LibraryThreeWayMerge::merge(const MusicLibrarySnaps
             }
             continue;
         }
-        if (!was || *was == their)
+        if (!was || sameAsStored(*was, their))
             continue; // both added the same file (ours stands), or they left it as it was
         AudioTrack& mine = result.snapshot.tracks[*at];
-        if (mine == *was) {
+        if (sameAsStored(mine, *was)) {
             mine = their;
             ++result.tracksChanged;
         } else if (carryOverTheirChanges(mine, *was, their)) {
@@ -110,10 +156,10 @@ LibraryThreeWayMerge::Result LibraryThreeWayMerge::merge(const MusicLibrarySnaps
             }
             continue;
         }
-        if (!was || *was == their)
+        if (!was || sameAsStored(*was, their))
             continue;
         UserPlaylist& mine = result.snapshot.playlists[*at];
-        if (mine == *was) {
+        if (sameAsStored(mine, *was)) {
             mine = their;
             ++result.playlistsChanged;
         }

@@ -79,6 +79,13 @@ bool AudioTrack::isHiRes() const
     return isHiResFormat(*this);
 }
 
+bool AudioTrack::hasSameFileStateAs(const AudioTrack& other) const
+{
+    if (fileSizeBytes != other.fileSizeBytes || fileModifiedAt.has_value() != other.fileModifiedAt.has_value())
+        return false;
+    return !fileModifiedAt || std::abs(fileModifiedAt->msecsTo(*other.fileModifiedAt)) < 1000;
+}
+
 bool AudioTrack::hasMissingMetadata() const
 {
     return isBlank(artist) || isBlank(album) || isBlank(genre) || !year.has_value();

@@ -61,6 +61,9 @@ struct AudioTrack {
     bool isLossless() const;
     // Lossless and deeper than 16/20 bits or faster than 48 kHz.
     bool isHiRes() const;
+    // The same size and modification time (to the second, as the library file stores times): the file
+    // has not changed between the two records.
+    bool hasSameFileStateAs(const AudioTrack& other) const;
     // Artist, album or genre blank, or no year. The title is not examined.
     bool hasMissingMetadata() const;
     // "44.1 kHz", "48 kHz", "96 kHz".

@@ -110,6 +110,16 @@ const MergeCase cases[] = {
          return expected;
      },
      0, 0, 1, 1},
+    {"their file read back, with its times to the second, is no change",
+     [](Sides& s) {
+         for (MusicLibrarySnapshot* side : {&s.base, &s.ours}) {
+             AudioTrack& track = side->tracks[0];
+             track.fileModifiedAt = track.fileModifiedAt->addMSecs(250);
+             track.dateAdded = track.dateAdded.addMSecs(640);
+             side->playlists[0].updatedAt = side->playlists[0].updatedAt.addMSecs(5);
+         }
+     },
+     [](const Sides& s) { return s.ours; }},
     {"a playlist both changed keeps ours",
      [](Sides& s) {
          s.theirs.playlists[0].name = QStringLiteral("Theirs");
