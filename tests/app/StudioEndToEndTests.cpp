@@ -41,15 +41,9 @@ ExternalToolRun runOnBusWithErrors(const PrivateSessionBus& bus, const QString& 
 
 QString runOnBus(const PrivateSessionBus& bus, const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    // The controller answers on this thread: keep its event loop running while the tool waits.
-    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    const ExternalToolRun run = runOnBusWithErrors(bus, program, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return run.out.trimmed();
 }
 
 // The longest run of frames in which every channel is silent, between the first and the last sound.

@@ -107,6 +107,39 @@ bool carryOverTheirChanges(AudioTrack& ours, const AudioTrack& base, const Audio
     return changed;
 }
 
+// One kind of record (tracks by file, playlists by identity) merged into `merged`, which starts as ours.
+// `bothChanged` settles a record both sides changed; true when it took anything of theirs.
+template <typename Record, typename Key, typename BothChanged>
+void mergeRecords(const QList<Record>& base, const QList<Record>& theirs, QList<Record>& merged, Key (*key)(const Record&),
+                  BothChanged bothChanged, int& added, int& changed)
+{
+    const auto baseByKey = byKey(base, key);
+    QHash<Key, qsizetype> ourIndex;
+    ourIndex.reserve(merged.size());
+    for (qsizetype i = 0; i < merged.size(); ++i)
+        ourIndex.insert(key(merged[i]), i);
+    for (const Record& their : theirs) {
+        const Record* was = baseByKey.value(key(their));
+        const auto at = ourIndex.constFind(key(their));
+        if (at == ourIndex.cend()) {
+            if (!was) { // new to us; one we removed stays removed
+                merged.append(their);
+                ++added;
+            }
+            continue;
+        }
+        if (!was || sameAsStored(*was, their))
+            continue; // both added the same one (ours stands), or they left it as it was
+        Record& mine = merged[*at];
+        if (sameAsStored(mine, *was)) {
+            mine = their;
+            ++changed;
+        } else if (bothChanged(mine, *was, their)) {
+            ++changed;
+        }
+    }
+}
+
 } // namespace
 
 LibraryThreeWayMerge::Result LibraryThreeWayMerge::merge(const MusicLibrarySnapshot& base,
@@ -115,54 +148,11 @@ LibraryThreeWayMerge::Result LibraryThreeWayMerge::merge(const MusicLibrarySnaps
 {
     Result result;
     result.snapshot = ours;
-
-    const auto baseTracks = byKey(base.tracks, &trackKey);
-    QHash<QUrl, qsizetype> ourTrackIndex;
-    ourTrackIndex.reserve(ours.tracks.size());
-    for (qsizetype i = 0; i < ours.tracks.size(); ++i)
-        ourTrackIndex.insert(ours.tracks[i].url, i);
-    for (const AudioTrack& their : theirs.tracks) {
-        const AudioTrack* was = baseTracks.value(their.url);
-        const auto at = ourTrackIndex.constFind(their.url);
-        if (at == ourTrackIndex.cend()) {
-            if (!was) { // new to us; a track we removed stays removed
-                result.snapshot.tracks.append(their);
-                ++result.tracksAdded;
-            }
-            continue;
-        }
-        if (!was || sameAsStored(*was, their))
-            continue; // both added the same file (ours stands), or they left it as it was
-        AudioTrack& mine = result.snapshot.tracks[*at];
-        if (sameAsStored(mine, *was)) {
-            mine = their;
-            ++result.tracksChanged;
-        } else if (carryOverTheirChanges(mine, *was, their)) {
-            ++result.tracksChanged;
-        }
-    }
-
-    const auto basePlaylists = byKey(base.playlists, &playlistKey);
-    QHash<QUuid, qsizetype> ourPlaylistIndex;
-    for (qsizetype i = 0; i < ours.playlists.size(); ++i)
-        ourPlaylistIndex.insert(ours.playlists[i].id, i);
-    for (const UserPlaylist& their : theirs.playlists) {
-        const UserPlaylist* was = basePlaylists.value(their.id);
-        const auto at = ourPlaylistIndex.constFind(their.id);
-        if (at == ourPlaylistIndex.cend()) {
-            if (!was) {
-                result.snapshot.playlists.append(their);
-                ++result.playlistsAdded;
-            }
-            continue;
-        }
-        if (!was || sameAsStored(*was, their))
-            continue;
-        UserPlaylist& mine = result.snapshot.playlists[*at];
-        if (sameAsStored(mine, *was)) {
-            mine = their;
-            ++result.playlistsChanged;
-        }
-    }
+    mergeRecords(base.tracks, theirs.tracks, result.snapshot.tracks, &trackKey, &carryOverTheirChanges,
+                 result.tracksAdded, result.tracksChanged);
+    // A playlist both changed keeps ours whole: its order is one edit, not fields to join.
+    mergeRecords(base.playlists, theirs.playlists, result.snapshot.playlists, &playlistKey,
+                 [](UserPlaylist&, const UserPlaylist&, const UserPlaylist&) { return false; }, result.playlistsAdded,
+                 result.playlistsChanged);
     return result;
 }
