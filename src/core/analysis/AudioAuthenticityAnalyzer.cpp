@@ -319,7 +319,7 @@ AudioAuthenticityReport AudioAuthenticityAnalyzer::analyze(const ZorvFilePath& p
         const AudioFile::FileFormat& format = file->fileFormat();
         if (format.sampleRate <= 0 || format.channelCount <= 0)
             throw AnalysisError(QStringLiteral("The file “%1” names no sample rate or channels.").arg(path.displayName()));
-        reader.emplace(path, *file, format.bitsPerChannel);
+        reader.emplace(path, *file, format.pcmBitsPerChannel());
     } catch (const AudioFile::OpenError& error) {
         throw AnalysisError(error.description());
     }

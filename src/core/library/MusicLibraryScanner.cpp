@@ -46,7 +46,40 @@ struct TechnicalProperties {
     int bitDepth = 16;
     double duration = 0;
     bool isAppleLossless = false;
+    QString decoderName; // FFmpeg's name for the stream's codec, when the file opened
 };
+
+// WavPack's hybrid mode stores a lossy stream and, in a ".wvc" file beside it, the correction that makes
+// it lossless: without that file the track is lossy. The flags are in the first block's header.
+bool isLossyWavPack(const ZorvFilePath& path)
+{
+    constexpr qint64 flagsOffset = 24;
+    constexpr quint32 hybridFlag = 0x8;
+    QFile file(QFile::decodeName(path.native()));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(flagsOffset + 4);
+    if (header.size() < flagsOffset + 4 || !header.startsWith("wvpk"))
+        return false;
+    const auto byte = [&](int i) { return static_cast<quint32>(static_cast<unsigned char>(header[flagsOffset + i])); };
+    const quint32 flags = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (!(flags & hybridFlag))
+        return false;
+    const QString name = QFile::decodeName(path.native());
+    return !QFile::exists(name.left(name.size() - path.suffix().size()) + QStringLiteral("wvc"));
+}
+
+AudioCodecKind codecOf(const ZorvFilePath& path, const QString& extension, const TechnicalProperties& technical)
+{
+    if (AudioCodecKind::isOggExtension(extension)) {
+        if (const std::optional<AudioCodecKind> held = AudioCodecKind::insideOgg(technical.decoderName))
+            return *held;
+    }
+    const AudioCodecKind byName = AudioCodecKind::from(extension, technical.isAppleLossless);
+    if (byName == AudioCodecKind::wavpack && isLossyWavPack(path))
+        return AudioCodecKind::wavpackLossy;
+    return byName;
+}
 
 // FLAC files with a usable stream-information block are never opened by the decoder.
 TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString& extension)
@@ -69,9 +102,11 @@ TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString&
             found.sampleRate = format.sampleRate;
         if (format.channelCount != 0)
             found.channels = format.channelCount;
+        // In decoded frames, which DSD makes at an eighth of its bit rate.
         if (found.duration <= 0 && format.sampleRate > 0)
-            found.duration = static_cast<double>(file.length()) / format.sampleRate;
+            found.duration = file.duration();
         found.isAppleLossless = format.isAppleLossless;
+        found.decoderName = format.codecName;
         if (extension != u"flac" && format.bitsPerChannel != 0)
             found.bitDepth = format.bitsPerChannel;
     } catch (const AudioFile::OpenError&) {
@@ -425,7 +460,7 @@ AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTra
     const QString extension = path.suffix();
     const QString fileName = path.displayName();
     const TechnicalProperties technical = technicalProperties(path, extension);
-    const AudioCodecKind codec = AudioCodecKind::from(extension, technical.isAppleLossless);
+    const AudioCodecKind codec = codecOf(path, extension, technical);
     std::optional<int> bitrate;
     if (technical.duration > 0.5 && size >= 1)
         bitrate = static_cast<int>(std::llround(static_cast<double>(size) * 8 / technical.duration / 1000));
@@ -450,7 +485,8 @@ AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTra
                      tags.album.value_or(QString()), tags.albumArtist.value_or(QString()), tags.genre.value_or(QString()),
                      tags.year, tags.trackNumber ? tags.trackNumber : suggestion.trackNumber,
                      tags.discNumber ? tags.discNumber : suggestion.discNumber, technical.duration, technical.sampleRate,
-                     codec.isLossless() ? std::max(technical.bitDepth, 16) : 16, technical.channels, bitrate, size, codec,
+                     codec.isDSD() ? 1 : codec.isLossless() ? std::max(technical.bitDepth, 16) : 16, technical.channels,
+                     bitrate, size, codec,
                      existing ? existing->dateAdded : QDateTime::currentDateTimeUtc(), existing ? existing->playCount : 0,
                      existing ? existing->isFavorite : false, existing ? existing->rating : 0, artworkKey.has_value(),
                      artworkKey, lyricsPath, modified);

@@ -2,6 +2,8 @@
 
 #include "kit/enum/ZorvEnumCases.h"
 
+#include <cmath>
+
 
 namespace {
 
@@ -21,6 +23,14 @@ constexpr std::array<CodecFacts, AudioCodecKind::caseCount> facts = {{
     {"aac", "AAC", false, 52},
     {"mp3", "MP3", false, 45},
     {"caf", "CAF", true, 85},
+    {"opus", "OPUS", false, 58},
+    {"vorbis", "OGG", false, 50},
+    {"speex", "SPEEX", false, 25},
+    {"wavpack", "WAVPACK", true, 97},
+    {"wavpackLossy", "WAVPACK LOSSY", false, 60},
+    {"ape", "APE", true, 94},
+    {"tta", "TTA", true, 93},
+    {"dsd", "DSD", true, 96},
     {"other", "AUDIO", false, 20},
 }};
 
@@ -55,7 +65,48 @@ AudioCodecKind AudioCodecKind::from(QStringView fileExtension, bool isAppleLossl
         return mp3;
     if (extension == u"caf")
         return caf;
+    // An Ogg file is named by what it holds (insideOgg); Vorbis is what one holds most often.
+    if (extension == u"ogg" || extension == u"oga")
+        return vorbis;
+    if (extension == u"opus")
+        return opus;
+    if (extension == u"wv")
+        return wavpack;
+    if (extension == u"ape")
+        return ape;
+    if (extension == u"tta")
+        return tta;
+    if (extension == u"dsf" || extension == u"dff")
+        return dsd;
     return other;
+}
+
+std::optional<AudioCodecKind> AudioCodecKind::insideOgg(QStringView decoderName)
+{
+    if (decoderName == u"vorbis")
+        return vorbis;
+    if (decoderName == u"opus")
+        return opus;
+    if (decoderName == u"flac")
+        return flac;
+    if (decoderName == u"speex")
+        return speex;
+    return std::nullopt;
+}
+
+bool AudioCodecKind::isOggExtension(QStringView fileExtension)
+{
+    return fileExtension.compare(u"ogg", Qt::CaseInsensitive) == 0 || fileExtension.compare(u"oga", Qt::CaseInsensitive) == 0
+           || fileExtension.compare(u"opus", Qt::CaseInsensitive) == 0;
+}
+
+QString AudioCodecKind::dsdRateClass(double sampleRateHz)
+{
+    constexpr double dsd64 = 44100.0 * 64;
+    if (sampleRateHz < dsd64 * 0.9)
+        return {};
+    const int multiple = static_cast<int>(std::lround(std::exp2(std::round(std::log2(sampleRateHz / dsd64)))));
+    return QStringLiteral("DSD%1").arg(64 * multiple);
 }
 
 QString AudioCodecKind::displayLabel() const
@@ -88,7 +139,9 @@ const QSet<QString>& AudioCodecKind::supportedExtensions()
     static const QSet<QString> extensions = {
         QStringLiteral("flac"), QStringLiteral("alac"), QStringLiteral("m4a"), QStringLiteral("mp3"),
         QStringLiteral("wav"),  QStringLiteral("wave"), QStringLiteral("aiff"), QStringLiteral("aif"),
-        QStringLiteral("aac"),  QStringLiteral("caf"),
+        QStringLiteral("aac"),  QStringLiteral("caf"),  QStringLiteral("ogg"),  QStringLiteral("oga"),
+        QStringLiteral("opus"), QStringLiteral("wv"),   QStringLiteral("ape"),  QStringLiteral("tta"),
+        QStringLiteral("dsf"),  QStringLiteral("dff"),
     };
     return extensions;
 }

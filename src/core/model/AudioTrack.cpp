@@ -103,6 +103,9 @@ QString AudioTrack::sampleRateKHzText() const
 QString AudioTrack::compactSpecBadge() const
 {
     static const QString separator = QStringLiteral(" \u00B7 ");
+    if (codec.isDSD())
+        return AudioCodecKind::dsdRateClass(sampleRate) + separator + QString::asprintf("%.4g MHz", sampleRate / 1e6)
+               + QStringLiteral(" / 1-bit");
     if (isLossless()) {
         const QString bits = bitDepth < 1 ? QStringLiteral("16-bit") : QStringLiteral("%1-bit").arg(bitDepth);
         return codec.displayLabel() + separator + sampleRateKHzText() + QStringLiteral(" / ") + bits;
@@ -114,6 +117,8 @@ QString AudioTrack::compactSpecBadge() const
 
 QString AudioTrack::shortQualityPill() const
 {
+    if (codec.isDSD())
+        return AudioCodecKind::dsdRateClass(sampleRate);
     if (isHiResFormat(*this))
         return QStringLiteral("HI-RES %1/%2b").arg(sampleRateKHzText()).arg(std::max(bitDepth, 16));
     if (isLossless())
@@ -127,8 +132,9 @@ double AudioTrack::qualityScore() const
 {
     double score = isHiResFormat(*this) ? 70000 : isLossless() ? 20000 : 0;
     score += 100.0 * codec.qualityRank();
-    score += sampleRate / 1000 * 40;
-    score += bitDepth * 120.0;
+    // DSD counts as the PCM it plays as (a 32nd of its bit rate, 24-bit), not by its megahertz.
+    score += (codec.isDSD() ? sampleRate / dsdToPCMRateRatio : sampleRate) / 1000 * 40;
+    score += (codec.isDSD() ? 24 : bitDepth) * 120.0;
     if (bitrateKbps)
         score += 2.0 * *bitrateKbps;
     if (hasEmbeddedArtwork)

@@ -13,6 +13,9 @@
 
 // One library entry: a plain value identified by its id. Two values are equal only when every field is.
 struct AudioTrack {
+    // DSD plays as PCM at a 32nd of its bit rate: DSD64 as 88.2 kHz, DSD128 as 176.4 kHz.
+    static constexpr double dsdToPCMRateRatio = 32;
+
     QUuid id;
     QUrl url;
     QString title;

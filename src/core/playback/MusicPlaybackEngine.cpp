@@ -125,7 +125,7 @@ void MusicPlaybackEngine::configureAudioGraph()
 AudioStreamFormat MusicPlaybackEngine::streamFormatFor(const AudioFile& file) const
 {
     return {file.processingFormat().sampleRate, file.processingFormat().channelCount,
-        sampleFormatForSourceBits(file.fileFormat().bitsPerChannel)};
+        sampleFormatForSourceBits(file.fileFormat().pcmBitsPerChannel())};
 }
 
 bool MusicPlaybackEngine::reconnectGraphIfNeeded(const AudioFile& file)
@@ -570,7 +570,7 @@ void MusicPlaybackEngine::armGaplessNextTrackIfEligible(std::uint64_t generation
             const AudioFile file(localPath(track));
             if (std::abs(file.processingFormat().sampleRate - currentFormat.sampleRate) >= 1
                 || file.processingFormat().channelCount != currentFormat.channelCount
-                || sampleFormatForSourceBits(file.fileFormat().bitsPerChannel) != sampleFormat)
+                || sampleFormatForSourceBits(file.fileFormat().pcmBitsPerChannel()) != sampleFormat)
                 return;
             link->post([track, file, generation](MusicPlaybackEngine& engine) { engine.finishArmingGaplessTrack(track, file, generation); });
         } catch (const AudioFile::OpenError&) {

@@ -40,6 +40,18 @@ TEST(AudioTrack, qualityTextsAndHiResRule)
         {AudioCodecKind::other, 22050, 0, {}, false, "22.1 kHz", "AUDIO · 22.1 kHz", "AUDIO"},
         {AudioCodecKind::mp3, 47980, 0, {}, false, "48 kHz", "MP3 · 48 kHz", "MP3"},
         {AudioCodecKind::mp3, 11025, 0, {}, false, "11 kHz", "MP3 · 11 kHz", "MP3"},
+        {AudioCodecKind::opus, 48000, 16, 128, false, "48 kHz", "OPUS · 128 kbps", "OPUS 128k"},
+        {AudioCodecKind::vorbis, 44100, 16, 192, false, "44.1 kHz", "OGG · 192 kbps", "OGG 192k"},
+        {AudioCodecKind::speex, 16000, 16, 24, false, "16 kHz", "SPEEX · 24 kbps", "SPEEX 24k"},
+        {AudioCodecKind::wavpack, 192000, 32, 4000, true, "192 kHz", "WAVPACK · 192 kHz / 32-bit", "HI-RES 192 kHz/32b"},
+        {AudioCodecKind::wavpackLossy, 96000, 16, 384, false, "96 kHz", "WAVPACK LOSSY · 384 kbps", "WAVPACK LOSSY 384k"},
+        {AudioCodecKind::ape, 44100, 16, 900, false, "44.1 kHz", "APE · 44.1 kHz / 16-bit", "APE 44.1 kHz"},
+        {AudioCodecKind::tta, 48000, 24, 2000, true, "48 kHz", "TTA · 48 kHz / 24-bit", "HI-RES 48 kHz/24b"},
+        // DSD by its rate class, never by thousands of kilohertz; all of it is hi-res.
+        {AudioCodecKind::dsd, 2822400, 1, 5645, true, "2822.4 kHz", "DSD64 · 2.822 MHz / 1-bit", "DSD64"},
+        {AudioCodecKind::dsd, 5644800, 1, {}, true, "5644.8 kHz", "DSD128 · 5.645 MHz / 1-bit", "DSD128"},
+        {AudioCodecKind::dsd, 11289600, 1, {}, true, "11289.6 kHz", "DSD256 · 11.29 MHz / 1-bit", "DSD256"},
+        {AudioCodecKind::dsd, 3072000, 1, {}, true, "3072 kHz", "DSD64 · 3.072 MHz / 1-bit", "DSD64"},
     };
     for (const QualityCase& c : cases) {
         const AudioTrack track = qualityTrack(c.codec, c.sampleRate, c.bitDepth, c.bitrate);
@@ -69,6 +81,15 @@ TEST(AudioTrack, qualityScoreAddsEveryTerm)
     AudioTrack lossy = qualityTrack(AudioCodecKind::mp3, 44100, 0, 320);
     lossy.fileSizeBytes = 8'000'000;
     EXPECT_DOUBLE_EQ(lossy.qualityScore(), 4500 + 44.1 * 40 + 640 + 40 + 8);
+
+    // DSD counts as the PCM it plays as: DSD64 like 88.2 kHz / 24-bit, not by its 2.8 MHz.
+    AudioTrack dsd = qualityTrack(AudioCodecKind::dsd, 2822400, 1);
+    dsd.fileSizeBytes = 0;
+    EXPECT_DOUBLE_EQ(dsd.qualityScore(), 70000 + 9600 + 88.2 * 40 + 24 * 120 + 40);
+    AudioTrack cdFlac = qualityTrack(AudioCodecKind::flac, 44100, 16), hiResFlac = qualityTrack(AudioCodecKind::flac, 96000, 24);
+    cdFlac.fileSizeBytes = hiResFlac.fileSizeBytes = 0;
+    EXPECT_LT(cdFlac.qualityScore(), dsd.qualityScore()) << "a DSD copy is kept over a CD-quality one";
+    EXPECT_LT(dsd.qualityScore(), hiResFlac.qualityScore()) << "and ranks below a 96 kHz / 24-bit FLAC";
 
     AudioTrack unknown = qualityTrack(AudioCodecKind::other, 0, 0);
     unknown.fileSizeBytes = 0;

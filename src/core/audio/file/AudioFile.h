@@ -32,6 +32,12 @@ public:
         // 0 for lossy codecs, which have none.
         int bitsPerChannel = 0;
         bool isAppleLossless = false;
+        // One-bit audio: `sampleRate` is its bit rate per channel (2.8224 MHz for DSD64) and
+        // `bitsPerChannel` 1, while it decodes to PCM at an eighth of that rate.
+        bool isDSD = false;
+
+        // The depth decoded samples need to be carried unchanged: DSD decodes to more than 16 bits of PCM.
+        int pcmBitsPerChannel() const { return isDSD ? 24 : bitsPerChannel; }
     };
 
     // Throws OpenError, with a description naming the file and the cause, for files without a decodable

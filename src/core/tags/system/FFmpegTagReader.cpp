@@ -50,11 +50,14 @@ AudioTagMetadata FFmpegTagReader::read(const ZorvFilePath& path)
     metadata.title = nonEmpty(lookUp(context, {"title"}));
     metadata.artist = nonEmpty(lookUp(context, {"artist", "author"}));
     metadata.album = nonEmpty(lookUp(context, {"album"}));
+    metadata.albumArtist = nonEmpty(lookUp(context, {"album_artist", "albumartist", "album artist"}));
     metadata.genre = nonEmpty(lookUp(context, {"genre"}));
     if (const std::optional<QString> date = lookUp(context, {"date", "year"}))
         metadata.year = TagNumberText::year(*date);
     if (const std::optional<QString> track = lookUp(context, {"track"}))
         metadata.trackNumber = TagNumberText::position(*track);
+    if (const std::optional<QString> disc = lookUp(context, {"disc", "discnumber"}))
+        metadata.discNumber = TagNumberText::position(*disc);
     metadata.comment = nonEmpty(lookUp(context, {"comment"}));
 
     for (unsigned index = 0; index < context.nb_streams; ++index) {
