@@ -101,6 +101,13 @@ TEST_F(MusicLibraryScannerTest, readsTechnicalPropertiesOfEveryFormat)
         {"a/x.aiff", {QStringLiteral("-c:a"), QStringLiteral("pcm_s16be")}, 44100, AudioCodecKind::aiff, 16},
         {"a/eight.wav", {QStringLiteral("-c:a"), QStringLiteral("pcm_u8")}, 22050, AudioCodecKind::wav, 16},
         {"a/x.caf", {QStringLiteral("-c:a"), QStringLiteral("alac")}, 48000, AudioCodecKind::caf, 16},
+        {"a/x.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, 44100, AudioCodecKind::vorbis, 16},
+        {"a/x.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}, 48000, AudioCodecKind::opus, 16},
+        {"a/flac.oga", {QStringLiteral("-c:a"), QStringLiteral("flac")}, 48000, AudioCodecKind::flac, 16},
+        {"a/vorbis.oga", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}, 48000, AudioCodecKind::vorbis, 16},
+        {"a/hires.wv", {QStringLiteral("-c:a"), QStringLiteral("wavpack"), QStringLiteral("-sample_fmt"), QStringLiteral("s32p")}, 96000, AudioCodecKind::wavpack, 32},
+        {"a/cd.wv", {QStringLiteral("-c:a"), QStringLiteral("wavpack")}, 44100, AudioCodecKind::wavpack, 16},
+        {"a/x.tta", {QStringLiteral("-c:a"), QStringLiteral("tta")}, 44100, AudioCodecKind::tta, 16},
     };
     for (const auto& c : cases)
         audio(QString::fromLatin1(c.name), c.encoding, 2, c.rate);
@@ -122,11 +129,89 @@ TEST_F(MusicLibraryScannerTest, readsTechnicalPropertiesOfEveryFormat)
     }
 }
 
+// A DSF file as a DSD recorder writes it: the "DSD ", "fmt " and "data" chunks, each channel's bits in
+// blocks of 4096 bytes, the last block padded. Silence in DSD is the alternating pattern 0x69.
+QByteArray dsfFile(int rate, int channels, std::int64_t samplesPerChannel)
+{
+    constexpr int blockSize = 4096;
+    const std::int64_t bytesPerChannel = (samplesPerChannel + 7) / 8;
+    const std::int64_t blocks = (bytesPerChannel + blockSize - 1) / blockSize;
+    const QByteArray audio(blocks * blockSize * channels, char(0x69));
+    QByteArray bytes;
+    const auto put = [&](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.append(char(value >> (8 * i) & 0xff));
+    };
+    const std::int64_t total = 28 + 52 + 12 + audio.size();
+    bytes.append("DSD ");
+    put(28, 8);
+    put(total, 8);
+    put(0, 8); // no metadata
+    bytes.append("fmt ");
+    put(52, 8);
+    put(1, 4);             // format version
+    put(0, 4);             // raw DSD
+    put(channels == 2 ? 2 : 1, 4); // channel type: stereo or mono
+    put(channels, 4);
+    put(rate, 4);
+    put(1, 4);             // bits per sample: one, least significant first
+    put(samplesPerChannel, 8);
+    put(blockSize, 4);
+    put(0, 4);
+    bytes.append("data");
+    put(12 + audio.size(), 8);
+    bytes.append(audio);
+    return bytes;
+}
+
+TEST_F(MusicLibraryScannerTest, dsdFilesAreNamedByTheirRateAndWavPackHybridsByTheirCorrectionFile)
+{
+    writeFixtureFile(m_root.filePath(QStringLiteral("dsd/64.dsf")), dsfFile(2'822'400, 2, 2'822'400));
+    writeFixtureFile(m_root.filePath(QStringLiteral("dsd/128.dsf")), dsfFile(5'644'800, 2, 5'644'800 / 2));
+    // A lossless source, encoded by WavPack's own tool in hybrid mode at 256 kbps, with and without
+    // the correction file that makes it lossless.
+    const QString source = audio(QStringLiteral("source.wav"), {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}, 2);
+    for (const QStringList& arguments : {QStringList{QStringLiteral("-q"), QStringLiteral("-b256"), source, QStringLiteral("-o"), m_root.filePath(QStringLiteral("wv/lossy.wv"))},
+                                         QStringList{QStringLiteral("-q"), QStringLiteral("-b256"), QStringLiteral("-c"), source, QStringLiteral("-o"), m_root.filePath(QStringLiteral("wv/corrected.wv"))}}) {
+        QDir().mkpath(m_root.filePath(QStringLiteral("wv")));
+        const ExternalToolRun made = runExternalTool(QStringLiteral("wavpack"), arguments);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(m_root.filePath(QStringLiteral("wv/corrected.wvc"))));
+
+    const QHash<QString, AudioTrack> found =
+        MusicLibraryScanner::recordsByPath(m_scanner.scan({m_root.filePath(QStringLiteral("dsd")), m_root.filePath(QStringLiteral("wv"))}, {}).tracks);
+    ASSERT_EQ(found.size(), 4) << "the correction file is no track of its own";
+
+    const AudioTrack dsd64 = found.value(m_root.filePath(QStringLiteral("dsd/64.dsf")));
+    EXPECT_EQ(dsd64.codec, AudioCodecKind::dsd);
+    EXPECT_EQ(dsd64.sampleRate, 2'822'400);
+    EXPECT_EQ(dsd64.bitDepth, 1);
+    EXPECT_EQ(dsd64.channelCount, 2);
+    EXPECT_NEAR(dsd64.duration, 1.0, 1e-6) << "the padding of the last block is no audio";
+    EXPECT_TRUE(dsd64.isHiRes());
+    EXPECT_EQ(dsd64.shortQualityPill(), QStringLiteral("DSD64"));
+    const AudioTrack dsd128 = found.value(m_root.filePath(QStringLiteral("dsd/128.dsf")));
+    EXPECT_EQ(dsd128.sampleRate, 5'644'800);
+    EXPECT_NEAR(dsd128.duration, 0.5, 1e-6);
+    EXPECT_EQ(dsd128.shortQualityPill(), QStringLiteral("DSD128"));
+
+    const AudioTrack lossy = found.value(m_root.filePath(QStringLiteral("wv/lossy.wv")));
+    EXPECT_EQ(lossy.codec, AudioCodecKind::wavpackLossy);
+    EXPECT_FALSE(lossy.isLossless());
+    EXPECT_EQ(lossy.shortQualityPill().left(14), QStringLiteral("WAVPACK LOSSY "));
+    const AudioTrack corrected = found.value(m_root.filePath(QStringLiteral("wv/corrected.wv")));
+    EXPECT_EQ(corrected.codec, AudioCodecKind::wavpack);
+    EXPECT_TRUE(corrected.isLossless());
+    EXPECT_NEAR(corrected.duration, 2.0, 0.01);
+}
+
 TEST_F(MusicLibraryScannerTest, collectsEachSupportedFileOnce)
 {
-    const QStringList kept = {audio(QStringLiteral("Music/one.flac"), {}), audio(QStringLiteral("Music/Sub/Deeper/two.MP3"), {QStringLiteral("-f"), QStringLiteral("mp3")})};
+    QStringList kept = {audio(QStringLiteral("Music/one.flac"), {}), audio(QStringLiteral("Music/Sub/Deeper/two.MP3"), {QStringLiteral("-f"), QStringLiteral("mp3")})};
     audio(QStringLiteral("Music/.hidden/three.flac"), {});
-    audio(QStringLiteral("Music/skip.ogg"), {QStringLiteral("-c:a"), QStringLiteral("libvorbis")});
+    kept.append(audio(QStringLiteral("Music/Sub/four.opus"), {QStringLiteral("-c:a"), QStringLiteral("libopus")}));
+    audio(QStringLiteral("Music/skip.spx"), {QStringLiteral("-c:a"), QStringLiteral("libspeex"), QStringLiteral("-ar"), QStringLiteral("16000")});
     audio(QStringLiteral("Music/skip.aifc"), {QStringLiteral("-f"), QStringLiteral("aiff")});
     ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("Music/Sub")), m_root.filePath(QStringLiteral("Music/Linked"))));
 
