@@ -108,9 +108,10 @@ protected:
         engine.reset();
     }
 
-    AudioTrack tone(const QString& name, int rate, int bits, std::int64_t first, std::int64_t frames)
+    AudioTrack tone(const QString& name, int rate, int bits, std::int64_t first, std::int64_t frames,
+                    const QString& container = QStringLiteral("flac"))
     {
-        tones[name] = writeToneFile(folder.path(), name, rate, bits, first, frames, QStringLiteral("flac"));
+        tones[name] = writeToneFile(folder.path(), name, rate, bits, first, frames, container);
         AudioTrack track = trackFor(tones[name].path, static_cast<double>(frames) / rate);
         track.title = name;
         return track;
@@ -132,23 +133,28 @@ TEST_F(ServerPlaybackTest, gaplessTracksReachTheSinkBitExactWithNothingLostOrAdd
 {
     DefaultSinkSwitch sink(QStringLiteral("test_cd44"));
     const std::int64_t cut = 66'151; // inside a FLAC block, off every power of two
-    const AudioTrack a = tone(QStringLiteral("a"), 44100, 16, 0, cut);
-    const AudioTrack b = tone(QStringLiteral("b"), 44100, 16, cut, 50'000);
-    next = b;
-    MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
-    ASSERT_TRUE(recorder.start());
-    engine->play(a, 0);
-    ASSERT_TRUE(waitFor(QStringLiteral("finished:b"))) << events.join(u' ').toStdString();
-    EXPECT_EQ(events, (QStringList {QStringLiteral("state:playing"), QStringLiteral("gapless:b"), QStringLiteral("state:stopped"), QStringLiteral("finished:b")}));
-    settle(200);
-    const PcmRecording recording = recorder.stop();
+    for (const QString container : {QStringLiteral("flac"), QStringLiteral("wv"), QStringLiteral("tta")}) {
+        SCOPED_TRACE(container.toStdString());
+        events.clear();
+        const AudioTrack a = tone(container + QStringLiteral("-a"), 44100, 16, 0, cut, container);
+        const AudioTrack b = tone(container + QStringLiteral("-b"), 44100, 16, cut, 50'000, container);
+        next = b;
+        MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
+        ASSERT_TRUE(recorder.start());
+        engine->play(a, 0);
+        ASSERT_TRUE(waitFor(QStringLiteral("finished:") + b.title)) << events.join(u' ').toStdString();
+        EXPECT_EQ(events, (QStringList {QStringLiteral("state:playing"), QStringLiteral("gapless:") + b.title,
+                                        QStringLiteral("state:stopped"), QStringLiteral("finished:") + b.title}));
+        settle(200);
+        const PcmRecording recording = recorder.stop();
 
-    std::vector<float> signal = tones[QStringLiteral("a")].samples;
-    signal.insert(signal.end(), tones[QStringLiteral("b")].samples.begin(), tones[QStringLiteral("b")].samples.end());
-    const std::vector<MatchedRun> runs = matchedRuns(recording, signal);
-    ASSERT_EQ(runs.size(), 1u) << describe(runs);
-    EXPECT_EQ(runs[0].signalStart, 0);
-    EXPECT_EQ(runs[0].length, cut + 50'000) << describe(runs);
+        std::vector<float> signal = tones[a.title].samples;
+        signal.insert(signal.end(), tones[b.title].samples.begin(), tones[b.title].samples.end());
+        const std::vector<MatchedRun> runs = matchedRuns(recording, signal);
+        ASSERT_EQ(runs.size(), 1u) << describe(runs);
+        EXPECT_EQ(runs[0].signalStart, 0);
+        EXPECT_EQ(runs[0].length, cut + 50'000) << describe(runs);
+    }
 }
 
 TEST_F(ServerPlaybackTest, aHiResTrackReachesAHiResSinkBitExact)
