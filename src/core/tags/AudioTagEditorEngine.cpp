@@ -1,5 +1,6 @@
 #include "core/tags/AudioTagEditorEngine.h"
 
+#include "core/model/AudioCodecKind.h"
 #include "core/tags/TagEntryReader.h"
 #include "core/tags/flac/FlacMetadataReader.h"
 #include "core/tags/flac/FlacMetadataWriter.h"
@@ -32,6 +33,11 @@ AudioTagMetadata AudioTagEditorEngine::readMetadata(const ZorvFilePath& path)
             // The file may be another format under a wrong name, or unreadable: the system reader decides.
         }
     }
+    // The formats Linux adds keep Vorbis comments or APEv2 items, which name the album artist and disc.
+    const AudioCodecKind codec = AudioCodecKind::from(extension, false);
+    if (AudioCodecKind::isOggExtension(extension) || codec == AudioCodecKind::wavpack || codec == AudioCodecKind::ape
+        || codec == AudioCodecKind::tta || codec == AudioCodecKind::dsd)
+        return FFmpegTagReader::read(path, FFmpegTagReader::Fields::withAlbumArtistAndDisc);
     return readAVAssetMetadata(path);
 }
 

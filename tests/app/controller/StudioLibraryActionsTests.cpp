@@ -30,11 +30,12 @@ TEST_F(StudioActionsTest, openingAFileTheLibraryKnowsPlaysItsEntry)
     EXPECT_EQ(libraryTrack(known.id).playCount, 3) << "the entry's own count goes on";
 }
 
-TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnOggIsIgnored)
+TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnUnknownFormatIsIgnored)
 {
     makeWav(QStringLiteral("library.wav"));
     MusicStudioViewModel& studio = startWithChooser();
-    const QString ogg = makeWav(m_home.filePath(QStringLiteral("Downloads/other.ogg")));
+    // Speex files keep their own extension, which the library does not take (an .ogg holding Speex it does).
+    const QString ogg = makeWav(m_home.filePath(QStringLiteral("Downloads/other.spx")));
     ASSERT_TRUE(QFile::exists(ogg));
     studio.openExternalAudioURLs({QUrl::fromLocalFile(ogg)}, true);
     waitUntil([] { return false; }, std::chrono::milliseconds(300));

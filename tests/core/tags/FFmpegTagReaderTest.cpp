@@ -45,6 +45,29 @@ TEST(FFmpegTagReaderTest, readsTheListedFieldsOfEveryOtherContainer)
     }
 }
 
+TEST(FFmpegTagReaderTest, vorbisCommentsAndApeTagsGiveTheAlbumArtistAndDiscToo)
+{
+    TemporaryHome home;
+    AudioTagMetadata expected = commonExpected;
+    expected.albumArtist = QStringLiteral("Never Read");
+    expected.discNumber = 2;
+    const struct {
+        const char* file;
+        QStringList codec;
+    } cases[] = {
+        {"vorbis.ogg", {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+        {"speech.opus", {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"flac.oga", {QStringLiteral("-c:a"), QStringLiteral("flac")}},
+        {"pack.wv", {QStringLiteral("-c:a"), QStringLiteral("wavpack")}},
+        {"true.tta", {QStringLiteral("-c:a"), QStringLiteral("tta")}},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.filePath(QString::fromLatin1(c.file));
+        makeWithFfmpeg(path, c.codec + metadataArguments(commonTags));
+        EXPECT_EQ(AudioTagEditorEngine::readMetadata(path), expected) << c.file;
+    }
+}
+
 TEST(FFmpegTagReaderTest, readsTheAttachedPicture)
 {
     TemporaryHome home;

@@ -39,7 +39,7 @@ std::optional<QString> nonEmpty(std::optional<QString> text)
 
 } // namespace
 
-AudioTagMetadata FFmpegTagReader::read(const ZorvFilePath& path)
+AudioTagMetadata FFmpegTagReader::read(const ZorvFilePath& path, Fields fields)
 {
     AudioTagMetadata metadata;
     const AVFormatInput input(path);
@@ -50,14 +50,17 @@ AudioTagMetadata FFmpegTagReader::read(const ZorvFilePath& path)
     metadata.title = nonEmpty(lookUp(context, {"title"}));
     metadata.artist = nonEmpty(lookUp(context, {"artist", "author"}));
     metadata.album = nonEmpty(lookUp(context, {"album"}));
-    metadata.albumArtist = nonEmpty(lookUp(context, {"album_artist", "albumartist", "album artist"}));
+    if (fields == Fields::withAlbumArtistAndDisc)
+        metadata.albumArtist = nonEmpty(lookUp(context, {"album_artist", "albumartist", "album artist"}));
     metadata.genre = nonEmpty(lookUp(context, {"genre"}));
     if (const std::optional<QString> date = lookUp(context, {"date", "year"}))
         metadata.year = TagNumberText::year(*date);
     if (const std::optional<QString> track = lookUp(context, {"track"}))
         metadata.trackNumber = TagNumberText::position(*track);
-    if (const std::optional<QString> disc = lookUp(context, {"disc", "discnumber"}))
-        metadata.discNumber = TagNumberText::position(*disc);
+    if (fields == Fields::withAlbumArtistAndDisc) {
+        if (const std::optional<QString> disc = lookUp(context, {"disc", "discnumber"}))
+            metadata.discNumber = TagNumberText::position(*disc);
+    }
     metadata.comment = nonEmpty(lookUp(context, {"comment"}));
 
     for (unsigned index = 0; index < context.nb_streams; ++index) {
