@@ -35,8 +35,8 @@ TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnUnknownForm
     makeWav(QStringLiteral("library.wav"));
     MusicStudioViewModel& studio = startWithChooser();
     // Speex files keep their own extension, which the library does not take (an .ogg holding Speex it does).
-    const QString ogg = makeWav(m_home.filePath(QStringLiteral("Downloads/other.spx")));
-    ASSERT_TRUE(QFile::exists(ogg));
+    const QString ogg = m_home.filePath(QStringLiteral("Downloads/other.spx"));
+    ASSERT_TRUE(QFile::rename(makeWav(m_home.filePath(QStringLiteral("Downloads/other.wav"))), ogg));
     studio.openExternalAudioURLs({QUrl::fromLocalFile(ogg)}, true);
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(studio.trackCount(), 1);
