@@ -10,6 +10,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 #include <libavutil/samplefmt.h>
 #include <libavutil/version.h>
+#include <libswresample/swresample.h>
+#include <libswresample/version_major.h>
 }
 
 #include <dlfcn.h>
@@ -28,6 +30,7 @@ namespace {
 constexpr const char* avutilName = "libavutil.so." ZORV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR);
 constexpr const char* avcodecName = "libavcodec.so." ZORV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR);
 constexpr const char* avformatName = "libavformat.so." ZORV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+constexpr const char* swresampleName = "libswresample.so." ZORV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR);
 
 std::atomic<bool> loaded = false;
 
@@ -61,6 +64,7 @@ struct Functions {
     X(avutil, av_dict_set)                                                                                             \
     X(avutil, av_frame_alloc)                                                                                          \
     X(avutil, av_frame_free)                                                                                           \
+    X(avutil, av_get_bytes_per_sample)                                                                                 \
     X(avutil, av_get_packed_sample_fmt)                                                                                \
     X(avutil, av_log_set_level)                                                                                        \
     X(avutil, av_rescale)                                                                                              \
@@ -86,7 +90,12 @@ struct Functions {
     X(avformat, avformat_close_input)                                                                                  \
     X(avformat, avformat_find_stream_info)                                                                             \
     X(avformat, avformat_open_input)                                                                                   \
-    X(avformat, avformat_seek_file)
+    X(avformat, avformat_seek_file)                                                                                    \
+    X(swresample, swr_alloc_set_opts2)                                                                                 \
+    X(swresample, swr_convert)                                                                                         \
+    X(swresample, swr_free)                                                                                            \
+    X(swresample, swr_get_out_samples)                                                                                 \
+    X(swresample, swr_init)
 
 #define ZORV_DECLARE_POINTER(library, name) decltype(::name)* name = nullptr;
     ZORV_FFMPEG_FUNCTIONS(ZORV_DECLARE_POINTER)
@@ -98,6 +107,7 @@ struct Functions {
         void* avutil = openLibrary(avutilName);
         void* avcodec = openLibrary(avcodecName);
         void* avformat = openLibrary(avformatName);
+        void* swresample = openLibrary(swresampleName);
 #define ZORV_RESOLVE(library, name) resolve(name, library, #name, library##Name);
         ZORV_FFMPEG_FUNCTIONS(ZORV_RESOLVE)
 #undef ZORV_RESOLVE
@@ -134,6 +144,7 @@ int av_dict_set(AVDictionary** pm, const char* key, const char* value, int flags
 }
 AVFrame* av_frame_alloc() { return ffmpeg().av_frame_alloc(); }
 void av_frame_free(AVFrame** frame) { ffmpeg().av_frame_free(frame); }
+int av_get_bytes_per_sample(enum AVSampleFormat format) { return ffmpeg().av_get_bytes_per_sample(format); }
 enum AVSampleFormat av_get_packed_sample_fmt(enum AVSampleFormat format) { return ffmpeg().av_get_packed_sample_fmt(format); }
 void av_log_set_level(int level) { ffmpeg().av_log_set_level(level); }
 int64_t av_rescale(int64_t a, int64_t b, int64_t c) { return ffmpeg().av_rescale(a, b, c); }
@@ -181,5 +192,20 @@ int avformat_seek_file(AVFormatContext* s, int stream_index, int64_t min_ts, int
 {
     return ffmpeg().avformat_seek_file(s, stream_index, min_ts, ts, max_ts, flags);
 }
+
+int swr_alloc_set_opts2(SwrContext** ps, AVChannelLayout* out_ch_layout, enum AVSampleFormat out_sample_fmt,
+                        int out_sample_rate, AVChannelLayout* in_ch_layout, enum AVSampleFormat in_sample_fmt,
+                        int in_sample_rate, int log_offset, void* log_ctx)
+{
+    return ffmpeg().swr_alloc_set_opts2(ps, out_ch_layout, out_sample_fmt, out_sample_rate, in_ch_layout, in_sample_fmt,
+                                        in_sample_rate, log_offset, log_ctx);
+}
+int swr_convert(SwrContext* s, uint8_t** out, int out_count, const uint8_t** in, int in_count)
+{
+    return ffmpeg().swr_convert(s, out, out_count, in, in_count);
+}
+void swr_free(SwrContext** s) { ffmpeg().swr_free(s); }
+int swr_get_out_samples(SwrContext* s, int in_samples) { return ffmpeg().swr_get_out_samples(s, in_samples); }
+int swr_init(SwrContext* s) { return ffmpeg().swr_init(s); }
 
 } // extern "C"

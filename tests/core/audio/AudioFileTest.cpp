@@ -1,11 +1,19 @@
 #include "core/audio/file/AudioFile.h"
 
+#include "core/audio/file/AudioFileDecoder.h"
+#include "support/DsdFixtures.h"
+#include "support/FileFixtures.h"
+
 #include "support/ExternalTool.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -84,6 +92,60 @@ TEST_F(AudioFileTest, filesThatCannotBePlayedAreReportedByName)
             EXPECT_TRUE(error.description().startsWith(QStringLiteral("The file “%1” cannot be played: ").arg(name)))
                 << error.what();
         }
+    }
+}
+
+TEST_F(AudioFileTest, dsdPlaysAsPCMAtA32ndOfItsRateAsFFmpegConvertsIt)
+{
+    const struct {
+        int rate;
+        double expectedPCMRate;
+    } cases[] = {{2'822'400, 88'200}, {5'644'800, 176'400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const QString path = writeFixtureFile(m_directory.filePath(QStringLiteral("tone%1.dsf").arg(c.rate)),
+                                              dsfFile(c.rate, 2, c.rate / 2, 1000));
+        const AudioFile file(path);
+        EXPECT_TRUE(file.fileFormat().isDSD);
+        EXPECT_EQ(file.fileFormat().sampleRate, c.rate);
+        EXPECT_EQ(file.fileFormat().bitsPerChannel, 1);
+        EXPECT_EQ(file.fileFormat().pcmBitsPerChannel(), 24);
+        EXPECT_EQ(file.processingFormat().sampleRate, c.expectedPCMRate);
+        EXPECT_EQ(file.length(), static_cast<std::int64_t>(c.expectedPCMRate / 2)) << "half a second, without the padding";
+
+        AudioFileDecoder decoder(path);
+        EXPECT_EQ(decoder.sampleRate(), c.expectedPCMRate);
+        std::vector<float> ours(static_cast<std::size_t>(c.expectedPCMRate) * 2);
+        ours.resize(decoder.read(ours.data(), ours.size() / 2) * 2);
+
+        // FFmpeg's own DSD decoder and resampler, as its command line converts the file.
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                                QStringLiteral("-ar"), QString::number(c.expectedPCMRate), QStringLiteral("-f"),
+                                                QStringLiteral("f32le"), QStringLiteral("-")});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60'000));
+        const QByteArray theirs = ffmpeg.readAllStandardOutput();
+        const auto* theirSamples = reinterpret_cast<const float*>(theirs.constData());
+        const std::size_t theirCount = theirs.size() / sizeof(float);
+        ASSERT_GE(theirCount, ours.size()) << "FFmpeg also plays the padding of the last block";
+        ASSERT_GT(ours.size(), 1000u);
+        double largest = 0, energy = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            largest = std::max(largest, std::abs(double(ours[i]) - theirSamples[i]));
+            energy += double(ours[i]) * ours[i];
+        }
+        EXPECT_LT(largest, 1e-6) << "sample for sample FFmpeg's conversion";
+        EXPECT_NEAR(std::sqrt(energy / ours.size()), 0.5 / std::sqrt(2.0), 0.05) << "the half-scale tone is there";
+
+        // A seek lands on the frame asked for: once the converter has settled, the same samples.
+        const std::int64_t target = static_cast<std::int64_t>(c.expectedPCMRate / 5);
+        ASSERT_TRUE(decoder.seek(target));
+        std::vector<float> after(2048 * 2);
+        ASSERT_EQ(decoder.read(after.data(), 2048), 2048u);
+        double seekError = 0;
+        for (std::size_t i = 2 * 256; i < after.size(); ++i)
+            seekError = std::max(seekError, std::abs(double(after[i]) - ours[2 * target + i]));
+        EXPECT_LT(seekError, 1e-3);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/library/MusicLibraryScanner.h"
 
 #include "core/artwork/ArtworkDiskCache.h"
+#include "support/DsdFixtures.h"
 #include "support/ExternalTool.h"
 #include "support/FileFixtures.h"
 
@@ -127,41 +128,6 @@ TEST_F(MusicLibraryScannerTest, readsTechnicalPropertiesOfEveryFormat)
         EXPECT_EQ(*track.bitrateKbps, std::llround(track.fileSizeBytes * 8 / track.duration / 1000));
         EXPECT_TRUE(track.fileModifiedAt);
     }
-}
-
-// A DSF file as a DSD recorder writes it: the "DSD ", "fmt " and "data" chunks, each channel's bits in
-// blocks of 4096 bytes, the last block padded. Silence in DSD is the alternating pattern 0x69.
-QByteArray dsfFile(int rate, int channels, std::int64_t samplesPerChannel)
-{
-    constexpr int blockSize = 4096;
-    const std::int64_t bytesPerChannel = (samplesPerChannel + 7) / 8;
-    const std::int64_t blocks = (bytesPerChannel + blockSize - 1) / blockSize;
-    const QByteArray audio(blocks * blockSize * channels, char(0x69));
-    QByteArray bytes;
-    const auto put = [&](std::uint64_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes.append(char(value >> (8 * i) & 0xff));
-    };
-    const std::int64_t total = 28 + 52 + 12 + audio.size();
-    bytes.append("DSD ");
-    put(28, 8);
-    put(total, 8);
-    put(0, 8); // no metadata
-    bytes.append("fmt ");
-    put(52, 8);
-    put(1, 4);             // format version
-    put(0, 4);             // raw DSD
-    put(channels == 2 ? 2 : 1, 4); // channel type: stereo or mono
-    put(channels, 4);
-    put(rate, 4);
-    put(1, 4);             // bits per sample: one, least significant first
-    put(samplesPerChannel, 8);
-    put(blockSize, 4);
-    put(0, 4);
-    bytes.append("data");
-    put(12 + audio.size(), 8);
-    bytes.append(audio);
-    return bytes;
 }
 
 TEST_F(MusicLibraryScannerTest, dsdFilesAreNamedByTheirRateAndWavPackHybridsByTheirCorrectionFile)

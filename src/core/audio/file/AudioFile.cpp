@@ -15,6 +15,9 @@ extern "C" {
 
 namespace {
 
+// DSD plays as PCM at a 32nd of its bit rate (AudioFileDecoder): 88.2 kHz for DSD64.
+constexpr int dsdToPCMRateRatio = 32;
+
 // A DSF file's audio is stored in whole blocks; its format chunk says how many samples of the last one
 // are audio. Nothing when the header is not a DSF one.
 std::optional<std::int64_t> dsfSampleCount(const ZorvFilePath& path)
@@ -64,15 +67,18 @@ AudioFile::AudioFile(const ZorvFilePath& path)
     if (m_fileFormat.isDSD) {
         m_fileFormat.sampleRate = parameters->sample_rate * 8.0;
         m_fileFormat.bitsPerChannel = 1;
+        m_processingFormat.sampleRate = m_fileFormat.sampleRate / dsdToPCMRateRatio;
     }
 
     if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
         m_length = av_rescale_q(stream->duration, stream->time_base, AVRational{1, parameters->sample_rate});
     else if (format->duration > 0)
         m_length = av_rescale(format->duration, parameters->sample_rate, AV_TIME_BASE);
-    // Eight one-bit samples make one decoded frame.
+    // FFmpeg counts DSD in bytes of one-bit samples; it plays at a 32nd of its bit rate.
     if (m_fileFormat.isDSD) {
+        const std::int64_t perFrame = dsdToPCMRateRatio / 8;
+        m_length /= perFrame;
         if (const std::optional<std::int64_t> samples = dsfSampleCount(path))
-            m_length = std::min(m_length > 0 ? m_length : *samples / 8, *samples / 8);
+            m_length = std::min(m_length > 0 ? m_length : *samples / dsdToPCMRateRatio, *samples / dsdToPCMRateRatio);
     }
 }

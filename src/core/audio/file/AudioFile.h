@@ -9,7 +9,8 @@
 
 // An audio file opened for reading through FFmpeg: what it holds and how it will be decoded.
 // Opening checks that a decoder for its audio stream exists and starts. Decoded audio is 32-bit float,
-// one buffer per channel, at the file's own rate and channel count (the processing format).
+// one buffer per channel, at the file's own rate and channel count (the processing format); DSD is
+// decoded to PCM at a 32nd of its bit rate (88.2 kHz for DSD64, 176.4 kHz for DSD128).
 // One instance per thread at a time.
 class AudioFile {
 public:

@@ -7,10 +7,12 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
+#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,20 @@ struct PacketFree {
 struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
+struct ResamplerFree {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+// FFmpeg's DSD decoders make PCM at an eighth of the DSD rate (352.8 kHz for DSD64), which still holds
+// the noise DSD shapes out of the audio band; a further quarter (88.2 kHz for DSD64) keeps the band up
+// to about 40 kHz, which is all a DSD64 recording carries, in a rate every output takes.
+constexpr int dsdDecodedToPlayedRatio = 4;
+
+bool isDSD(AVCodecID codec)
+{
+    return codec == AV_CODEC_ID_DSD_LSBF || codec == AV_CODEC_ID_DSD_MSBF || codec == AV_CODEC_ID_DSD_LSBF_PLANAR
+           || codec == AV_CODEC_ID_DSD_MSBF_PLANAR;
+}
 
 // Sample i of channel c of a decoded frame as float; integer formats are scaled by 2^(bits−1).
 float sampleAt(const AVFrame& frame, int channel, int index)
@@ -49,8 +65,14 @@ struct AudioFileDecoder::State {
     AVCodecContext* codec = opened.codec();
     std::unique_ptr<AVPacket, PacketFree> packet {av_packet_alloc()};
     std::unique_ptr<AVFrame, FrameFree> frame {av_frame_alloc()};
-    int sampleRate = 0;
+    int sampleRate = 0;             // of the decoded frames
     int channels = 0;
+    // DSD only: the decoded frames converted to the played rate, and what is left of the last conversion.
+    std::unique_ptr<SwrContext, ResamplerFree> resampler;
+    int playedRate = 0;
+    std::vector<float> converted;
+    std::size_t convertedOffset = 0; // frames of `converted` already handed out
+    bool resamplerDrained = false;
     int frameOffset = 0;            // samples of `frame` already handed out
     bool frameHolds = false;
     bool endOfInput = false;
@@ -108,6 +130,37 @@ struct AudioFileDecoder::State {
         }
         return false;
     }
+
+    // DSD: the rest of the current decoded frame (or, at the end, what the resampler still holds) into
+    // `converted`; false when nothing is left.
+    bool convertMore()
+    {
+        converted.clear();
+        convertedOffset = 0;
+        const std::uint8_t* planes[AV_NUM_DATA_POINTERS] = {};
+        int inputFrames = 0;
+        if (frameHolds || (frameHolds = nextFrame())) {
+            const auto format = static_cast<AVSampleFormat>(frame->format);
+            const int bytes = av_get_bytes_per_sample(format);
+            const bool planar = av_sample_fmt_is_planar(format);
+            for (int c = 0; c < (planar ? channels : 1); ++c)
+                planes[c] = frame->extended_data[c] + static_cast<std::size_t>(frameOffset) * bytes * (planar ? 1 : channels);
+            inputFrames = frame->nb_samples - frameOffset;
+            frameHolds = false;
+        } else if (resamplerDrained) {
+            return false;
+        } else {
+            resamplerDrained = true;
+        }
+        const int room = swr_get_out_samples(resampler.get(), inputFrames);
+        if (room <= 0)
+            return false;
+        converted.resize(static_cast<std::size_t>(room) * channels);
+        std::uint8_t* out[] = {reinterpret_cast<std::uint8_t*>(converted.data())};
+        const int made = swr_convert(resampler.get(), out, room, inputFrames > 0 ? planes : nullptr, inputFrames);
+        converted.resize(static_cast<std::size_t>(std::max(made, 0)) * channels);
+        return made > 0 || !resamplerDrained;
+    }
 };
 
 AudioFileDecoder::AudioFileDecoder(const ZorvFilePath& path)
@@ -121,11 +174,24 @@ AudioFileDecoder::AudioFileDecoder(const ZorvFilePath& path)
     s.channels = s.stream->codecpar->ch_layout.nb_channels;
     if (!s.packet || !s.frame)
         throw AudioFile::OpenError(QStringLiteral("The file “%1” cannot be played: out of memory.").arg(path.displayName()));
+    if (isDSD(s.stream->codecpar->codec_id)) {
+        s.playedRate = s.sampleRate / dsdDecodedToPlayedRatio;
+        SwrContext* resampler = nullptr;
+        AVChannelLayout& layout = s.codec->ch_layout; // FFmpeg 5.1 takes it without const, and only reads it
+        if (swr_alloc_set_opts2(&resampler, &layout, AV_SAMPLE_FMT_FLT, s.playedRate, &layout, s.codec->sample_fmt,
+                                s.sampleRate, 0, nullptr) < 0
+            || swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            throw AudioFile::OpenError(
+                QStringLiteral("The file “%1” cannot be played: its DSD cannot be converted to PCM.").arg(path.displayName()));
+        }
+        s.resampler.reset(resampler);
+    }
 }
 
 AudioFileDecoder::~AudioFileDecoder() = default;
 
-double AudioFileDecoder::sampleRate() const { return m_state->sampleRate; }
+double AudioFileDecoder::sampleRate() const { return m_state->resampler ? m_state->playedRate : m_state->sampleRate; }
 int AudioFileDecoder::channelCount() const { return m_state->channels; }
 
 int AudioFileDecoder::damagedPacketCount() const { return m_state->damagedPackets; }
@@ -134,6 +200,15 @@ bool AudioFileDecoder::seek(std::int64_t frame)
 {
     State& s = *m_state;
     frame = std::max<std::int64_t>(frame, 0);
+    if (s.resampler) {
+        // The resampler starts afresh from the decoded frame that corresponds to the one asked for.
+        frame *= dsdDecodedToPlayedRatio;
+        if (swr_init(s.resampler.get()) < 0)
+            return false;
+        s.converted.clear();
+        s.convertedOffset = 0;
+        s.resamplerDrained = false;
+    }
     const std::int64_t timestamp = av_rescale_q(frame, AVRational {1, s.sampleRate}, s.stream->time_base);
     if (av_seek_frame(s.format, s.stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0
         && avformat_seek_file(s.format, s.stream->index, INT64_MIN, timestamp, timestamp, 0) < 0)
@@ -150,6 +225,19 @@ std::size_t AudioFileDecoder::read(float* interleaved, std::size_t maxFrames)
 {
     State& s = *m_state;
     std::size_t written = 0;
+    if (s.resampler) {
+        while (written < maxFrames) {
+            if (s.convertedOffset * s.channels >= s.converted.size() && !s.convertMore())
+                break;
+            const std::size_t available = s.converted.size() / s.channels - s.convertedOffset;
+            const std::size_t take = std::min(maxFrames - written, available);
+            std::memcpy(interleaved + written * s.channels, s.converted.data() + s.convertedOffset * s.channels,
+                        take * s.channels * sizeof(float));
+            s.convertedOffset += take;
+            written += take;
+        }
+        return written;
+    }
     while (written < maxFrames) {
         if (!s.frameHolds) {
             s.frameHolds = s.nextFrame();
