@@ -12,6 +12,8 @@
 #include "core/tags/naming/FilenameFormatter.h"
 #include "core/tags/naming/FilenameTagParser.h"
 #include "core/tags/naming/TrackFileRenamer.h"
+#include "core/tags/ogg/OggCommentReader.h"
+#include "core/tags/ogg/OggCommentWriter.h"
 #include "core/tags/system/FFmpegTagReader.h"
 
 namespace {
@@ -32,6 +34,10 @@ AudioTagMetadata AudioTagEditorEngine::readMetadata(const ZorvFilePath& path)
         } catch (const std::exception&) {
             // The file may be another format under a wrong name, or unreadable: the system reader decides.
         }
+    }
+    if (AudioCodecKind::isOggExtension(extension)) {
+        if (std::optional<AudioTagMetadata> comments = OggCommentReader::read(path))
+            return *comments; // Vorbis and Opus; the writer's own reading of the comments
     }
     // The formats Linux adds keep Vorbis comments or APEv2 items, which name the album artist and disc.
     const AudioCodecKind codec = AudioCodecKind::from(extension, false);
@@ -88,6 +94,8 @@ void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const
         writeID3v23(metadata, path);
     else if (extension == u"flac")
         writeFLACMetadata(metadata, path);
+    else if (AudioCodecKind::isOggExtension(extension))
+        OggCommentWriter::write(metadata, path);
     else
         throw AudioTagError::unsupportedWriteFormat(extension);
 }
@@ -105,7 +113,7 @@ void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, c
 bool AudioTagEditorEngine::supportsDirectBinaryWrite(const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
-    return extension == u"mp3" || extension == u"flac";
+    return extension == u"mp3" || extension == u"flac" || AudioCodecKind::isOggExtension(extension);
 }
 
 QString AudioTagEditorEngine::detectImageMimeType(QByteArrayView bytes)

@@ -37,6 +37,11 @@ AudioTagError AudioTagError::unreadableID3v2Tag(const QString& reason)
     return {Case::unreadableID3v2Tag, reason};
 }
 
+AudioTagError AudioTagError::unrewritableOggStream(const QString& reason)
+{
+    return {Case::unrewritableOggStream, reason};
+}
+
 QString AudioTagError::description() const
 {
     switch (m_case) {
@@ -54,6 +59,9 @@ QString AudioTagError::description() const
     case Case::unreadableID3v2Tag:
         return QStringLiteral("The file's ID3v2 tag cannot be read to its end (") + m_payload
                + QStringLiteral("); the file was left unchanged so that none of its tags are lost.");
+    case Case::unrewritableOggStream:
+        return QStringLiteral("The file's Ogg stream cannot be rewritten safely (") + m_payload
+               + QStringLiteral("); the file was left unchanged.");
     }
     return {};
 }

@@ -15,6 +15,7 @@ public:
         destinationAlreadyExists,
         invalidFLACHeader,
         unreadableID3v2Tag,
+        unrewritableOggStream,
     };
 
     // `extension` in lower case, without the dot.
@@ -26,6 +27,9 @@ public:
     // The old ID3v2 tag cannot be walked to its end; `reason` says where it breaks. Rewriting it from what
     // was read before the fault would lose the frames after it.
     static AudioTagError unreadableID3v2Tag(const QString& reason);
+    // The Ogg file's pages cannot be followed, or hold what its header pages cannot be rebuilt for
+    // (`reason`); rewriting it could damage the audio.
+    static AudioTagError unrewritableOggStream(const QString& reason);
 
     Case errorCase() const { return m_case; }
     // The extension, platform description, file name or reason the case carries; empty for invalidFLACHeader.

@@ -18,29 +18,6 @@ struct KeptBlock {
     QByteArrayView body;
 };
 
-QList<VorbisCommentBlock::Comment> managedComments(const AudioTagMetadata& metadata)
-{
-    QList<VorbisCommentBlock::Comment> comments;
-    const auto addText = [&](const char* key, const std::optional<QString>& text) {
-        if (text && !text->isEmpty())
-            comments.append({QString::fromLatin1(key), *text});
-    };
-    const auto addNumber = [&](const char* key, std::optional<int> number) {
-        if (number)
-            comments.append({QString::fromLatin1(key), QString::number(*number)});
-    };
-    addText("TITLE", metadata.title);
-    addText("ARTIST", metadata.artist);
-    addText("ALBUM", metadata.album);
-    addText("ALBUMARTIST", metadata.albumArtist);
-    addText("GENRE", metadata.genre);
-    addNumber("DATE", metadata.year);
-    addNumber("TRACKNUMBER", metadata.trackNumber);
-    addNumber("DISCNUMBER", metadata.discNumber);
-    addText("COMMENT", metadata.comment);
-    return comments;
-}
-
 void appendBlock(QByteArray& out, int type, QByteArrayView body, bool isLast)
 {
     if (body.size() > qsizetype(FlacMetadataBlock::maximumBodyLength))
@@ -101,7 +78,7 @@ FlacMetadataWriter::Rewrite FlacMetadataWriter::rewrite(QByteArrayView file, con
             break;
     }
 
-    const QByteArray comments = VorbisCommentBlock::build(vendor, managedComments(metadata) + unmanaged);
+    const QByteArray comments = VorbisCommentBlock::build(vendor, VorbisCommentBlock::fromMetadata(metadata) + unmanaged);
     QByteArray newPicture;
     if (metadata.artworkData && !metadata.artworkData->isEmpty()) {
         const QString mimeType = metadata.artworkMimeType.value_or(ImageMimeType::detect(*metadata.artworkData));

@@ -81,3 +81,26 @@ bool VorbisCommentBlock::isManagedKey(const QString& key)
         QStringLiteral("DISCNUMBER"),  QStringLiteral("COMMENT"),    QStringLiteral("DESCRIPTION")};
     return managed.contains(key.toUpper());
 }
+
+QList<VorbisCommentBlock::Comment> VorbisCommentBlock::fromMetadata(const AudioTagMetadata& metadata)
+{
+    QList<Comment> comments;
+    const auto addText = [&](const char* key, const std::optional<QString>& text) {
+        if (text && !text->isEmpty())
+            comments.append({QString::fromLatin1(key), *text});
+    };
+    const auto addNumber = [&](const char* key, std::optional<int> number) {
+        if (number)
+            comments.append({QString::fromLatin1(key), QString::number(*number)});
+    };
+    addText("TITLE", metadata.title);
+    addText("ARTIST", metadata.artist);
+    addText("ALBUM", metadata.album);
+    addText("ALBUMARTIST", metadata.albumArtist);
+    addText("GENRE", metadata.genre);
+    addNumber("DATE", metadata.year);
+    addNumber("TRACKNUMBER", metadata.trackNumber);
+    addNumber("DISCNUMBER", metadata.discNumber);
+    addText("COMMENT", metadata.comment);
+    return comments;
+}

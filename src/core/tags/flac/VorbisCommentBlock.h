@@ -22,6 +22,8 @@ public:
     // Takes the managed keys (compared in upper case) into the record; a later comment overrides an earlier one.
     static void apply(const QList<Comment>& comments, AudioTagMetadata& metadata);
     static QByteArray build(const QString& vendor, const QList<Comment>& comments);
+    // The comments the writers make from the record's fields, in the order they are written.
+    static QList<Comment> fromMetadata(const AudioTagMetadata& metadata);
 
     // Whether the writer rebuilds this key from the record instead of keeping it: every key the reader
     // takes into the record ("TITLE", "ALBUM ARTIST", "DATE", "DESCRIPTION", …, in any case). A kept

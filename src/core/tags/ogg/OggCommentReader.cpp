@@ -1,0 +1,67 @@
+#include "core/tags/ogg/OggCommentReader.h"
+
+#include "core/tags/AudioTagError.h"
+#include "core/tags/flac/FlacPictureBlock.h"
+#include "core/tags/flac/VorbisCommentBlock.h"
+#include "core/tags/io/ShownPictureChoice.h"
+#include "core/tags/ogg/OggHeaderPackets.h"
+
+#include <QFile>
+
+namespace {
+
+// Header pages hold the comments and pictures; past this much of a file they are not worth reading.
+constexpr qint64 longestHeaders = 64 * 1024 * 1024;
+constexpr qint64 chunkSize = 64 * 1024;
+
+} // namespace
+
+AudioTagMetadata OggCommentReader::fromCommentBody(QByteArrayView body)
+{
+    AudioTagMetadata metadata;
+    const QList<VorbisCommentBlock::Comment> comments = VorbisCommentBlock::parse(body);
+    VorbisCommentBlock::apply(comments, metadata);
+    ShownPictureChoice choice;
+    for (const VorbisCommentBlock::Comment& comment : comments) {
+        if (comment.key.compare(QLatin1String("METADATA_BLOCK_PICTURE"), Qt::CaseInsensitive) != 0)
+            continue;
+        const std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(QByteArray::fromBase64(comment.value.toLatin1()));
+        if (picture && choice.offer(*picture)) {
+            metadata.artworkData = picture->data;
+            metadata.artworkMimeType = picture->mimeType;
+        }
+    }
+    return metadata;
+}
+
+std::optional<AudioTagMetadata> OggCommentReader::read(const ZorvFilePath& path)
+{
+    QFile file(QFile::decodeName(path.native()));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::optional<AudioTagMetadata> metadata;
+    try {
+        OggHeaderPackets headers;
+        for (qint64 total = 0; !metadata && total < longestHeaders;) {
+            char* buffer = ogg_sync_buffer(&sync, chunkSize);
+            const qint64 count = file.read(buffer, chunkSize);
+            if (count <= 0)
+                break;
+            ogg_sync_wrote(&sync, static_cast<long>(count));
+            total += count;
+            ogg_page page;
+            for (int result; !metadata && (result = ogg_sync_pageout(&sync, &page)) != 0;) {
+                if (result < 0)
+                    throw AudioTagError::unrewritableOggStream(QStringLiteral("lost"));
+                if (headers.add(page))
+                    metadata = fromCommentBody(headers.commentBody());
+            }
+        }
+    } catch (const AudioTagError&) {
+        metadata.reset();
+    }
+    ogg_sync_clear(&sync);
+    return metadata;
+}
