@@ -80,7 +80,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
                                                   QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
                                                   AudioDACInspectorService::fallbackOutputRateHz,
-                                                  AudioDACInspectorService::fallbackOutputBitDepth, false))
+                                                  AudioDACInspectorService::fallbackOutputBitDepth, false, 1))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
     , m_toastDismissTask(m_clock)
@@ -711,7 +711,7 @@ void MusicStudioViewModel::refreshSignalPath()
         m_activeOutputDevice ? m_activeOutputDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
         m_activeOutputDevice ? m_activeOutputDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
         m_activeOutputDevice ? m_activeOutputDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_config.eqConfig.isEnabled);
+        m_config.eqConfig.isEnabled, m_engine->volume());
     if (evaluation == m_signalPath)
         return;
     m_signalPath = evaluation;

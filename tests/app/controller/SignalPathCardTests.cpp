@@ -40,7 +40,7 @@ AudioDACDevice deviceAt(double nominal, std::vector<double> supported, int bits 
 }
 
 SignalPathCard::Inputs inputsFor(const std::optional<AudioTrack>& track, const std::optional<AudioDACDevice>& device,
-                                 bool eqEnabled = false)
+                                 bool eqEnabled = false, double volume = 1)
 {
     SignalPathCard::Inputs inputs;
     inputs.track = track;
@@ -49,7 +49,7 @@ SignalPathCard::Inputs inputsFor(const std::optional<AudioTrack>& track, const s
     inputs.evaluation = SignalPathEvaluation::evaluate(
         track, device ? device->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
         device ? device->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
-        device ? device->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth, eqEnabled);
+        device ? device->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth, eqEnabled, volume);
     return inputs;
 }
 
