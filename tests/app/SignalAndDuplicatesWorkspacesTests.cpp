@@ -221,7 +221,8 @@ TEST_F(SignalAndDuplicatesWindowTest, equaliserControlsChangeTheEngineAndWriteTh
     click(QStringLiteral("eqEnabledSwitch"));
     EXPECT_TRUE(engine.eqConfiguration().isEnabled);
     EXPECT_TRUE(waitUntil([&] { return storedConfig().eqConfig.isEnabled; }, std::chrono::seconds(2)));
-    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("10-Band EQ (Flat)"));
+    // The player's 85% is named beside the equaliser: both change the samples.
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("10-Band EQ (Flat) + Volume 85%"));
 
     click(QStringLiteral("eqPreset:bassBoost"));
     const EQPreset::Gains& bassBoost = EQPreset(EQPreset::bassBoost).gainsDB();
@@ -256,7 +257,7 @@ TEST_F(SignalAndDuplicatesWindowTest, equaliserControlsChangeTheEngineAndWriteTh
 
     click(QStringLiteral("eqEnabledSwitch"));
     EXPECT_FALSE(engine.eqConfiguration().isEnabled);
-    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Volume 85%"));
     EXPECT_TRUE(waitUntil([&] { return !storedConfig().eqConfig.isEnabled; }, std::chrono::seconds(2)));
 }
 
