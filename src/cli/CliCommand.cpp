@@ -17,3 +17,13 @@ void parseCommandArguments(const CliCommand& command, QCommandLineParser& parser
     if (!parser.parse(QStringList{QStringLiteral("zorvmusic-cli")} + arguments))
         throw CliUsageError{parser.errorText()};
 }
+
+double numberOptionValue(const QCommandLineParser& parser, const QCommandLineOption& option, double low, double high)
+{
+    bool ok = false;
+    const double value = parser.value(option).toDouble(&ok);
+    // Written so that NaN, which compares false with everything, is refused too.
+    if (!ok || !(value >= low && value <= high))
+        throw CliUsageError{QStringLiteral("--%1 needs a number from %2 to %3.").arg(option.names().first()).arg(low).arg(high)};
+    return value;
+}

@@ -37,6 +37,10 @@ struct CliCommand {
     QString usageLine() const;
 };
 
+// The value of a numeric option, low…high inclusive; throws CliUsageError ("--volume needs a number from
+// 0 to 1.") for anything else, NaN included.
+double numberOptionValue(const QCommandLineParser& parser, const QCommandLineOption& option, double low, double high);
+
 // Parses `arguments` (the words after the command's own) with the command's options; throws
 // CliUsageError for unknown options and missing values. Positional arguments stay in the parser.
 void parseCommandArguments(const CliCommand& command, QCommandLineParser& parser, const QStringList& arguments);

@@ -15,6 +15,9 @@ const QCommandLineOption deviceOption(QStringLiteral("device"),
                                       QStringLiteral("The output to judge (default: the default output)."),
                                       QStringLiteral("UID"));
 const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Judge with the equaliser on."));
+const QCommandLineOption volumeOption(QStringLiteral("volume"),
+    QStringLiteral("Judge at the player's volume 0…1 (default 1, as `play`: below 1 every sample is scaled)."),
+    QStringLiteral("V"), QStringLiteral("1"));
 
 // Space between the table's columns.
 constexpr int columnGap = 2;
@@ -180,21 +183,24 @@ AudioTrack trackFromFile(const QString& argument)
 
 void signalPath(const QCommandLineParser& parser, CliStreams streams)
 {
-    const AudioTrack track = trackFromFile(arguments(parser, 1).first());
+    const QString file = arguments(parser, 1).first();
+    const double volume = numberOptionValue(parser, volumeOption, 0, 1);
+    const AudioTrack track = trackFromFile(file);
     const AudioDACInspectorService inspector;
     std::optional<AudioDACDevice> device;
     if (parser.isSet(deviceOption))
         device = outputNamed(inspector, parser.value(deviceOption));
-    const SignalPathEvaluation evaluation = inspector.evaluateSignalPath(track, parser.isSet(eqOption), device);
+    const SignalPathEvaluation evaluation = inspector.evaluateSignalPath(track, parser.isSet(eqOption), volume, device);
+    const ZorvLanguage language = ZorvLanguage::current();
 
     ZorvJsonWriter json;
     json.beginObject();
     json.key("state");
     json.value(QStringView(evaluation.state.rawValue()));
     json.key("badge");
-    json.value(QStringView(evaluation.state.badgeLabel(ZorvLanguage::current(), inspector.soundServer())));
+    json.value(QStringView(evaluation.badgeLabel(language, inspector.soundServer())));
     json.key("pill");
-    json.value(QStringView(evaluation.compactPillText()));
+    json.value(QStringView(evaluation.pillText(language)));
     json.key("sourceRateHz");
     json.value(evaluation.sourceRateHz);
     json.key("sourceBitDepth");
@@ -207,6 +213,8 @@ void signalPath(const QCommandLineParser& parser, CliStreams streams)
     json.value(QStringView(evaluation.dacName));
     json.key("eqEnabled");
     json.value(evaluation.eqEnabled);
+    json.key("volume");
+    json.value(evaluation.volume);
     json.endObject();
     streams.out << QString::fromUtf8(json.bytes()) << '\n';
 }
@@ -250,11 +258,12 @@ CliCommand signalPathCommand()
 {
     return {
         {QStringLiteral("signal-path")},
-        QStringLiteral("FILE [--device UID] [--eq]"),
+        QStringLiteral("FILE [--device UID] [--eq] [--volume V]"),
         QStringLiteral("Judge the signal path of FILE to an output (bit-perfect, resampled, equalised, lossy) as JSON."),
         [](QCommandLineParser& parser) {
             parser.addOption(deviceOption);
             parser.addOption(eqOption);
+            parser.addOption(volumeOption);
         },
         signalPath,
     };

@@ -37,15 +37,6 @@ const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("St
 const QCommandLineOption volumeOption(QStringLiteral("volume"),
     QStringLiteral("Volume 0…1 (default 1: the samples reach the server unchanged)."), QStringLiteral("V"), QStringLiteral("1"));
 
-double numberOption(const QCommandLineParser& parser, const QCommandLineOption& option, double low, double high)
-{
-    bool ok = false;
-    const double value = parser.value(option).toDouble(&ok);
-    if (!ok || value < low || value > high)
-        throw CliUsageError {QStringLiteral("--%1 needs a number from %2 to %3.").arg(option.names().first()).arg(low).arg(high)};
-    return value;
-}
-
 std::optional<EQConfiguration> equaliserFrom(const QCommandLineParser& parser)
 {
     if (!parser.isSet(eqOption) && !parser.isSet(preampOption))
@@ -57,7 +48,7 @@ std::optional<EQConfiguration> equaliserFrom(const QCommandLineParser& parser)
             throw CliUsageError {QStringLiteral("Unknown equaliser preset “%1”.").arg(parser.value(eqOption))};
         configuration.apply(*preset);
     }
-    const double preamp = parser.isSet(preampOption) ? numberOption(parser, preampOption, -12, 12) : 0;
+    const double preamp = parser.isSet(preampOption) ? numberOptionValue(parser, preampOption, -12, 12) : 0;
     return EQConfiguration(true, configuration.preset, configuration.bandsDB, static_cast<float>(preamp));
 }
 
@@ -124,8 +115,8 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
         throw CliUsageError {QStringLiteral("No file given.")};
-    const double volume = numberOption(parser, volumeOption, 0, 1);
-    const double start = numberOption(parser, startOption, 0, 1e9);
+    const double volume = numberOptionValue(parser, volumeOption, 0, 1);
+    const double start = numberOptionValue(parser, startOption, 0, 1e9);
     const std::optional<EQConfiguration> equaliser = equaliserFrom(parser);
 
     QString warning;

@@ -221,7 +221,8 @@ TEST_F(SignalAndDuplicatesWindowTest, equaliserControlsChangeTheEngineAndWriteTh
     click(QStringLiteral("eqEnabledSwitch"));
     EXPECT_TRUE(engine.eqConfiguration().isEnabled);
     EXPECT_TRUE(waitUntil([&] { return storedConfig().eqConfig.isEnabled; }, std::chrono::seconds(2)));
-    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("10-Band EQ (Flat)"));
+    // The player's 85% is named beside the equaliser: both change the samples.
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("10-Band EQ (Flat) + Volume 85%"));
 
     click(QStringLiteral("eqPreset:bassBoost"));
     const EQPreset::Gains& bassBoost = EQPreset(EQPreset::bassBoost).gainsDB();
@@ -256,7 +257,7 @@ TEST_F(SignalAndDuplicatesWindowTest, equaliserControlsChangeTheEngineAndWriteTh
 
     click(QStringLiteral("eqEnabledSwitch"));
     EXPECT_FALSE(engine.eqConfiguration().isEnabled);
-    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Volume 85%"));
     EXPECT_TRUE(waitUntil([&] { return !storedConfig().eqConfig.isEnabled; }, std::chrono::seconds(2)));
 }
 
@@ -347,6 +348,38 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     click(QStringLiteral("rateMatchButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().toastIsError(); }, std::chrono::seconds(5)));
     EXPECT_EQ(studio().toastMessage(), QStringLiteral("DAC refused sample rate change."));
+}
+
+// The player's volume scales every sample: at its 85% a hi-res file on an output at its own rate is not
+// bit-perfect, and the pill, the badge and the processing stage say so; one click puts it at 100%.
+TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneClickMakesThePathBitPerfect)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_hires96"));
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
+    ASSERT_FLOAT_EQ(studio().config().volume, 0.85f);
+    studio().playTrack(trackTitled("Cascade"), studio().tracks());
+    settle();
+    const QString formatAndOutput = studio().signalPath().compactPillText();
+    ASSERT_TRUE(formatAndOutput.startsWith(QStringLiteral("96 kHz / "))) << formatAndOutput.toStdString();
+
+    EXPECT_EQ(textOf(QStringLiteral("signalPathText")), QStringLiteral("Volume 85% · not bit-perfect")) << "the transport bar's pill";
+    EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Volume 85% · not bit-perfect"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Volume 85%"));
+    EXPECT_EQ(textOf(QStringLiteral("volumeNoteText")), studio().volumeNoteText());
+    EXPECT_TRUE(textOf(QStringLiteral("volumeNoteText")).contains(QStringLiteral("system's volume control")));
+    expectEveryButtonNamed();
+    screenshot(QStringLiteral("signal-path-volume-85.png"));
+
+    click(QStringLiteral("unityVolumeButton"));
+    EXPECT_EQ(studio().playbackEngine().volume(), 1.0f);
+    EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Bit-Perfect Rate Match"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathText")), formatAndOutput);
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    EXPECT_EQ(item(QStringLiteral("volumeStageNotice")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return storedConfig().volume == 1.0f; }, std::chrono::seconds(2)));
+    screenshot(QStringLiteral("signal-path-volume-100.png"));
 }
 
 // ---- the duplicate finder ----

@@ -156,6 +156,15 @@ TEST_F(DevicesCommandTest, refusalsSayWhyAndChangeNothing)
         {{QStringLiteral("signal-path"), m_home.filePath(QStringLiteral("missing.flac"))}, 1, "does not exist"},
         {{QStringLiteral("signal-path"), flac, QStringLiteral("--device"), QStringLiteral("nope")}, 1,
          "No output device named “nope”."},
+        {{QStringLiteral("signal-path"), flac, QStringLiteral("--volume"), QStringLiteral("1.5")}, 2,
+         "--volume needs a number from 0 to 1."},
+        {{QStringLiteral("signal-path"), flac, QStringLiteral("--volume"), QStringLiteral("-0.1")}, 2,
+         "--volume needs a number from 0 to 1."},
+        {{QStringLiteral("signal-path"), flac, QStringLiteral("--volume"), QStringLiteral("loud")}, 2,
+         "--volume needs a number from 0 to 1."},
+        {{QStringLiteral("signal-path"), flac, QStringLiteral("--volume"), QStringLiteral("nan")}, 2,
+         "--volume needs a number from 0 to 1."},
+        {{QStringLiteral("signal-path"), flac, QStringLiteral("--volume")}, 2, "Missing value after '--volume'."},
     };
     for (const auto& c : cases) {
         const ExternalToolRun run = runCli(c.arguments);
@@ -186,6 +195,17 @@ TEST_F(DevicesCommandTest, signalPathJudgesTheFileOnTheChosenOutput)
          "44.1 kHz / 16-bit → Test 48 kHz"},
         {{mp3, QStringLiteral("--device"), QStringLiteral("test_cd44")}, "lossySource", "Lossy Stream",
          "44.1 kHz / 16-bit → Test CD 44.1 kHz"},
+        // The player's volume scales every sample: a matched rate is then not bit-perfect, and the
+        // badge and the pill name the volume.
+        {{flac96, QStringLiteral("--device"), QStringLiteral("test_hires96"), QStringLiteral("--volume"), QStringLiteral("1")},
+         "bitPerfectMatch", "Bit-Perfect Rate Match", "96 kHz / 24-bit → Test HiRes 96 kHz"},
+        {{flac96, QStringLiteral("--device"), QStringLiteral("test_hires96"), QStringLiteral("--volume"), QStringLiteral("0.85")},
+         "dspActiveMatch", "Volume 85% · not bit-perfect", "Volume 85% · not bit-perfect"},
+        {{flac96, QStringLiteral("--device"), QStringLiteral("test_hires96"), QStringLiteral("--eq"), QStringLiteral("--volume"),
+          QStringLiteral("0.85")},
+         "dspActiveMatch", "Rate Matched + 10-Band EQ + Volume 85%", "96 kHz / 24-bit → Test HiRes 96 kHz"},
+        {{wav44, QStringLiteral("--device"), QStringLiteral("test_dvd48"), QStringLiteral("--volume"), QStringLiteral("0.5")},
+         "upsampling", "PulseAudio Upsampling + Volume 50%", "44.1 kHz / 16-bit → Test 48 kHz"},
     };
     for (const auto& c : cases) {
         const QJsonObject verdict = signalPath(c.arguments);
@@ -202,7 +222,12 @@ TEST_F(DevicesCommandTest, signalPathJudgesTheFileOnTheChosenOutput)
                                   {QStringLiteral("dacRateHz"), 48000},
                                   {QStringLiteral("dacBitDepth"), 32},
                                   {QStringLiteral("dacName"), QStringLiteral("Test 48 kHz")},
-                                  {QStringLiteral("eqEnabled"), false}}));
+                                  {QStringLiteral("eqEnabled"), false},
+                                  {QStringLiteral("volume"), 1}}));
+    const QJsonObject scaled = signalPath({wav44, QStringLiteral("--device"), QStringLiteral("test_cd44"), QStringLiteral("--volume"),
+                                           QStringLiteral("0.85")});
+    EXPECT_EQ(scaled.value(QStringLiteral("volume")).toDouble(), 0.85);
+    EXPECT_EQ(scaled.value(QStringLiteral("state")).toString(), QStringLiteral("dspActiveMatch"));
 }
 
 TEST_F(DevicesCommandTest, signalPathBadgeFollowsTheInterfaceLanguage)
@@ -212,6 +237,10 @@ TEST_F(DevicesCommandTest, signalPathBadgeFollowsTheInterfaceLanguage)
     const QJsonObject verdict = signalPath({wav44, QStringLiteral("--device"), QStringLiteral("test_hires96")});
     EXPECT_EQ(verdict.value(QStringLiteral("badge")).toString(), QStringLiteral("PulseAudio Yukarı Örnekleme"));
     EXPECT_EQ(verdict.value(QStringLiteral("pill")).toString(), QStringLiteral("44.1 kHz / 16-bit → Test HiRes 96 kHz"));
+    const QJsonObject scaled = signalPath({wav44, QStringLiteral("--device"), QStringLiteral("test_cd44"), QStringLiteral("--volume"),
+                                           QStringLiteral("0.85")});
+    EXPECT_EQ(scaled.value(QStringLiteral("badge")).toString(), QStringLiteral("Ses %85 · bit-perfect değil"));
+    EXPECT_EQ(scaled.value(QStringLiteral("pill")).toString(), QStringLiteral("Ses %85 · bit-perfect değil"));
 }
 
 TEST_F(DevicesCommandTest, withoutASoundServer)

@@ -112,6 +112,7 @@ TEST_F(PlayCommandTest, usageMistakesExitWithTwo)
     const QList<QStringList> cases = {
         {QStringLiteral("play")},
         {QStringLiteral("play"), QStringLiteral("--volume"), QStringLiteral("1.5"), a},
+        {QStringLiteral("play"), QStringLiteral("--volume"), QStringLiteral("nan"), a},
         {QStringLiteral("play"), QStringLiteral("--eq"), QStringLiteral("loudest"), a},
         {QStringLiteral("play"), QStringLiteral("--preamp"), QStringLiteral("20"), a},
         {QStringLiteral("play"), QStringLiteral("--start"), QStringLiteral("soon"), a},

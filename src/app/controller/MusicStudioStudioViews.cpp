@@ -5,6 +5,8 @@
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "kit/format/ZorvByteFormatter.h"
 
+#include <utility>
+
 void MusicStudioViewModel::wireStudioViews()
 {
     const auto showDevices = [this] { m_outputDeviceList.setDevices(m_outputDevices, m_activeOutputDevice); };
@@ -37,8 +39,14 @@ void MusicStudioViewModel::updateSignalPathCard()
     m_signalPathStages.setStages(card.stages);
     if (card == m_signalPathCard)
         return;
-    m_signalPathCard = card;
+    const SignalPathCard before = std::exchange(m_signalPathCard, card);
     Q_EMIT signalPathCardChanged();
+    if (card.offersUnityVolume != before.offersUnityVolume)
+        Q_EMIT offersUnityVolumeChanged();
+    if (card.unityVolumeText != before.unityVolumeText)
+        Q_EMIT unityVolumeTextChanged();
+    if (card.volumeNoteText != before.volumeNoteText)
+        Q_EMIT volumeNoteTextChanged();
 }
 
 void MusicStudioViewModel::setSoundServer(SoundServerKind soundServer)

@@ -166,13 +166,18 @@ void MusicStudioViewModel::seek(double seconds)
 void MusicStudioViewModel::setVolumeRealtime(float volume)
 {
     m_engine->setVolume(std::clamp(volume, 0.0f, 1.0f));
+    refreshSignalPath();
 }
 
 void MusicStudioViewModel::setVolume(float volume)
 {
     const float clamped = std::clamp(volume, 0.0f, 1.0f);
     m_engine->setVolume(clamped);
-    if (std::abs(clamped - m_config.volume) >= volumeStoreStep) {
+    refreshSignalPath();
+    // The ends are kept exactly however near the stored volume is: at 1 the samples are left alone,
+    // and the next start must not bring back a 0.999 that scales them.
+    const bool atAnEnd = clamped == 0.0f || clamped == 1.0f;
+    if (std::abs(clamped - m_config.volume) >= volumeStoreStep || (atAnEnd && clamped != m_config.volume)) {
         MusicAppConfig changed = m_config;
         changed.volume = clamped;
         setConfig(std::move(changed));

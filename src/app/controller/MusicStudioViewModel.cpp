@@ -80,7 +80,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
                                                   QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
                                                   AudioDACInspectorService::fallbackOutputRateHz,
-                                                  AudioDACInspectorService::fallbackOutputBitDepth, false))
+                                                  AudioDACInspectorService::fallbackOutputBitDepth, false, 1))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
     , m_toastDismissTask(m_clock)
@@ -91,6 +91,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
     m_lowPriorityWorkers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.lowPriorityWorkers"));
     m_libraryCountsText = ::libraryCountsText(0, 0, m_language);
+    m_signalPathText = m_signalPath.pillText(m_language);
     m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
 
     m_config = m_store.loadConfig();
@@ -519,6 +520,7 @@ void MusicStudioViewModel::applyConfigToEngine()
     m_engine->setGaplessEnabled(m_config.gaplessEnabled);
     m_engine->setVolume(m_config.volume);
     m_engine->setEQConfiguration(m_config.eqConfig);
+    refreshSignalPath(); // the volume is a stage of the path
 }
 
 // ---- toasts, language, surfaces, termination ----
@@ -562,6 +564,7 @@ void MusicStudioViewModel::setLanguage(ZorvLanguage language)
         m_language = language;
         Q_EMIT languageChanged();
         updateCountsText();
+        updateSignalPathText();
     }
     ZorvLanguage::setCurrent(language);
     publishLiveTile(true);
@@ -711,11 +714,21 @@ void MusicStudioViewModel::refreshSignalPath()
         m_activeOutputDevice ? m_activeOutputDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
         m_activeOutputDevice ? m_activeOutputDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
         m_activeOutputDevice ? m_activeOutputDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_config.eqConfig.isEnabled);
+        m_config.eqConfig.isEnabled, m_engine->volume());
     if (evaluation == m_signalPath)
         return;
     m_signalPath = evaluation;
     Q_EMIT signalPathChanged();
+    updateSignalPathText();
+}
+
+void MusicStudioViewModel::updateSignalPathText()
+{
+    QString text = m_signalPath.pillText(m_language);
+    if (text == m_signalPathText)
+        return;
+    m_signalPathText = std::move(text);
+    Q_EMIT signalPathTextChanged();
 }
 
 QString MusicStudioViewModel::signalPathStateName() const

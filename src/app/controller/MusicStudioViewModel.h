@@ -139,7 +139,9 @@ class MusicStudioViewModel : public QObject {
 
     Q_PROPERTY(QString activeOutputDeviceName READ activeOutputDeviceName NOTIFY activeOutputDeviceChanged)
     Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
-    Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathChanged)
+    // The pill's text: the format and the output, or the volume when it alone keeps the path from
+    // being bit-perfect ("Volume 85% · not bit-perfect"), in the controller's language.
+    Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathTextChanged)
 
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
@@ -268,7 +270,7 @@ public:
     QString activeOutputDeviceName() const { return m_activeOutputDevice ? m_activeOutputDevice->name : QString(); }
     const SignalPathEvaluation& signalPath() const { return m_signalPath; }
     QString signalPathStateName() const;
-    QString signalPathText() const { return m_signalPath.compactPillText(); }
+    const QString& signalPathText() const { return m_signalPathText; }
 
     bool isProcessingTags() const { return m_isProcessingTags; }
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
@@ -388,6 +390,11 @@ public:
     Q_PROPERTY(QString signalPathBadgeText READ signalPathBadgeText NOTIFY signalPathCardChanged)
     Q_PROPERTY(bool offersRateMatch READ offersRateMatch NOTIFY signalPathCardChanged)
     Q_PROPERTY(QString rateMatchText READ rateMatchText NOTIFY signalPathCardChanged)
+    // The player's volume scales the samples: the card offers "Set volume to 100%" with a line on
+    // where to turn a bit-perfect stream down instead.
+    Q_PROPERTY(bool offersUnityVolume READ offersUnityVolume NOTIFY offersUnityVolumeChanged)
+    Q_PROPERTY(QString unityVolumeText READ unityVolumeText NOTIFY unityVolumeTextChanged)
+    Q_PROPERTY(QString volumeNoteText READ volumeNoteText NOTIFY volumeNoteTextChanged)
     // "PulseAudio" or "PipeWire": the sound server the devices were last listed from.
     Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
     Q_PROPERTY(EQPresetListModel* eqPresets READ eqPresets CONSTANT)
@@ -407,6 +414,9 @@ public:
     QString signalPathBadgeText() const { return m_signalPathCard.badgeText; }
     bool offersRateMatch() const { return m_signalPathCard.offersRateMatch; }
     QString rateMatchText() const { return m_signalPathCard.rateMatchText; }
+    bool offersUnityVolume() const { return m_signalPathCard.offersUnityVolume; }
+    QString unityVolumeText() const { return m_signalPathCard.unityVolumeText; }
+    QString volumeNoteText() const { return m_signalPathCard.volumeNoteText; }
     QString soundServerName() const { return m_soundServer.displayName(); }
     EQPresetListModel* eqPresets() { return &m_eqPresets; }
     EQBandListModel* eqBandList() { return &m_eqBandList; }
@@ -426,6 +436,9 @@ public:
 
 Q_SIGNALS:
     void signalPathCardChanged();
+    void offersUnityVolumeChanged();
+    void unityVolumeTextChanged();
+    void volumeNoteTextChanged();
     void soundServerChanged();
 
 private:
@@ -561,6 +574,7 @@ Q_SIGNALS:
     void outputDevicesChanged();
     void activeOutputDeviceChanged();
     void signalPathChanged();
+    void signalPathTextChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
     void isScanningDuplicatesChanged();
@@ -592,6 +606,7 @@ private:
     void setConfig(MusicAppConfig config);
     MusicLibrarySnapshot snapshotNow() const;
     void updateCountsText();
+    void updateSignalPathText();
     void setLibraryStatusText(const QString& text);
     void setScanning(bool scanning, const QString& statusText);
     void setScanStatusText(const QString& text);
@@ -679,6 +694,7 @@ private:
     std::vector<AudioDACDevice> m_outputDevices;
     std::optional<AudioDACDevice> m_activeOutputDevice;
     SignalPathEvaluation m_signalPath;
+    QString m_signalPathText;
     bool m_isScanning = false;
     QString m_scanStatusText;
     bool m_isProcessingTags = false;

@@ -28,9 +28,18 @@ SignalPathStage sourceStage(const SignalPathCard::Inputs& in)
 SignalPathStage processingStage(const SignalPathCard::Inputs& in)
 {
     SignalPathStage stage {QStringLiteral("2. DSP ENGINE"), {}, {}, true};
-    stage.title = in.eq.isEnabled
-        ? QStringLiteral("10-Band EQ (%1)").arg(in.eq.preset.localizedName(in.language))
-        : zorvText(QStringLiteral("Direct Bypass (Bit-Clean)"), QStringLiteral("Doğrudan Geçiş (Bypass)"), {}, in.language);
+    const bool scaled = in.evaluation.volumeScalesSamples();
+    const QString volume = in.evaluation.volumeStageText(in.language);
+    if (in.eq.isEnabled) {
+        stage.title = QStringLiteral("10-Band EQ (%1)").arg(in.eq.preset.localizedName(in.language));
+        if (scaled)
+            stage.title += QStringLiteral(" + ") + volume;
+    } else {
+        // Not "bit-clean" while the volume scales every sample: the stage is the volume then.
+        stage.title = scaled ? volume
+                             : zorvText(QStringLiteral("Direct Bypass (Bit-Clean)"), QStringLiteral("Doğrudan Geçiş (Bypass)"), {},
+                                        in.language);
+    }
     stage.subtitle = in.gaplessEnabled
         ? zorvText(QStringLiteral("Gapless Pre-Scheduled · 32-Band FFT"), QStringLiteral("Kesintisiz Oynatma · 32-Bant FFT"), {},
                    in.language)
@@ -57,11 +66,21 @@ SignalPathStage outputStage(const SignalPathCard::Inputs& in)
 SignalPathCard SignalPathCard::make(const Inputs& inputs)
 {
     SignalPathCard card;
-    card.badgeText = inputs.evaluation.state.badgeLabel(inputs.language, inputs.soundServer);
+    card.badgeText = inputs.evaluation.badgeLabel(inputs.language, inputs.soundServer);
     card.offersRateMatch = canMatchRate(inputs.track, inputs.activeDevice);
     if (card.offersRateMatch) {
         const QString rate = inputs.track->sampleRateKHzText();
         card.rateMatchText = zorvText(QStringLiteral("Match DAC to %1"), QStringLiteral("DAC'ı %1 Yap"), {}, inputs.language).arg(rate);
+    }
+    card.offersUnityVolume = inputs.evaluation.volumeScalesSamples();
+    if (card.offersUnityVolume) {
+        card.unityVolumeText = zorvText(QStringLiteral("Set volume to 100%"), QStringLiteral("Sesi %100 yap"), {}, inputs.language);
+        card.volumeNoteText = zorvText(
+            QStringLiteral("The player's volume changes every sample. For a bit-perfect stream leave it at 100% and turn "
+                           "the sound down with the system's volume control."),
+            QStringLiteral("Oynatıcının ses düzeyi her örneği değiştirir. Bit-perfect akış için %100'de bırakın; sesi "
+                           "sistemin ses denetiminden kısın."),
+            {}, inputs.language);
     }
     card.stages = {sourceStage(inputs), processingStage(inputs), outputStage(inputs)};
     return card;

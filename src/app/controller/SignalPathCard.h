@@ -12,7 +12,7 @@
 #include <array>
 #include <optional>
 
-// One box of the signal path's stage row: the file, the equaliser, the output.
+// One box of the signal path's stage row: the file, the equaliser and the player's volume, the output.
 struct SignalPathStage {
     QString stepLabel;
     QString title;
@@ -23,7 +23,7 @@ struct SignalPathStage {
 };
 
 // What the device studio's signal-path card shows, worked out from the controller's state: the
-// verdict's badge, the rate-match button and the three stages. A plain value; two are equal when all
+// verdict's badge, the rate-match button, the volume's own offer and the three stages. A plain value; two are equal when all
 // fields are, so the controller can tell the views only about real changes.
 struct SignalPathCard {
     // What the card is drawn from.
@@ -40,6 +40,11 @@ struct SignalPathCard {
     QString badgeText;
     bool offersRateMatch = false;
     QString rateMatchText; // empty when the button is not offered
+    // The player's volume scales the samples: "Set volume to 100%" is offered beside the stages, with
+    // a line saying the system's volume control is where a bit-perfect stream is turned down.
+    bool offersUnityVolume = false;
+    QString unityVolumeText; // both empty when not offered
+    QString volumeNoteText;
     std::array<SignalPathStage, 3> stages;
 
     bool operator==(const SignalPathCard&) const = default;

@@ -64,6 +64,7 @@ MenuBarMusicController::MenuBarMusicController(MusicStudioViewModel& viewModel, 
     connect(&m_viewModel, &MusicStudioViewModel::playbackStateChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::currentTrackChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::languageChanged, this, &MenuBarMusicController::renderStatusItem);
+    connect(&m_viewModel, &MusicStudioViewModel::signalPathChanged, this, &MenuBarMusicController::renderStatusItem);
     renderStatusItem();
     m_trayIcon->show();
 }
@@ -73,13 +74,17 @@ MenuBarMusicController::~MenuBarMusicController()
     tearDown();
 }
 
-QString MenuBarMusicController::statusToolTip(const std::optional<AudioTrack>& track, ZorvLanguage language)
+QString MenuBarMusicController::statusToolTip(const std::optional<AudioTrack>& track, const SignalPathEvaluation& signalPath,
+                                             ZorvLanguage language)
 {
     const QString brand = QStringLiteral("ZorvMusic · ");
     if (!track)
         return brand + zorvText(QStringLiteral("Click to open Mini Player"), QStringLiteral("Mini Oynatıcıyı açmak için tıklayın"), {}, language);
-    return brand + track->title + QStringLiteral(" — ") + track->displayArtist() + QStringLiteral(" (")
+    QString toolTip = brand + track->title + QStringLiteral(" — ") + track->displayArtist() + QStringLiteral(" (")
         + track->compactSpecBadge() + QLatin1Char(')');
+    if (signalPath.volumeKeepsFromBitPerfect())
+        toolTip += QStringLiteral(" · ") + signalPath.volumeWarningText(language);
+    return toolTip;
 }
 
 void MenuBarMusicController::renderStatusItem()
@@ -92,7 +97,7 @@ void MenuBarMusicController::renderStatusItem()
         m_trayIcon->setIcon(QIcon(iconPath));
         m_trayIcon->setProperty("iconPath", iconPath);
     }
-    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.language());
+    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.signalPath(), m_viewModel.language());
     if (m_trayIcon->toolTip() != toolTip)
         m_trayIcon->setToolTip(toolTip);
     retitleContextMenu();

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AudioTrack;
+struct SignalPathEvaluation;
 class MusicStudioViewModel;
 class QAction;
 class QMenu;
@@ -38,8 +39,10 @@ public:
     MenuBarMusicController(MusicStudioViewModel& viewModel, QQmlEngine& engine, Actions actions, QObject* parent = nullptr);
     ~MenuBarMusicController() override;
 
-    // The tooltip for `track` ("ZorvMusic · …"), in `language`.
-    static QString statusToolTip(const std::optional<AudioTrack>& track, ZorvLanguage language);
+    // The tooltip for `track` ("ZorvMusic · …"), in `language`; it ends in the signal path's volume
+    // warning when the player's volume alone keeps the track from playing bit-perfect.
+    static QString statusToolTip(const std::optional<AudioTrack>& track, const SignalPathEvaluation& signalPath,
+                                 ZorvLanguage language);
 
     void togglePopover();
     void showPopover();

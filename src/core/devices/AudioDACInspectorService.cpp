@@ -168,15 +168,16 @@ SoundServerKind AudioDACInspectorService::soundServer() const
 }
 
 SignalPathEvaluation AudioDACInspectorService::evaluateSignalPath(const std::optional<AudioTrack>& track,
-                                                                  bool eqEnabled,
+                                                                  bool eqEnabled, double volume,
                                                                   const std::optional<AudioDACDevice>& outputDevice) const
 {
     const std::optional<AudioDACDevice> device = outputDevice ? outputDevice : activeDefaultOutputDevice();
     if (!device) {
         return SignalPathEvaluation::evaluate(track, QString::fromLatin1(fallbackOutputName), fallbackOutputRateHz,
-                                              fallbackOutputBitDepth, eqEnabled);
+                                              fallbackOutputBitDepth, eqEnabled, volume);
     }
-    return SignalPathEvaluation::evaluate(track, device->name, device->nominalSampleRate, device->bitDepth, eqEnabled);
+    return SignalPathEvaluation::evaluate(track, device->name, device->nominalSampleRate, device->bitDepth, eqEnabled,
+                                          volume);
 }
 
 std::vector<double> AudioDACInspectorService::supportedSampleRates(const std::vector<SampleRateRange>& ranges,

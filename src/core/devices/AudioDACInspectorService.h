@@ -67,8 +67,8 @@ public:
     SoundServerKind soundServer() const;
 
     // SignalPathEvaluation::evaluate on `outputDevice`, else the active default device, else the
-    // fallback output.
-    SignalPathEvaluation evaluateSignalPath(const std::optional<AudioTrack>& track, bool eqEnabled,
+    // fallback output, with the player's `volume`.
+    SignalPathEvaluation evaluateSignalPath(const std::optional<AudioTrack>& track, bool eqEnabled, double volume,
                                             const std::optional<AudioDACDevice>& outputDevice) const;
 
     // The listed rates for what a device offers: single rates as they are, and for a span every

@@ -1,5 +1,8 @@
 #include "core/devices/SignalPathEvaluation.h"
 
+#include "kit/text/ZorvText.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,24 +13,26 @@ constexpr double hzPerKHz = 1000;
 // A track that does not know its depth is shown as CD quality.
 constexpr int assumedBitDepth = 16;
 
-SignalPathMatchState verdict(const AudioTrack& track, double dacSampleRateHz, bool eqEnabled)
+SignalPathMatchState verdict(const AudioTrack& track, double dacSampleRateHz, bool changesSamples)
 {
     if (!track.codec.isLossless())
         return SignalPathMatchState::lossySource;
     const double difference = dacSampleRateHz - track.sampleRate;
     if (std::abs(difference) < SignalPathEvaluation::rateMatchToleranceHz)
-        return eqEnabled ? SignalPathMatchState::dspActiveMatch : SignalPathMatchState::bitPerfectMatch;
+        return changesSamples ? SignalPathMatchState::dspActiveMatch : SignalPathMatchState::bitPerfectMatch;
     return difference > 0 ? SignalPathMatchState::upsampling : SignalPathMatchState::downsampling;
 }
 
 } // namespace
 
 SignalPathEvaluation SignalPathEvaluation::evaluate(const std::optional<AudioTrack>& track, const QString& dacName,
-                                                    double dacSampleRateHz, int dacBitDepth, bool eqEnabled)
+                                                    double dacSampleRateHz, int dacBitDepth, bool eqEnabled,
+                                                    double volume)
 {
     SignalPathEvaluation evaluation;
+    evaluation.volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
     if (track) {
-        evaluation.state = verdict(*track, dacSampleRateHz, eqEnabled);
+        evaluation.state = verdict(*track, dacSampleRateHz, eqEnabled || evaluation.volumeScalesSamples());
         evaluation.sourceRateHz = track->sampleRate;
         evaluation.sourceBitDepth = track->bitDepth;
     }
@@ -53,4 +58,45 @@ QString SignalPathEvaluation::compactPillText() const
         return dacName.isEmpty() ? QStringLiteral("No Output") : dacName;
     const int bits = sourceBitDepth < 1 ? assumedBitDepth : sourceBitDepth;
     return QStringLiteral("%1 / %2-bit \u2192 %3").arg(formatKHz(sourceRateHz)).arg(bits).arg(dacName);
+}
+
+int SignalPathEvaluation::volumePercent() const
+{
+    const int percent = static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100));
+    // Rounding must not show a scaling volume as the one that leaves the samples alone.
+    return volumeScalesSamples() ? std::min(percent, 99) : percent;
+}
+
+bool SignalPathEvaluation::volumeKeepsFromBitPerfect() const
+{
+    return volumeScalesSamples() && !eqEnabled && state == SignalPathMatchState::dspActiveMatch;
+}
+
+QString SignalPathEvaluation::volumeStageText(ZorvLanguage language) const
+{
+    return zorvText(QStringLiteral("Volume %1%"), QStringLiteral("Ses %%1"), {}, language).arg(volumePercent());
+}
+
+QString SignalPathEvaluation::volumeWarningText(ZorvLanguage language) const
+{
+    return zorvText(QStringLiteral("Volume %1% · not bit-perfect"), QStringLiteral("Ses %%1 · bit-perfect değil"), {}, language)
+        .arg(volumePercent());
+}
+
+QString SignalPathEvaluation::badgeLabel(ZorvLanguage language, SoundServerKind soundServer) const
+{
+    if (volumeKeepsFromBitPerfect())
+        return volumeWarningText(language);
+    const QString stateBadge = state.badgeLabel(language, soundServer);
+    // Verdicts that already say the samples change name the volume beside their own stage; idle and
+    // lossy verdicts stay as they are.
+    const bool namesVolume = volumeScalesSamples()
+        && (state == SignalPathMatchState::dspActiveMatch || state == SignalPathMatchState::upsampling
+            || state == SignalPathMatchState::downsampling);
+    return namesVolume ? stateBadge + QStringLiteral(" + ") + volumeStageText(language) : stateBadge;
+}
+
+QString SignalPathEvaluation::pillText(ZorvLanguage language) const
+{
+    return volumeKeepsFromBitPerfect() ? volumeWarningText(language) : compactPillText();
 }

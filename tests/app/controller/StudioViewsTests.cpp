@@ -5,6 +5,7 @@
 
 #include "app/models/DuplicateTrackListModel.h"
 #include "core/duplicates/DuplicateTrackGroup.h"
+#include "core/playback/MusicPlaybackEngine.h"
 #include "kit/format/ZorvByteFormatter.h"
 
 #include <QSignalSpy>
@@ -127,13 +128,14 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     const SignalPathStageListModel& stages = *studio.signalPathStages();
     ASSERT_EQ(stages.rowCount(), 3);
     EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("No active stream"));
-    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    // The player starts at 85%, which scales every sample: the processing stage is the volume.
+    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Volume 85%"));
     EXPECT_EQ(valueOf(stages, 2, "title").toString(), QStringLiteral("System Output"));
     EXPECT_FALSE(valueOf(stages, 2, "isActive").toBool());
 
     QSignalSpy stageChanges(studio.signalPathStages(), &QAbstractItemModel::dataChanged);
     studio.setEQEnabled(true);
-    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("10-Band EQ (Flat)"));
+    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("10-Band EQ (Flat) + Volume 85%"));
     ASSERT_EQ(stageChanges.size(), 1) << "only the equaliser's stage changed";
     EXPECT_EQ(stageChanges.first().first().value<QModelIndex>().row(), 1);
 
@@ -147,6 +149,61 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     studio.selectOutputDevice(0);
     m_clock.advance(1.0);
     EXPECT_FALSE(studio.hasToast() && studio.toastIsError());
+}
+
+// The player's volume below 100% scales every sample, so a rate-matched lossless track is not
+// bit-perfect until the volume is back at exactly 100%. No sound server here: the fallback output runs
+// at 48 kHz, the rate of the track.
+TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPercent)
+{
+    makeWav(QStringLiteral("matched.flac"), 1.0, 48000);
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_FLOAT_EQ(studio.config().volume, 0.85f) << "the player's own default";
+    studio.playTrack(studio.tracks().first(), studio.tracks());
+    const SignalPathStageListModel& stages = *studio.signalPathStages();
+
+    EXPECT_EQ(studio.signalPathStateName(), QStringLiteral("dspActiveMatch"));
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Volume 85% · not bit-perfect"));
+    EXPECT_EQ(studio.signalPathText(), QStringLiteral("Volume 85% · not bit-perfect"));
+    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Volume 85%"));
+    EXPECT_TRUE(studio.offersUnityVolume());
+    EXPECT_EQ(studio.unityVolumeText(), QStringLiteral("Set volume to 100%"));
+    EXPECT_FALSE(studio.volumeNoteText().isEmpty());
+
+    studio.setLanguage(QStringLiteral("tr"));
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Ses %85 · bit-perfect değil"));
+    EXPECT_EQ(studio.signalPathText(), QStringLiteral("Ses %85 · bit-perfect değil"));
+    EXPECT_EQ(studio.unityVolumeText(), QStringLiteral("Sesi %100 yap"));
+    studio.setLanguage(QStringLiteral("en"));
+
+    // A drag moves the verdict with the engine's volume, before anything is stored.
+    QSignalSpy pillTexts(&studio, &MusicStudioViewModel::signalPathTextChanged);
+    studio.setVolumeRealtime(0.5f);
+    EXPECT_EQ(studio.signalPathText(), QStringLiteral("Volume 50% · not bit-perfect"));
+    EXPECT_EQ(pillTexts.size(), 1);
+
+    // Just below 100% still scales; 100% itself, even from a hair below, is stored exactly.
+    studio.setVolume(0.9995f);
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Volume 99% · not bit-perfect"));
+    QSignalSpy offers(&studio, &MusicStudioViewModel::offersUnityVolumeChanged);
+    studio.setVolume(1.0f);
+    EXPECT_EQ(studio.config().volume, 1.0f);
+    EXPECT_EQ(studio.playbackEngine().volume(), 1.0f);
+    EXPECT_EQ(studio.signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Bit-Perfect Rate Match"));
+    EXPECT_EQ(studio.signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
+    EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Direct Bypass (Bit-Clean)"));
+    EXPECT_FALSE(studio.offersUnityVolume());
+    EXPECT_EQ(offers.size(), 1);
+    EXPECT_TRUE(studio.unityVolumeText().isEmpty());
+    m_clock.advance(1.0);
+    EXPECT_EQ(storedConfig().volume, 1.0f) << "the next start is bit-perfect too";
+
+    // The equaliser and the volume together are both named.
+    studio.setVolume(0.85f);
+    studio.setEQEnabled(true);
+    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Rate Matched + 10-Band EQ + Volume 85%"));
+    EXPECT_EQ(studio.signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(AudioDACInspectorPipeWireTest, upsamplingBadgeNamesPipeWire)
     AudioTrack track;
     track.codec = AudioCodecKind::flac;
     track.sampleRate = 44100;
-    const SignalPathEvaluation evaluation = inspector.evaluateSignalPath(track, false, device(QStringLiteral("test_hires96")));
+    const SignalPathEvaluation evaluation = inspector.evaluateSignalPath(track, false, 1, device(QStringLiteral("test_hires96")));
     EXPECT_EQ(evaluation.state, SignalPathMatchState::upsampling);
     EXPECT_EQ(evaluation.state.badgeLabel(ZorvLanguage::en, inspector.soundServer()), QStringLiteral("PipeWire Upsampling"));
 }

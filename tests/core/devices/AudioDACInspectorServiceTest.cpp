@@ -147,13 +147,17 @@ TEST_F(AudioDACInspectorServiceTest, signalPathUsesTheGivenDeviceElseTheDefault)
     track.codec = AudioCodecKind::flac;
     track.sampleRate = 96000;
     track.bitDepth = 24;
-    const SignalPathEvaluation onDefault = inspector.evaluateSignalPath(track, false, std::nullopt);
+    const SignalPathEvaluation onDefault = inspector.evaluateSignalPath(track, false, 1, std::nullopt);
     EXPECT_EQ(onDefault, (SignalPathEvaluation {SignalPathMatchState::downsampling, 96000, 24, 44100, 16,
-                                                QStringLiteral("Test CD 44.1 kHz"), false}));
+                                                QStringLiteral("Test CD 44.1 kHz"), false, 1}));
     const std::vector<AudioDACDevice> devices = inspector.listOutputDevices();
     const AudioDACDevice* hiRes = find(devices, QStringLiteral("test_hires96"));
     ASSERT_NE(hiRes, nullptr);
-    EXPECT_EQ(inspector.evaluateSignalPath(track, true, *hiRes).state, SignalPathMatchState::dspActiveMatch);
+    EXPECT_EQ(inspector.evaluateSignalPath(track, false, 1, *hiRes).state, SignalPathMatchState::bitPerfectMatch);
+    EXPECT_EQ(inspector.evaluateSignalPath(track, true, 1, *hiRes).state, SignalPathMatchState::dspActiveMatch);
+    const SignalPathEvaluation quieter = inspector.evaluateSignalPath(track, false, 0.85, *hiRes);
+    EXPECT_EQ(quieter.state, SignalPathMatchState::dspActiveMatch) << "the volume scales the samples";
+    EXPECT_EQ(quieter.volume, 0.85);
 }
 
 TEST_F(AudioDACInspectorServiceTest, withoutAServerEveryOperationFallsBack)
@@ -172,8 +176,8 @@ TEST_F(AudioDACInspectorServiceTest, withoutAServerEveryOperationFallsBack)
         EXPECT_TRUE(error.description().startsWith(QStringLiteral("The sound server cannot be reached: ")))
             << error.description().toStdString();
     }
-    const SignalPathEvaluation idle = inspector.evaluateSignalPath(std::nullopt, false, std::nullopt);
-    EXPECT_EQ(idle, (SignalPathEvaluation {SignalPathMatchState::idle, 0, 0, 48000, 24, QStringLiteral("System Output"), false}));
+    const SignalPathEvaluation idle = inspector.evaluateSignalPath(std::nullopt, false, 1, std::nullopt);
+    EXPECT_EQ(idle, (SignalPathEvaluation {SignalPathMatchState::idle, 0, 0, 48000, 24, QStringLiteral("System Output"), false, 1}));
     EXPECT_EQ(idle.compactPillText(), QStringLiteral("System Output"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 AudioTrack trackOf(AudioCodecKind codec, double rate, int bits)
@@ -42,7 +44,7 @@ TEST(SignalPathEvaluation, verdictComparesTheTrackRateWithTheOutput)
     };
     for (const auto& c : cases) {
         const SignalPathEvaluation evaluation =
-            SignalPathEvaluation::evaluate(c.track, QStringLiteral("DAC"), c.dacRate, 24, c.eq);
+            SignalPathEvaluation::evaluate(c.track, QStringLiteral("DAC"), c.dacRate, 24, c.eq, 1);
         EXPECT_EQ(evaluation.state, c.expected) << c.what << ": " << evaluation.state.rawValue().toStdString();
     }
 }
@@ -50,14 +52,102 @@ TEST(SignalPathEvaluation, verdictComparesTheTrackRateWithTheOutput)
 TEST(SignalPathEvaluation, carriesTheFactsItWasDrawnFrom)
 {
     const SignalPathEvaluation withTrack = SignalPathEvaluation::evaluate(
-        trackOf(AudioCodecKind::flac, 96000, 24), QStringLiteral("USB Audio DAC"), 44100, 16, true);
+        trackOf(AudioCodecKind::flac, 96000, 24), QStringLiteral("USB Audio DAC"), 44100, 16, true, 0.5);
     const SignalPathEvaluation expected {SignalPathMatchState::downsampling, 96000, 24, 44100, 16,
-                                         QStringLiteral("USB Audio DAC"), true};
+                                         QStringLiteral("USB Audio DAC"), true, 0.5};
     EXPECT_EQ(withTrack, expected);
 
     const SignalPathEvaluation idle =
-        SignalPathEvaluation::evaluate(std::nullopt, QStringLiteral("Speakers"), 48000, 32, false);
-    EXPECT_EQ(idle, (SignalPathEvaluation {SignalPathMatchState::idle, 0, 0, 48000, 32, QStringLiteral("Speakers"), false}));
+        SignalPathEvaluation::evaluate(std::nullopt, QStringLiteral("Speakers"), 48000, 32, false, 1);
+    EXPECT_EQ(idle, (SignalPathEvaluation {SignalPathMatchState::idle, 0, 0, 48000, 32, QStringLiteral("Speakers"), false, 1}));
+}
+
+// The player's volume is a stage that changes every sample, like the equaliser: below 1 a matched
+// path is not bit-perfect, and the badge and the pill say which stage is in the way.
+TEST(SignalPathEvaluation, volumeBelowOneIsAStageThatChangesTheSamples)
+{
+    const AudioTrack hiRes = trackOf(AudioCodecKind::flac, 96000, 24);
+    const char* const compact = "96 kHz / 24-bit → USB Audio DAC";
+    const struct {
+        double dacRate;
+        bool eq;
+        double volume;
+        SignalPathMatchState state;
+        const char* badgeEnglish;
+        const char* badgeTurkish;
+        const char* pillEnglish;
+        const char* pillTurkish;
+    } cases[] = {
+        {96000, false, 1, SignalPathMatchState::bitPerfectMatch, "Bit-Perfect Rate Match", "Bit-Perfect Örnekleme Eşleşmesi",
+         compact, compact},
+        {96000, true, 1, SignalPathMatchState::dspActiveMatch, "Rate Matched + 10-Band EQ", "Eşleşmiş Hız + 10-Bant EQ",
+         compact, compact},
+        {96000, false, 0.85, SignalPathMatchState::dspActiveMatch, "Volume 85% · not bit-perfect", "Ses %85 · bit-perfect değil",
+         "Volume 85% · not bit-perfect", "Ses %85 · bit-perfect değil"},
+        {96000, true, 0.85, SignalPathMatchState::dspActiveMatch, "Rate Matched + 10-Band EQ + Volume 85%",
+         "Eşleşmiş Hız + 10-Bant EQ + Ses %85", compact, compact},
+        {48000, false, 1, SignalPathMatchState::downsampling, "DAC Downsampling", "DAC Aşağı Örnekleme", compact, compact},
+        {48000, true, 1, SignalPathMatchState::downsampling, "DAC Downsampling", "DAC Aşağı Örnekleme", compact, compact},
+        {48000, false, 0.85, SignalPathMatchState::downsampling, "DAC Downsampling + Volume 85%", "DAC Aşağı Örnekleme + Ses %85",
+         compact, compact},
+        {48000, true, 0.85, SignalPathMatchState::downsampling, "DAC Downsampling + Volume 85%", "DAC Aşağı Örnekleme + Ses %85",
+         compact, compact},
+        {192000, false, 0.85, SignalPathMatchState::upsampling, "PulseAudio Upsampling + Volume 85%",
+         "PulseAudio Yukarı Örnekleme + Ses %85", compact, compact},
+    };
+    for (const auto& c : cases) {
+        const SignalPathEvaluation evaluation =
+            SignalPathEvaluation::evaluate(hiRes, QStringLiteral("USB Audio DAC"), c.dacRate, 24, c.eq, c.volume);
+        SCOPED_TRACE(testing::Message() << c.dacRate << " Hz, EQ " << c.eq << ", volume " << c.volume);
+        EXPECT_EQ(evaluation.state, c.state) << evaluation.state.rawValue().toStdString();
+        EXPECT_EQ(evaluation.badgeLabel(ZorvLanguage::en, SoundServerKind::pulseAudio), QString::fromUtf8(c.badgeEnglish));
+        EXPECT_EQ(evaluation.badgeLabel(ZorvLanguage::tr, SoundServerKind::pulseAudio), QString::fromUtf8(c.badgeTurkish));
+        EXPECT_EQ(evaluation.pillText(ZorvLanguage::en), QString::fromUtf8(c.pillEnglish));
+        EXPECT_EQ(evaluation.pillText(ZorvLanguage::tr), QString::fromUtf8(c.pillTurkish));
+    }
+}
+
+TEST(SignalPathEvaluation, volumeDoesNotChangeWhatIsAlreadyNotBitPerfect)
+{
+    const SignalPathEvaluation lossy = SignalPathEvaluation::evaluate(trackOf(AudioCodecKind::mp3, 44100, 0),
+                                                                      QStringLiteral("Speakers"), 44100, 16, false, 0.5);
+    EXPECT_EQ(lossy.state, SignalPathMatchState::lossySource);
+    EXPECT_EQ(lossy.badgeLabel(ZorvLanguage::en, SoundServerKind::pulseAudio), QStringLiteral("Lossy Stream"));
+    EXPECT_EQ(lossy.pillText(ZorvLanguage::en), QStringLiteral("44.1 kHz / 16-bit → Speakers"));
+
+    const SignalPathEvaluation idle = SignalPathEvaluation::evaluate(std::nullopt, QStringLiteral("Speakers"), 48000, 24, false, 0.5);
+    EXPECT_EQ(idle.state, SignalPathMatchState::idle);
+    EXPECT_EQ(idle.badgeLabel(ZorvLanguage::tr, SoundServerKind::pulseAudio), QStringLiteral("Hazır"));
+    EXPECT_EQ(idle.pillText(ZorvLanguage::en), QStringLiteral("Speakers"));
+    EXPECT_TRUE(idle.volumeScalesSamples()) << "the stage is there even before a track plays";
+}
+
+TEST(SignalPathEvaluation, volumeIsClampedAndNeverShownAsAHundredWhileItScales)
+{
+    const struct {
+        double given;
+        double kept;
+        int percent;
+        SignalPathMatchState state;
+    } cases[] = {
+        {1, 1, 100, SignalPathMatchState::bitPerfectMatch},
+        {1.5, 1, 100, SignalPathMatchState::bitPerfectMatch},
+        {0.9999, 0.9999, 99, SignalPathMatchState::dspActiveMatch},
+        {0.995, 0.995, 99, SignalPathMatchState::dspActiveMatch},
+        {0.85, 0.85, 85, SignalPathMatchState::dspActiveMatch},
+        {static_cast<double>(0.85f), static_cast<double>(0.85f), 85, SignalPathMatchState::dspActiveMatch},
+        {0.004, 0.004, 0, SignalPathMatchState::dspActiveMatch},
+        {0, 0, 0, SignalPathMatchState::dspActiveMatch},
+        {-0.2, 0, 0, SignalPathMatchState::dspActiveMatch},
+        {std::nan(""), 0, 0, SignalPathMatchState::dspActiveMatch},
+    };
+    for (const auto& c : cases) {
+        const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(trackOf(AudioCodecKind::wav, 44100, 16),
+                                                                               QStringLiteral("DAC"), 44100, 16, false, c.given);
+        EXPECT_EQ(evaluation.volume, c.kept) << c.given;
+        EXPECT_EQ(evaluation.volumePercent(), c.percent) << c.given;
+        EXPECT_EQ(evaluation.state, c.state) << c.given;
+    }
 }
 
 TEST(SignalPathEvaluation, formatsRatesInKilohertz)

@@ -213,6 +213,34 @@ Item {
                             }
                         }
                     }
+
+                    // The player's volume is a stage of its own while it scales the samples.
+                    RowLayout {
+                        objectName: "volumeStageNotice"
+                        visible: Studio.offersUnityVolume
+                        Layout.fillWidth: true
+                        spacing: 10
+                        SymbolIcon {
+                            symbol: "speaker.wave.2.fill"
+                            size: 14
+                            color: studio.accent
+                        }
+                        Text {
+                            objectName: "volumeNoteText"
+                            Layout.fillWidth: true
+                            text: Studio.volumeNoteText
+                            wrapMode: Text.WordWrap
+                            color: ZorvGlassTokens.textSecondary
+                            font.pixelSize: 12
+                        }
+                        ZorvGlassButton {
+                            objectName: "unityVolumeButton"
+                            text: Studio.unityVolumeText
+                            Accessible.name: text
+                            icon.source: "qrc:/zorvmusic/symbols/speaker.wave.3.fill.svg"
+                            onClicked: Studio.setVolume(1)
+                        }
+                    }
                 }
             }
 
