@@ -39,8 +39,8 @@ void MusicStudioViewModel::matchDACSampleRateToCurrentTrack()
 {
     if (!m_currentTrack || !m_activeOutputDevice)
         return;
-    const double rate = m_currentTrack->sampleRate;
-    const QString rateText = m_currentTrack->sampleRateKHzText();
+    const double rate = m_currentTrack->playedSampleRate();
+    const QString rateText = SignalPathEvaluation::formatKHz(rate);
     const AudioDACDevice device = *m_activeOutputDevice;
     if (!device.supportsSampleRate(rate)) {
         showToast(t(QStringLiteral("%1 does not advertise %2 hardware mode."), QStringLiteral("%1 donanımı %2 hızını desteklemiyor."))

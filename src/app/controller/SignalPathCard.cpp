@@ -69,7 +69,7 @@ SignalPathCard SignalPathCard::make(const Inputs& inputs)
     card.badgeText = inputs.evaluation.badgeLabel(inputs.language, inputs.soundServer);
     card.offersRateMatch = canMatchRate(inputs.track, inputs.activeDevice);
     if (card.offersRateMatch) {
-        const QString rate = inputs.track->sampleRateKHzText();
+        const QString rate = SignalPathEvaluation::formatKHz(inputs.track->playedSampleRate());
         card.rateMatchText = zorvText(QStringLiteral("Match DAC to %1"), QStringLiteral("DAC'ı %1 Yap"), {}, inputs.language).arg(rate);
     }
     card.offersUnityVolume = inputs.evaluation.volumeScalesSamples();
@@ -89,6 +89,6 @@ SignalPathCard SignalPathCard::make(const Inputs& inputs)
 bool SignalPathCard::canMatchRate(const std::optional<AudioTrack>& track, const std::optional<AudioDACDevice>& device)
 {
     return track && device
-        && std::abs(device->nominalSampleRate - track->sampleRate) >= SignalPathEvaluation::rateMatchToleranceHz
-        && device->supportsSampleRate(track->sampleRate);
+        && std::abs(device->nominalSampleRate - track->playedSampleRate()) >= SignalPathEvaluation::rateMatchToleranceHz
+        && device->supportsSampleRate(track->playedSampleRate());
 }

@@ -17,7 +17,7 @@ SignalPathMatchState verdict(const AudioTrack& track, double dacSampleRateHz, bo
 {
     if (!track.codec.isLossless())
         return SignalPathMatchState::lossySource;
-    const double difference = dacSampleRateHz - track.sampleRate;
+    const double difference = dacSampleRateHz - track.playedSampleRate();
     if (std::abs(difference) < SignalPathEvaluation::rateMatchToleranceHz)
         return changesSamples ? SignalPathMatchState::dspActiveMatch : SignalPathMatchState::bitPerfectMatch;
     return difference > 0 ? SignalPathMatchState::upsampling : SignalPathMatchState::downsampling;
@@ -32,9 +32,12 @@ SignalPathEvaluation SignalPathEvaluation::evaluate(const std::optional<AudioTra
     SignalPathEvaluation evaluation;
     evaluation.volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
     if (track) {
-        evaluation.state = verdict(*track, dacSampleRateHz, eqEnabled || evaluation.volumeScalesSamples());
-        evaluation.sourceRateHz = track->sampleRate;
-        evaluation.sourceBitDepth = track->bitDepth;
+        // DSD is converted to PCM before anything else: a stage that changes the signal, like the equaliser.
+        if (track->codec.isDSD())
+            evaluation.dsdRateClass = AudioCodecKind::dsdRateClass(track->sampleRate);
+        evaluation.state = verdict(*track, dacSampleRateHz, eqEnabled || evaluation.volumeScalesSamples() || evaluation.isDSD());
+        evaluation.sourceRateHz = track->playedSampleRate();
+        evaluation.sourceBitDepth = evaluation.isDSD() ? 24 : track->bitDepth;
     }
     evaluation.dacRateHz = dacSampleRateHz;
     evaluation.dacBitDepth = dacBitDepth;
@@ -57,7 +60,8 @@ QString SignalPathEvaluation::compactPillText() const
     if (!(sourceRateHz > 0))
         return dacName.isEmpty() ? QStringLiteral("No Output") : dacName;
     const int bits = sourceBitDepth < 1 ? assumedBitDepth : sourceBitDepth;
-    return QStringLiteral("%1 / %2-bit \u2192 %3").arg(formatKHz(sourceRateHz)).arg(bits).arg(dacName);
+    const QString source = QStringLiteral("%1 / %2-bit \u2192 %3").arg(formatKHz(sourceRateHz)).arg(bits).arg(dacName);
+    return isDSD() ? dsdRateClass + QStringLiteral(" \u2192 ") + source : source;
 }
 
 int SignalPathEvaluation::volumePercent() const
@@ -69,7 +73,14 @@ int SignalPathEvaluation::volumePercent() const
 
 bool SignalPathEvaluation::volumeKeepsFromBitPerfect() const
 {
-    return volumeScalesSamples() && !eqEnabled && state == SignalPathMatchState::dspActiveMatch;
+    return volumeScalesSamples() && !eqEnabled && !isDSD() && state == SignalPathMatchState::dspActiveMatch;
+}
+
+QString SignalPathEvaluation::dsdConversionText(ZorvLanguage language) const
+{
+    return zorvText(QStringLiteral("%1 \u2192 PCM · not bit-perfect"), QStringLiteral("%1 \u2192 PCM · bit-perfect değil"), {},
+                    language)
+        .arg(dsdRateClass);
 }
 
 QString SignalPathEvaluation::volumeStageText(ZorvLanguage language) const
@@ -87,7 +98,12 @@ QString SignalPathEvaluation::badgeLabel(ZorvLanguage language, SoundServerKind 
 {
     if (volumeKeepsFromBitPerfect())
         return volumeWarningText(language);
-    const QString stateBadge = state.badgeLabel(language, soundServer);
+    if (isDSD() && state == SignalPathMatchState::dspActiveMatch && !eqEnabled)
+        return volumeScalesSamples() ? dsdConversionText(language) + QStringLiteral(" + ") + volumeStageText(language)
+                                     : dsdConversionText(language);
+    QString stateBadge = state.badgeLabel(language, soundServer);
+    if (isDSD())
+        stateBadge += QStringLiteral(" + ") + dsdRateClass + QStringLiteral(" \u2192 PCM");
     // Verdicts that already say the samples change name the volume beside their own stage; idle and
     // lossy verdicts stay as they are.
     const bool namesVolume = volumeScalesSamples()
@@ -98,5 +114,7 @@ QString SignalPathEvaluation::badgeLabel(ZorvLanguage language, SoundServerKind 
 
 QString SignalPathEvaluation::pillText(ZorvLanguage language) const
 {
+    if (isDSD() && state == SignalPathMatchState::dspActiveMatch && !eqEnabled)
+        return dsdConversionText(language);
     return volumeKeepsFromBitPerfect() ? volumeWarningText(language) : compactPillText();
 }

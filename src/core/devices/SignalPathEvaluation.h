@@ -23,6 +23,9 @@ struct SignalPathEvaluation {
     QString dacName;
     bool eqEnabled = false;
     double volume = 1; // the player's volume, 0…1; below 1 it multiplies every sample
+    // "DSD64", … for a DSD track, which reaches the output as PCM (sourceRateHz is that PCM's rate):
+    // a conversion, so never bit-perfect. Empty for PCM.
+    QString dsdRateClass;
 
     bool operator==(const SignalPathEvaluation&) const = default;
 
@@ -37,7 +40,8 @@ struct SignalPathEvaluation {
     // "44.1 kHz", "48 kHz", "176.4 kHz"; whole when within 0.05 kHz of a whole number.
     static QString formatKHz(double hz);
 
-    // "96 kHz / 24-bit → USB Audio DAC"; without a source the output's name, or "No Output". English only.
+    // "96 kHz / 24-bit → USB Audio DAC", "DSD64 → 88.2 kHz / 24-bit → USB Audio DAC"; without a source the
+    // output's name, or "No Output". English only.
     QString compactPillText() const;
 
     // The player's volume is a stage of the path: it scales the samples.
@@ -46,6 +50,9 @@ struct SignalPathEvaluation {
     int volumePercent() const;
     // The volume alone stands between a matched lossless track and a bit-perfect path.
     bool volumeKeepsFromBitPerfect() const;
+    bool isDSD() const { return !dsdRateClass.isEmpty(); }
+    // "DSD64 → PCM · not bit-perfect" / "DSD64 → PCM · bit-perfect değil".
+    QString dsdConversionText(ZorvLanguage language) const;
 
     // "Volume 85%" / "Ses %85".
     QString volumeStageText(ZorvLanguage language) const;

@@ -69,6 +69,8 @@ struct AudioTrack {
     bool hasSameFileStateAs(const AudioTrack& other) const;
     // Artist, album or genre blank, or no year. The title is not examined.
     bool hasMissingMetadata() const;
+    // The rate the track reaches the output at: its own, or for DSD the PCM it is converted to.
+    double playedSampleRate() const { return codec.isDSD() ? sampleRate / dsdToPCMRateRatio : sampleRate; }
     // "44.1 kHz", "48 kHz", "96 kHz".
     QString sampleRateKHzText() const;
     // Long badge: "FLAC · 96 kHz / 24-bit", "MP3 · 320 kbps".

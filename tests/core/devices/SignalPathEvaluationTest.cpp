@@ -150,6 +150,45 @@ TEST(SignalPathEvaluation, volumeIsClampedAndNeverShownAsAHundredWhileItScales)
     }
 }
 
+TEST(SignalPathEvaluation, dsdIsConvertedToPCMAndNeverBitPerfect)
+{
+    const AudioTrack dsd64 = trackOf(AudioCodecKind::dsd, 2'822'400, 1);
+    const struct {
+        const char* what;
+        double dacRate;
+        bool eq;
+        double volume;
+        SignalPathMatchState expected;
+        const char* badgeEnglish;
+        const char* badgeTurkish;
+        const char* pillEnglish;
+    } cases[] = {
+        {"at the rate it plays as", 88'200, false, 1, SignalPathMatchState::dspActiveMatch, "DSD64 → PCM · not bit-perfect",
+         "DSD64 → PCM · bit-perfect değil", "DSD64 → PCM · not bit-perfect"},
+        {"with the volume down too", 88'200, false, 0.85, SignalPathMatchState::dspActiveMatch,
+         "DSD64 → PCM · not bit-perfect + Volume 85%", "DSD64 → PCM · bit-perfect değil + Ses %85",
+         "DSD64 → PCM · not bit-perfect"},
+        {"on a slower output", 48'000, false, 1, SignalPathMatchState::downsampling, "DAC Downsampling + DSD64 → PCM",
+         "DAC Aşağı Örnekleme + DSD64 → PCM", "DSD64 → 88.2 kHz / 24-bit → DAC"},
+        {"never compared by its megahertz", 2'822'400, false, 1, SignalPathMatchState::upsampling,
+         "PulseAudio Upsampling + DSD64 → PCM", "PulseAudio Yukarı Örnekleme + DSD64 → PCM", "DSD64 → 88.2 kHz / 24-bit → DAC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(dsd64, QStringLiteral("DAC"), c.dacRate, 24, c.eq, c.volume);
+        EXPECT_EQ(evaluation.state, c.expected);
+        EXPECT_EQ(evaluation.sourceRateHz, 88'200);
+        EXPECT_EQ(evaluation.sourceBitDepth, 24);
+        EXPECT_EQ(evaluation.badgeLabel(ZorvLanguage::en, SoundServerKind::pulseAudio), QString::fromUtf8(c.badgeEnglish));
+        EXPECT_EQ(evaluation.badgeLabel(ZorvLanguage::tr, SoundServerKind::pulseAudio), QString::fromUtf8(c.badgeTurkish));
+        EXPECT_EQ(evaluation.pillText(ZorvLanguage::en), QString::fromUtf8(c.pillEnglish));
+        EXPECT_NE(evaluation.state, SignalPathMatchState::bitPerfectMatch);
+    }
+    EXPECT_EQ(SignalPathEvaluation::evaluate(trackOf(AudioCodecKind::dsd, 5'644'800, 1), QStringLiteral("DAC"), 176'400, 24, false, 1)
+                  .pillText(ZorvLanguage::en),
+              QStringLiteral("DSD128 → PCM · not bit-perfect"));
+}
+
 TEST(SignalPathEvaluation, formatsRatesInKilohertz)
 {
     const struct {
