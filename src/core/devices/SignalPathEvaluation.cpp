@@ -78,7 +78,7 @@ bool SignalPathEvaluation::volumeKeepsFromBitPerfect() const
 
 QString SignalPathEvaluation::dsdConversionText(ZorvLanguage language) const
 {
-    return zorvText(QStringLiteral("%1 \u2192 PCM · not bit-perfect"), QStringLiteral("%1 \u2192 PCM · bit-perfect değil"), {},
+    return zorvText(QStringLiteral("%1 → PCM · not bit-perfect"), QStringLiteral("%1 → PCM · bit-perfect değil"), {},
                     language)
         .arg(dsdRateClass);
 }

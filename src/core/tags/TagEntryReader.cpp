@@ -1,5 +1,8 @@
 #include "core/tags/TagEntryReader.h"
 
+#include "core/model/AudioCodecKind.h"
+#include "core/tags/ogg/OggCommentReader.h"
+
 #include "core/tags/flac/FlacMetadataBlock.h"
 #include "core/tags/flac/FlacPictureBlock.h"
 #include "core/tags/flac/VorbisCommentBlock.h"
@@ -140,9 +143,31 @@ QList<TagEntry> TagEntryReader::flacEntries(QByteArrayView file)
     return entries;
 }
 
+// An Ogg Vorbis or Opus file's comments; pictures by their type, as in FLAC files.
+QList<TagEntry> oggEntries(const ZorvFilePath& path)
+{
+    QList<TagEntry> entries;
+    const std::optional<QByteArray> body = OggCommentReader::readCommentBody(path);
+    if (!body)
+        return entries;
+    for (const VorbisCommentBlock::Comment& comment : VorbisCommentBlock::parse(*body)) {
+        const std::optional<EmbeddedPicture> picture =
+            comment.key.compare(QLatin1String("METADATA_BLOCK_PICTURE"), Qt::CaseInsensitive) == 0
+                ? FlacPictureBlock::parse(QByteArray::fromBase64(comment.value.toLatin1()))
+                : std::nullopt;
+        if (picture)
+            entries.append({comment.key, pictureTypeName(picture->pictureType), pictureValue(*picture)});
+        else
+            entries.append({comment.key, {}, shortened(comment.value)});
+    }
+    return entries;
+}
+
 QList<TagEntry> TagEntryReader::read(const ZorvFilePath& path)
 {
     const QString extension = path.suffix();
+    if (AudioCodecKind::isOggExtension(extension))
+        return oggEntries(path);
     if (extension != u"mp3" && extension != u"flac")
         return {};
     QFile file;

@@ -61,13 +61,14 @@ TEST(AudioTagEditorEngineRulesTest, imageTypeIsPngOnlyForTheFullSignature)
         EXPECT_EQ(AudioTagEditorEngine::detectImageMimeType(c.bytes), QString::fromLatin1(c.mimeType)) << c.bytes.toHex().toStdString();
 }
 
-TEST(AudioTagEditorEngineRulesTest, directWritesOnlyForMp3AndFlacInAnyCase)
+TEST(AudioTagEditorEngineRulesTest, directWritesOnlyForMp3FlacAndOggInAnyCase)
 {
     const struct {
         const char* path;
         bool supported;
-    } cases[] = {{"/m/SONG.MP3", true}, {"/m/a.flac", true}, {"/m/a.Flac", true}, {"/m/a.m4a", false},
-                 {"/m/a.ogg", false},   {"/m/mp3", false},    {"/m/a.mp3.wav", false}, {"/m/.mp3", false}};
+    } cases[] = {{"/m/SONG.MP3", true}, {"/m/a.flac", true},  {"/m/a.Flac", true},       {"/m/a.m4a", false},
+                 {"/m/a.ogg", true},    {"/m/a.OPUS", true},  {"/m/a.oga", true},        {"/m/a.wv", false},
+                 {"/m/a.dsf", false},   {"/m/mp3", false},    {"/m/a.mp3.wav", false},   {"/m/.mp3", false}};
     for (const auto& c : cases)
         EXPECT_EQ(AudioTagEditorEngine::supportsDirectBinaryWrite(QString::fromLatin1(c.path)), c.supported) << c.path;
 }
@@ -122,18 +123,18 @@ TEST_F(AudioTagEditorEngineTest, failingFormatReadersFallBackToTheSystemReader)
 
 TEST_F(AudioTagEditorEngineTest, otherFormatsAreNotWrittenAndStayUntouched)
 {
-    const QString ogg = path(QStringLiteral("track.ogg"));
-    writeFile(ogg, "OggS not really");
+    const QString wavPack = path(QStringLiteral("track.wv"));
+    writeFile(wavPack, "wvpk not really");
     try {
-        AudioTagEditorEngine::writeMetadata({.title = QStringLiteral("x")}, ogg);
-        FAIL() << "an Ogg file was written";
+        AudioTagEditorEngine::writeMetadata({.title = QStringLiteral("x")}, wavPack);
+        FAIL() << "a WavPack file was written";
     } catch (const AudioTagError& error) {
         EXPECT_EQ(error.errorCase(), AudioTagError::Case::unsupportedWriteFormat);
         EXPECT_EQ(error.description(),
                   QStringLiteral("Direct binary tag writing is supported for MP3 (ID3v2.3) and FLAC (Vorbis Comment). "
-                                 "Format '.ogg' will update library catalog only."));
+                                 "Format '.wv' will update library catalog only."));
     }
-    EXPECT_EQ(readFile(ogg), QByteArray("OggS not really"));
+    EXPECT_EQ(readFile(wavPack), QByteArray("wvpk not really"));
 }
 
 TEST_F(AudioTagEditorEngineTest, writesKeepTheFilePermissions)

@@ -135,6 +135,20 @@ TEST_F(OggCommentWriterTest, oneChangedFieldKeepsEveryOtherCommentPictureAndAudi
         EXPECT_EQ(audioPackets(path), packets) << "audio packets, sizes, flags and timestamps unchanged";
         EXPECT_EQ(decodedAudio(path), audio);
         EXPECT_EQ(AudioTagEditorEngine::readMetadata(path).title, QStringLiteral("New Title"));
+
+        // What `tags show --all` lists: every comment in file order, pictures by their type.
+        const QList<TagEntry> entries = AudioTagEditorEngine::readAllTagEntries(path);
+        QStringList identifiers, pictureKinds;
+        for (const TagEntry& entry : entries) {
+            identifiers.append(entry.identifier.toUpper());
+            if (entry.identifier.toUpper() == u"METADATA_BLOCK_PICTURE")
+                pictureKinds.append(entry.description);
+        }
+        EXPECT_EQ(identifiers.count(QStringLiteral("ARTIST")), 2);
+        EXPECT_EQ(identifiers.count(QStringLiteral("TITLE")), 1);
+        EXPECT_TRUE(identifiers.contains(QStringLiteral("R128_TRACK_GAIN")));
+        EXPECT_EQ(pictureKinds.size(), 2);
+        EXPECT_NE(pictureKinds.value(0), pictureKinds.value(1)) << "front and back cover are told apart";
     }
 }
 

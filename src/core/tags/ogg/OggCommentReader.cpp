@@ -36,12 +36,18 @@ AudioTagMetadata OggCommentReader::fromCommentBody(QByteArrayView body)
 
 std::optional<AudioTagMetadata> OggCommentReader::read(const ZorvFilePath& path)
 {
+    const std::optional<QByteArray> body = readCommentBody(path);
+    return body ? std::optional(fromCommentBody(*body)) : std::nullopt;
+}
+
+std::optional<QByteArray> OggCommentReader::readCommentBody(const ZorvFilePath& path)
+{
     QFile file(QFile::decodeName(path.native()));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    std::optional<AudioTagMetadata> metadata;
+    std::optional<QByteArray> metadata;
     try {
         OggHeaderPackets headers;
         for (qint64 total = 0; !metadata && total < longestHeaders;) {
@@ -56,7 +62,7 @@ std::optional<AudioTagMetadata> OggCommentReader::read(const ZorvFilePath& path)
                 if (result < 0)
                     throw AudioTagError::unrewritableOggStream(QStringLiteral("lost"));
                 if (headers.add(page))
-                    metadata = fromCommentBody(headers.commentBody());
+                    metadata = headers.commentBody().toByteArray();
             }
         }
     } catch (const AudioTagError&) {

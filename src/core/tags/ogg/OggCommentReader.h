@@ -15,6 +15,8 @@ public:
     // Nothing when the file is no Vorbis or Opus stream whose headers can be read (another Ogg
     // mapping, a damaged start): the caller reads it another way.
     static std::optional<AudioTagMetadata> read(const ZorvFilePath& path);
+    // The comment header's "vendor, count, comments" part, under the same conditions.
+    static std::optional<QByteArray> readCommentBody(const ZorvFilePath& path);
 
     // The record the comments of a comment header's body give, artwork included.
     static AudioTagMetadata fromCommentBody(QByteArrayView body);
