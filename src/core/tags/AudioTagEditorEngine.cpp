@@ -2,6 +2,8 @@
 
 #include "core/model/AudioCodecKind.h"
 #include "core/tags/TagEntryReader.h"
+#include "core/tags/ape/ApeTag.h"
+#include "core/tags/ape/ApeTagWriter.h"
 #include "core/tags/flac/FlacMetadataReader.h"
 #include "core/tags/flac/FlacMetadataWriter.h"
 #include "core/tags/flac/FlacStreamInfoReader.h"
@@ -38,6 +40,11 @@ AudioTagMetadata AudioTagEditorEngine::readMetadata(const ZorvFilePath& path)
     if (AudioCodecKind::isOggExtension(extension)) {
         if (std::optional<AudioTagMetadata> comments = OggCommentReader::read(path))
             return *comments; // Vorbis and Opus; the writer's own reading of the comments
+    }
+    if (extension == u"wv" || extension == u"ape") {
+        // The writer's own reading of the APEv2 items; FFmpeg's when there is no tag it can walk.
+        if (const std::optional<QList<ApeTag::Item>> items = ApeTag::readItems(path))
+            return ApeTag::metadataOf(*items);
     }
     // The formats Linux adds keep Vorbis comments or APEv2 items, which name the album artist and disc.
     const AudioCodecKind codec = AudioCodecKind::from(extension, false);
@@ -96,6 +103,8 @@ void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const
         writeFLACMetadata(metadata, path);
     else if (AudioCodecKind::isOggExtension(extension))
         OggCommentWriter::write(metadata, path);
+    else if (extension == u"wv" || extension == u"ape")
+        ApeTagWriter::write(metadata, path);
     else
         throw AudioTagError::unsupportedWriteFormat(extension);
 }
@@ -113,7 +122,8 @@ void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, c
 bool AudioTagEditorEngine::supportsDirectBinaryWrite(const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
-    return extension == u"mp3" || extension == u"flac" || AudioCodecKind::isOggExtension(extension);
+    return extension == u"mp3" || extension == u"flac" || AudioCodecKind::isOggExtension(extension) || extension == u"wv"
+           || extension == u"ape";
 }
 
 QString AudioTagEditorEngine::detectImageMimeType(QByteArrayView bytes)

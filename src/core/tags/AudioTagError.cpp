@@ -42,6 +42,11 @@ AudioTagError AudioTagError::unrewritableOggStream(const QString& reason)
     return {Case::unrewritableOggStream, reason};
 }
 
+AudioTagError AudioTagError::unreadableApeTag()
+{
+    return {Case::unreadableApeTag, {}};
+}
+
 QString AudioTagError::description() const
 {
     switch (m_case) {
@@ -62,6 +67,9 @@ QString AudioTagError::description() const
     case Case::unrewritableOggStream:
         return QStringLiteral("The file's Ogg stream cannot be rewritten safely (") + m_payload
                + QStringLiteral("); the file was left unchanged.");
+    case Case::unreadableApeTag:
+        return QStringLiteral("The file's APEv2 tag cannot be read to its end; the file was left unchanged so that none of "
+                              "its tags are lost.");
     }
     return {};
 }

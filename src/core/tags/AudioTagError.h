@@ -16,6 +16,7 @@ public:
         invalidFLACHeader,
         unreadableID3v2Tag,
         unrewritableOggStream,
+        unreadableApeTag,
     };
 
     // `extension` in lower case, without the dot.
@@ -30,6 +31,8 @@ public:
     // The Ogg file's pages cannot be followed, or hold what its header pages cannot be rebuilt for
     // (`reason`); rewriting it could damage the audio.
     static AudioTagError unrewritableOggStream(const QString& reason);
+    // The file ends in an APEv2 tag that cannot be walked to its end.
+    static AudioTagError unreadableApeTag();
 
     Case errorCase() const { return m_case; }
     // The extension, platform description, file name or reason the case carries; empty for invalidFLACHeader.
