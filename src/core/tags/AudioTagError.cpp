@@ -47,6 +47,11 @@ AudioTagError AudioTagError::unreadableApeTag()
     return {Case::unreadableApeTag, {}};
 }
 
+AudioTagError AudioTagError::notTheNamedFormat(const QString& format)
+{
+    return {Case::notTheNamedFormat, format};
+}
+
 QString AudioTagError::description() const
 {
     switch (m_case) {
@@ -67,6 +72,9 @@ QString AudioTagError::description() const
     case Case::unrewritableOggStream:
         return QStringLiteral("The file's Ogg stream cannot be rewritten safely (") + m_payload
                + QStringLiteral("); the file was left unchanged.");
+    case Case::notTheNamedFormat:
+        return QStringLiteral("The file does not begin as a ") + m_payload
+               + QStringLiteral(" file does; it was left unchanged.");
     case Case::unreadableApeTag:
         return QStringLiteral("The file's APEv2 tag cannot be read to its end; the file was left unchanged so that none of "
                               "its tags are lost.");

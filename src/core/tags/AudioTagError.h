@@ -17,6 +17,7 @@ public:
         unreadableID3v2Tag,
         unrewritableOggStream,
         unreadableApeTag,
+        notTheNamedFormat,
     };
 
     // `extension` in lower case, without the dot.
@@ -33,6 +34,8 @@ public:
     static AudioTagError unrewritableOggStream(const QString& reason);
     // The file ends in an APEv2 tag that cannot be walked to its end.
     static AudioTagError unreadableApeTag();
+    // The file does not begin as a file of the format its name says (`format`, "WavPack") does.
+    static AudioTagError notTheNamedFormat(const QString& format);
 
     Case errorCase() const { return m_case; }
     // The extension, platform description, file name or reason the case carries; empty for invalidFLACHeader.

@@ -212,6 +212,19 @@ TEST_F(ApeTagWriterTest, aMonkeysAudioFileKeepsEverythingBeforeItsTag)
     EXPECT_TRUE(readFile(path).startsWith(frames));
     EXPECT_EQ(mutagenView(path).value(QStringLiteral("Track")).toArray().at(1).toString(), textHash("7"));
     EXPECT_EQ(AudioTagEditorEngine::readMetadata(path).trackNumber, 7);
+
+    // A file that only has the name gets no tag added.
+    const QString impostor = m_home.filePath(QStringLiteral("impostor.wv"));
+    writeFile(impostor, "RIFF and then some");
+    try {
+        AudioTagEditorEngine::writeMetadata({.title = QStringLiteral("Never Written")}, impostor);
+        ADD_FAILURE() << "written";
+    } catch (const AudioTagError& error) {
+        EXPECT_EQ(error.errorCase(), AudioTagError::Case::notTheNamedFormat);
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("The file does not begin as a WavPack or Monkey's Audio file does; it was left unchanged."));
+    }
+    EXPECT_EQ(readFile(impostor), QByteArray("RIFF and then some"));
 }
 
 } // namespace

@@ -61,13 +61,14 @@ TEST(AudioTagEditorEngineRulesTest, imageTypeIsPngOnlyForTheFullSignature)
         EXPECT_EQ(AudioTagEditorEngine::detectImageMimeType(c.bytes), QString::fromLatin1(c.mimeType)) << c.bytes.toHex().toStdString();
 }
 
-TEST(AudioTagEditorEngineRulesTest, directWritesOnlyForMp3FlacAndOggInAnyCase)
+TEST(AudioTagEditorEngineRulesTest, directWritesForMp3FlacOggWavPackAndMonkeysAudioInAnyCase)
 {
     const struct {
         const char* path;
         bool supported;
     } cases[] = {{"/m/SONG.MP3", true}, {"/m/a.flac", true},  {"/m/a.Flac", true},       {"/m/a.m4a", false},
-                 {"/m/a.ogg", true},    {"/m/a.OPUS", true},  {"/m/a.oga", true},        {"/m/a.wv", false},
+                 {"/m/a.ogg", true},    {"/m/a.OPUS", true},  {"/m/a.oga", true},        {"/m/a.wv", true},
+                 {"/m/a.APE", true},    {"/m/a.tta", false},
                  {"/m/a.dsf", false},   {"/m/mp3", false},    {"/m/a.mp3.wav", false},   {"/m/.mp3", false}};
     for (const auto& c : cases)
         EXPECT_EQ(AudioTagEditorEngine::supportsDirectBinaryWrite(QString::fromLatin1(c.path)), c.supported) << c.path;
@@ -123,18 +124,18 @@ TEST_F(AudioTagEditorEngineTest, failingFormatReadersFallBackToTheSystemReader)
 
 TEST_F(AudioTagEditorEngineTest, otherFormatsAreNotWrittenAndStayUntouched)
 {
-    const QString wavPack = path(QStringLiteral("track.wv"));
-    writeFile(wavPack, "wvpk not really");
+    const QString tta = path(QStringLiteral("track.tta"));
+    writeFile(tta, "TTA1 not really");
     try {
-        AudioTagEditorEngine::writeMetadata({.title = QStringLiteral("x")}, wavPack);
-        FAIL() << "a WavPack file was written";
+        AudioTagEditorEngine::writeMetadata({.title = QStringLiteral("x")}, tta);
+        FAIL() << "a TTA file was written";
     } catch (const AudioTagError& error) {
         EXPECT_EQ(error.errorCase(), AudioTagError::Case::unsupportedWriteFormat);
         EXPECT_EQ(error.description(),
                   QStringLiteral("Direct binary tag writing is supported for MP3 (ID3v2.3) and FLAC (Vorbis Comment). "
-                                 "Format '.wv' will update library catalog only."));
+                                 "Format '.tta' will update library catalog only."));
     }
-    EXPECT_EQ(readFile(wavPack), QByteArray("wvpk not really"));
+    EXPECT_EQ(readFile(tta), QByteArray("TTA1 not really"));
 }
 
 TEST_F(AudioTagEditorEngineTest, writesKeepTheFilePermissions)

@@ -92,6 +92,9 @@ QList<ApeTag::Item> changedItems(const AudioTagMetadata& before, const AudioTagM
 
 QByteArray ApeTagWriter::rewrite(QByteArrayView file, const AudioTagMetadata& metadata)
 {
+    // A tag is added only to a file that is what its name says.
+    if (!file.startsWith("wvpk") && !file.startsWith("MAC "))
+        throw AudioTagError::notTheNamedFormat(QStringLiteral("WavPack or Monkey's Audio"));
     const std::optional<ApeTag::Found> found = ApeTag::find(file);
     if (!found)
         throw AudioTagError::unreadableApeTag();

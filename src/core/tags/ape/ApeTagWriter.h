@@ -18,6 +18,7 @@ public:
     // fileWriteFailed; the file is untouched after a failure.
     static void write(const AudioTagMetadata& metadata, const ZorvFilePath& path);
 
-    // The new file for a whole file held in memory; throws AudioTagError::unreadableApeTag.
+    // The new file for a whole file held in memory; throws AudioTagError::unreadableApeTag, and
+    // notTheNamedFormat for a file that begins neither as WavPack ("wvpk") nor as Monkey's Audio ("MAC ").
     static QByteArray rewrite(QByteArrayView file, const AudioTagMetadata& metadata);
 };
