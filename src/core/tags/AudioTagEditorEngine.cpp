@@ -4,6 +4,7 @@
 #include "core/tags/TagEntryReader.h"
 #include "core/tags/ape/ApeTag.h"
 #include "core/tags/ape/ApeTagWriter.h"
+#include "core/tags/dsf/DsfTag.h"
 #include "core/tags/flac/FlacMetadataReader.h"
 #include "core/tags/flac/FlacMetadataWriter.h"
 #include "core/tags/flac/FlacStreamInfoReader.h"
@@ -40,6 +41,10 @@ AudioTagMetadata AudioTagEditorEngine::readMetadata(const ZorvFilePath& path)
     if (AudioCodecKind::isOggExtension(extension)) {
         if (std::optional<AudioTagMetadata> comments = OggCommentReader::read(path))
             return *comments; // Vorbis and Opus; the writer's own reading of the comments
+    }
+    if (extension == u"dsf") {
+        if (std::optional<AudioTagMetadata> tag = DsfTag::read(path))
+            return *tag; // the writer's own reading of the ID3v2 tag after the audio
     }
     if (extension == u"wv" || extension == u"ape") {
         // The writer's own reading of the APEv2 items; FFmpeg's when there is no tag it can walk.
@@ -105,6 +110,8 @@ void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const
         OggCommentWriter::write(metadata, path);
     else if (extension == u"wv" || extension == u"ape")
         ApeTagWriter::write(metadata, path);
+    else if (extension == u"dsf")
+        DsfTag::write(metadata, path);
     else
         throw AudioTagError::unsupportedWriteFormat(extension);
 }
@@ -123,7 +130,7 @@ bool AudioTagEditorEngine::supportsDirectBinaryWrite(const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
     return extension == u"mp3" || extension == u"flac" || AudioCodecKind::isOggExtension(extension) || extension == u"wv"
-           || extension == u"ape";
+           || extension == u"ape" || extension == u"dsf";
 }
 
 QString AudioTagEditorEngine::detectImageMimeType(QByteArrayView bytes)

@@ -61,15 +61,15 @@ TEST(AudioTagEditorEngineRulesTest, imageTypeIsPngOnlyForTheFullSignature)
         EXPECT_EQ(AudioTagEditorEngine::detectImageMimeType(c.bytes), QString::fromLatin1(c.mimeType)) << c.bytes.toHex().toStdString();
 }
 
-TEST(AudioTagEditorEngineRulesTest, directWritesForMp3FlacOggWavPackAndMonkeysAudioInAnyCase)
+TEST(AudioTagEditorEngineRulesTest, directWritesForMp3FlacOggWavPackMonkeysAudioAndDsfInAnyCase)
 {
     const struct {
         const char* path;
         bool supported;
     } cases[] = {{"/m/SONG.MP3", true}, {"/m/a.flac", true},  {"/m/a.Flac", true},       {"/m/a.m4a", false},
                  {"/m/a.ogg", true},    {"/m/a.OPUS", true},  {"/m/a.oga", true},        {"/m/a.wv", true},
-                 {"/m/a.APE", true},    {"/m/a.tta", false},
-                 {"/m/a.dsf", false},   {"/m/mp3", false},    {"/m/a.mp3.wav", false},   {"/m/.mp3", false}};
+                 {"/m/a.APE", true},    {"/m/a.tta", false},  {"/m/a.dff", false},
+                 {"/m/a.dsf", true} ,   {"/m/mp3", false},    {"/m/a.mp3.wav", false},   {"/m/.mp3", false}};
     for (const auto& c : cases)
         EXPECT_EQ(AudioTagEditorEngine::supportsDirectBinaryWrite(QString::fromLatin1(c.path)), c.supported) << c.path;
 }
