@@ -31,31 +31,42 @@ QByteArray readAll(const QString& path)
 
 const TagBenchCorpus& TagBenchCorpus::shared()
 {
-    static const TagBenchCorpus corpus;
+    static const TagBenchCorpus corpus({{QStringLiteral("mp3"), {}}, {QStringLiteral("flac"), {}}}, filesPerFormat);
     return corpus;
 }
 
-TagBenchCorpus::TagBenchCorpus()
+const TagBenchCorpus& TagBenchCorpus::linuxFormats()
+{
+    static const TagBenchCorpus corpus({{QStringLiteral("ogg"), {QStringLiteral("-c:a"), QStringLiteral("libvorbis")}},
+                                        {QStringLiteral("opus"), {QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+                                        {QStringLiteral("wv"), {QStringLiteral("-c:a"), QStringLiteral("wavpack")}}},
+                                       linuxFilesPerFormat);
+    return corpus;
+}
+
+TagBenchCorpus::TagBenchCorpus(const QList<Source>& sources, int filesEach)
 {
     const QString wave = m_directory.filePath(QStringLiteral("source.wav"));
     const QString cover = m_directory.filePath(QStringLiteral("cover.jpg"));
-    const QString mp3 = m_directory.filePath(QStringLiteral("source.mp3"));
-    const QString flac = m_directory.filePath(QStringLiteral("source.flac"));
     const QStringList quiet = {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y")};
     runOrExit(QStringLiteral("ffmpeg"), quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                                             QStringLiteral("sine=duration=1"), QStringLiteral("-ac"), QStringLiteral("2"), wave});
     runOrExit(QStringLiteral("ffmpeg"), quiet + QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                                             QStringLiteral("testsrc=s=200x200"), QStringLiteral("-frames:v"),
                                                             QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2"), cover});
-    runOrExit(QStringLiteral("lame"), {QStringLiteral("--quiet"), wave, mp3});
-    runOrExit(QStringLiteral("flac"), {QStringLiteral("--silent"), QStringLiteral("-f"), QStringLiteral("-o"), flac, wave});
     const QByteArray artwork = readAll(cover);
 
-    for (const QString& source : {mp3, flac}) {
-        const QByteArray bytes = readAll(source);
-        const QString extension = source.section(u'.', -1);
-        for (int index = 0; index < filesPerFormat; ++index) {
-            const QString path = m_directory.filePath(QStringLiteral("%1 track %2.%3").arg(extension).arg(index).arg(extension));
+    for (const Source& source : sources) {
+        const QString encoded = m_directory.filePath(QStringLiteral("source.") + source.extension);
+        if (source.extension == u"mp3")
+            runOrExit(QStringLiteral("lame"), {QStringLiteral("--quiet"), wave, encoded});
+        else if (source.extension == u"flac")
+            runOrExit(QStringLiteral("flac"), {QStringLiteral("--silent"), QStringLiteral("-f"), QStringLiteral("-o"), encoded, wave});
+        else
+            runOrExit(QStringLiteral("ffmpeg"), quiet + QStringList{QStringLiteral("-i"), wave} + source.encoding + QStringList{encoded});
+        const QByteArray bytes = readAll(encoded);
+        for (int index = 0; index < filesEach; ++index) {
+            const QString path = m_directory.filePath(QStringLiteral("%1 track %2.%3").arg(source.extension).arg(index).arg(source.extension));
             QFile file(path);
             file.open(QIODevice::WriteOnly);
             file.write(bytes);
@@ -68,7 +79,7 @@ TagBenchCorpus::TagBenchCorpus()
                  .artworkMimeType = QStringLiteral("image/jpeg")},
                 path);
             m_files.append(path);
-            if (index % (2 * filesPerFormat / rewrittenFiles) == 0)
+            if (index % (sources.size() * filesEach / rewrittenFiles) == 0)
                 m_rewritten.append(path);
         }
     }

@@ -2,10 +2,14 @@
 
 #include <QFile>
 
+#include <apetag.h>
 #include <attachedpictureframe.h>
 #include <flacfile.h>
 #include <id3v2tag.h>
 #include <mpegfile.h>
+#include <opusfile.h>
+#include <vorbisfile.h>
+#include <wavpackfile.h>
 #include <xiphcomment.h>
 
 namespace TagLibTagWork {
@@ -30,6 +34,42 @@ std::int64_t readMp3(const QByteArray& path)
         if (picture)
             checksum += picture->picture().size() + picture->mimeType().size();
     }
+    return checksum;
+}
+
+// The fields the engine reads from a Vorbis comment, pictures included.
+std::int64_t readComment(TagLib::Ogg::XiphComment* comment)
+{
+    if (!comment)
+        return 0;
+    std::int64_t checksum = comment->title().size() + comment->artist().size() + comment->album().size()
+                            + comment->genre().size() + comment->comment().size() + comment->year() + comment->track();
+    const TagLib::Ogg::FieldListMap& fields = comment->fieldListMap();
+    for (const char* key : {"ALBUMARTIST", "DISCNUMBER"}) {
+        if (fields.contains(key) && !fields[key].isEmpty())
+            checksum += fields[key].front().size();
+    }
+    const TagLib::List<TagLib::FLAC::Picture*> pictures = comment->pictureList();
+    if (!pictures.isEmpty())
+        checksum += pictures.front()->data().size() + pictures.front()->mimeType().size();
+    return checksum;
+}
+
+std::int64_t readWavPack(const QByteArray& path)
+{
+    TagLib::WavPack::File file(path.constData(), false);
+    TagLib::APE::Tag* tag = file.APETag();
+    if (!tag)
+        return 0;
+    std::int64_t checksum = tag->title().size() + tag->artist().size() + tag->album().size() + tag->genre().size()
+                            + tag->comment().size() + tag->year() + tag->track();
+    const TagLib::APE::ItemListMap& items = tag->itemListMap();
+    for (const char* key : {"ALBUM ARTIST", "DISC"}) {
+        if (items.contains(key))
+            checksum += items[key].toString().size();
+    }
+    if (items.contains("COVER ART (FRONT)"))
+        checksum += items["COVER ART (FRONT)"].binaryData().size();
     return checksum;
 }
 
@@ -59,7 +99,16 @@ std::int64_t readAll(const QStringList& files)
     std::int64_t checksum = 0;
     for (const QString& path : files) {
         const QByteArray name = QFile::encodeName(path);
-        checksum += path.endsWith(QStringLiteral(".mp3")) ? readMp3(name) : readFlac(name);
+        if (path.endsWith(QStringLiteral(".mp3")))
+            checksum += readMp3(name);
+        else if (path.endsWith(QStringLiteral(".flac")))
+            checksum += readFlac(name);
+        else if (path.endsWith(QStringLiteral(".ogg")))
+            checksum += readComment(TagLib::Ogg::Vorbis::File(name.constData(), false).tag());
+        else if (path.endsWith(QStringLiteral(".opus")))
+            checksum += readComment(TagLib::Ogg::Opus::File(name.constData(), false).tag());
+        else
+            checksum += readWavPack(name);
     }
     return checksum;
 }
