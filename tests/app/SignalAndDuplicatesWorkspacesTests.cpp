@@ -10,6 +10,7 @@
 #include "core/playback/MusicPlaybackEngine.h"
 
 #include "support/ExternalTool.h"
+#include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
 #include "support/TemporaryHome.h"
 
@@ -79,7 +80,8 @@ Playback:
 
 enum class Library { empty, unique, withDuplicates };
 
-class SignalAndDuplicatesWindowTest : public testing::Test {
+// The device studio switches the server's default sink: only ever the tests' own server.
+class SignalAndDuplicatesWindowTest : public SoundServerTest {
 protected:
     QString musicFolder() const { return m_home.filePath(QStringLiteral("Music")); }
     QString trashFolder() const { return m_home.dataHome() + QStringLiteral("/Trash"); }
