@@ -30,6 +30,11 @@ bool journalAcceptsDatagrams()
     return connected;
 }
 
+const char* nameOf(ZorvSystemLog::Route route)
+{
+    return route == ZorvSystemLog::Route::journal ? "journal" : "syslog";
+}
+
 ZorvSystemLog runtimeLog()
 {
     return ZorvSystemLog(QStringLiteral("zorvmusic"), QStringLiteral("com.zorvantis.zorvmusic"), QStringLiteral("runtime"));
@@ -40,7 +45,8 @@ TEST(ZorvSystemLog, writesToTheJournalWhereOneListensAndToSyslogOtherwise)
     const ZorvSystemLog systemLog = runtimeLog();
     const ZorvSystemLog::Route expected = journalAcceptsDatagrams() ? ZorvSystemLog::Route::journal : ZorvSystemLog::Route::syslog;
     for (ZorvLogLevel level : ZorvLogLevel::allCases())
-        EXPECT_EQ(systemLog.write(level, QStringLiteral("[tests] route %1").arg(level.label())), expected) << level.label().toStdString();
+        EXPECT_STREQ(nameOf(systemLog.write(level, QStringLiteral("[tests] route %1").arg(level.label()))), nameOf(expected))
+            << level.label().toStdString();
 }
 
 TEST(ZorvSystemLog, journalEntriesCarryTheIdentifierSubsystemAndCategory)
