@@ -372,9 +372,11 @@ TEST_F(VisualizerWindowTest, screenshotsOfEveryStyleShowTheirSpectrum)
                 } else {
                     EXPECT_LE(drawn.heightOverTheLows(style), playingLows[name] - margin) << "lower than while playing";
                 }
-                for (const auto& [key, other] : seen)
-                    if (key.first == name)
+                for (const auto& [key, other] : seen) {
+                    if (key.first == name) {
                         EXPECT_TRUE(drawn.image != other) << "the same picture as " << key.second;
+                    }
+                }
                 seen[{name, state}] = drawn.image;
             }
         }
