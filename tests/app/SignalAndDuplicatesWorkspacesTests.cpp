@@ -10,6 +10,7 @@
 #include "core/playback/MusicPlaybackEngine.h"
 
 #include "support/ExternalTool.h"
+#include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
 #include "support/TemporaryHome.h"
 
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -79,7 +81,8 @@ Playback:
 
 enum class Library { empty, unique, withDuplicates };
 
-class SignalAndDuplicatesWindowTest : public testing::Test {
+// The device studio switches the server's default sink: only ever the tests' own server.
+class SignalAndDuplicatesWindowTest : public SoundServerTest {
 protected:
     QString musicFolder() const { return m_home.filePath(QStringLiteral("Music")); }
     QString trashFolder() const { return m_home.dataHome() + QStringLiteral("/Trash"); }
@@ -122,11 +125,28 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected && m_window->isExposed();
         })) << "the library never arrived";
-        settle();
+        nextFrame();
     }
 
     MusicStudioViewModel& studio() { return m_application->studio(); }
-    void settle(int milliseconds = 150) { QTest::qWait(milliseconds); }
+
+    // Waits until the window has drawn a frame from now on: what the last event changed has been laid out
+    // (a second bounds the wait, for a window with nothing to draw).
+    void nextFrame()
+    {
+        QSignalSpy swapped(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        swapped.wait(1000);
+    }
+
+    // The visible item named `objectName` once it is there (views make their delegates as they lay out),
+    // or null after a few seconds.
+    QQuickItem* shownItem(const QString& objectName) const
+    {
+        QQuickItem* found = nullptr;
+        waitUntil([&] { return (found = item(objectName)) != nullptr; }, std::chrono::seconds(5));
+        return found;
+    }
 
     // The visible item named `objectName`, or null.
     QQuickItem* item(const QString& objectName) const
@@ -146,12 +166,12 @@ protected:
     // Clicks `objectName` at a point given as fractions of its size, after scrolling it into view.
     void click(const QString& objectName, double fractionX = 0.5, double fractionY = 0.5)
     {
-        QQuickItem* target = item(objectName);
+        QQuickItem* target = shownItem(objectName);
         ASSERT_NE(target, nullptr) << objectName.toStdString();
         scrollIntoView(*target);
         const QPointF point = target->mapToScene(QPointF(target->width() * fractionX, target->height() * fractionY));
         QTest::mouseClick(m_window, Qt::LeftButton, {}, point.toPoint());
-        settle();
+        nextFrame();
     }
 
     // Scrolls the nearest list or scroller around `target` until all of it is in view.
@@ -166,7 +186,7 @@ protected:
             const double origin = view->property("originY").toDouble();
             const double last = origin + std::max(0.0, view->property("contentHeight").toDouble() - view->height());
             view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + top - 40, origin, last));
-            settle(60);
+            nextFrame();
             return;
         }
     }
@@ -175,7 +195,7 @@ protected:
     {
         click(QStringLiteral("sidebarRow:") + QString::fromLatin1(destination));
         ASSERT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(destination));
-        settle(250);
+        nextFrame();
     }
 
     // The configuration as the application last wrote it.
@@ -197,7 +217,7 @@ protected:
     void screenshot(const QString& name)
     {
         waitUntil([&] { return !studio().hasToast(); }, std::chrono::seconds(5));
-        settle(300);
+        nextFrame();
         const QString directory = QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
         QDir().mkpath(directory);
         EXPECT_TRUE(m_window->grabWindow().save(QDir(directory).filePath(name))) << name.toStdString();
@@ -331,20 +351,22 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
               QStringLiteral("48 kHz / 16-bit · 2 ch · Supported: 44.1 kHz · 48 kHz · 96 kHz"));
     EXPECT_EQ(item(QStringLiteral("rateMatchButton")), nullptr) << "nothing plays";
 
+    // Each case's answer differs from the one before it, so the wait cannot end on the last track's button.
     for (const RateMatchWindowCase& c : rateMatchWindowCases) {
         SCOPED_TRACE(c.title);
         studio().playTrack(trackTitled(c.title), studio().tracks());
-        settle();
-        QQuickItem* button = item(QStringLiteral("rateMatchButton"));
-        EXPECT_EQ(button != nullptr, c.offered);
-        if (button) {
+        const auto shown = [&] { return item(QStringLiteral("rateMatchButton")); };
+        EXPECT_TRUE(waitUntil([&] { return studio().currentTitle() == QString::fromUtf8(c.title) && (shown() != nullptr) == c.offered; },
+                              std::chrono::seconds(5)))
+            << (shown() ? "offered" : "not offered") << " while " << studio().currentTitle().toStdString() << " plays";
+        if (QQuickItem* button = shown()) {
             EXPECT_EQ(button->property("text").toString(), QString::fromUtf8(c.label));
         }
     }
 
     // PulseAudio cannot change a running sink's rate: the lock is refused and said so.
     studio().playTrack(trackTitled("Aurora"), studio().tracks());
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return studio().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
     click(QStringLiteral("rateMatchButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().toastIsError(); }, std::chrono::seconds(5)));
     EXPECT_EQ(studio().toastMessage(), QStringLiteral("DAC refused sample rate change."));
@@ -360,7 +382,9 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
     ASSERT_FLOAT_EQ(studio().config().volume, 0.85f);
     studio().playTrack(trackTitled("Cascade"), studio().tracks());
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().signalPath().sourceRateHz == 96000; },
+                          std::chrono::seconds(5)));
+    nextFrame();
     const QString formatAndOutput = studio().signalPath().compactPillText();
     ASSERT_TRUE(formatAndOutput.startsWith(QStringLiteral("96 kHz / "))) << formatAndOutput.toStdString();
 
@@ -393,7 +417,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
 
     click(QStringLiteral("scanLibraryNowButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
-    settle();
+    nextFrame();
     EXPECT_EQ(item(QStringLiteral("duplicateIntroCard")), nullptr);
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")), nullptr);
     EXPECT_EQ(textOf(QStringLiteral("exactGroupsFigure:value")), QStringLiteral("1"));
@@ -429,7 +453,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     ASSERT_TRUE(waitUntil([&] {
         return studio().duplicateExactGroupCount() == 0 && !studio().isScanningDuplicates() && studio().duplicateGroups()->count() == 1;
     }));
-    settle();
+    nextFrame();
     EXPECT_FALSE(QFile::exists(trashed));
     EXPECT_TRUE(QFile::exists(kept));
     const QString name = QFileInfo(trashed).fileName();
@@ -452,7 +476,7 @@ TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresA
     showDestination("duplicateFinder");
     click(QStringLiteral("scanDuplicatesButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
-    settle();
+    nextFrame();
     const std::pair<const char*, const char*> figures[] = {
         {"exactGroupsFigure:value", "0"}, {"fuzzyGroupsFigure:value", "0"}, {"redundantCopiesFigure:value", "0"},
         {"reclaimableSpaceFigure:value", "0 B"}};
@@ -490,7 +514,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     }
     showDestination("dacAndEQ");
     ASSERT_TRUE(waitUntil([&] { return studio().outputDeviceList()->count() >= 4; }, std::chrono::seconds(5)));
-    settle(300);
+    nextFrame();
     EXPECT_EQ(item(QStringLiteral("rateMatchButton")) != nullptr, filled);
     screenshot(QStringLiteral("dacstudio-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
     expectEveryButtonNamed();
@@ -503,7 +527,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     screenshot(QStringLiteral("duplicates-intro-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
     studio().scanForDuplicates();
     ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
-    settle(300);
+    nextFrame();
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")) != nullptr, c.library != Library::withDuplicates);
     screenshot(QStringLiteral("duplicates-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
     expectEveryButtonNamed();

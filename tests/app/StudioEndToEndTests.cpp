@@ -12,6 +12,8 @@
 #include "support/MonitorRecorder.h"
 #include "support/PcmRecording.h"
 #include "support/PrivateSessionBus.h"
+#include "support/SoundServerTest.h"
+#include "support/SoundServerTools.h"
 #include "support/TemporaryHome.h"
 
 #include <QCoreApplication>
@@ -145,8 +147,13 @@ TEST_F(StudioOnPrivateBusTest, playsTheQueueGaplesslyAndObeysMediaControlsAndThe
     })) << "suite status shows what the studio publishes";
 }
 
-TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
+// It switches the server's default sink, so it runs only against the tests' own server, and puts the
+// default back however it ends.
+class StudioDevicesEndToEndTest : public SoundServerTest {};
+
+TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
 {
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
     const TemporaryHome home;
     ZorvMusicApplication::Options options;
     options.libraryDirectory = home.filePath(QStringLiteral("library"));
@@ -181,9 +188,6 @@ TEST(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
     EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC refused sample rate change."));
     EXPECT_EQ(studio.outputDevices().size(), 3u);
-
-    const ExternalToolRun restored = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("test_cd44")});
-    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
 }
 
 TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -90,13 +91,28 @@ protected:
             return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected
                 && m_window->isExposed();
         })) << "the library never arrived";
-        settle();
+        nextFrame();
     }
 
     MusicStudioViewModel& studio() { return m_application->studio(); }
 
-    // Lets bindings, layouts and animations catch up.
-    void settle(int milliseconds = 120) { QTest::qWait(milliseconds); }
+    // Waits until the window has drawn a frame from now on: what the last event changed has been laid out
+    // (a second bounds the wait, for a window with nothing to draw).
+    void nextFrame()
+    {
+        QSignalSpy swapped(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        swapped.wait(1000);
+    }
+
+    // The visible item named `objectName` once it is there (views and popups make theirs as they lay out),
+    // or null after a few seconds.
+    QQuickItem* shownItem(const QString& objectName) const
+    {
+        QQuickItem* found = nullptr;
+        waitUntil([&] { return (found = item(objectName)) != nullptr; }, std::chrono::seconds(5));
+        return found;
+    }
 
     // The root of everything drawn in the window, popups included.
     QQuickItem* windowRoot() const
@@ -129,12 +145,12 @@ protected:
         ASSERT_NE(target, nullptr);
         const QPointF local = at.value_or(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, button, modifiers, target->mapToScene(local).toPoint());
-        settle();
+        nextFrame();
     }
 
     void click(const QString& objectName, Qt::KeyboardModifiers modifiers = {})
     {
-        QQuickItem* target = item(objectName);
+        QQuickItem* target = shownItem(objectName);
         ASSERT_NE(target, nullptr) << objectName.toStdString();
         click(target, modifiers);
     }
@@ -153,7 +169,8 @@ protected:
 
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton)
     {
-        QQuickItem* target = tableRow(row);
+        QQuickItem* target = nullptr;
+        waitUntil([&] { return (target = tableRow(row)) != nullptr; }, std::chrono::seconds(5));
         ASSERT_NE(target, nullptr) << "row " << row;
         click(target, modifiers, button, QPointF(60, target->height() / 2)); // beside the number, away from the heart
     }
@@ -161,14 +178,14 @@ protected:
     void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(m_window, pressed, modifiers);
-        settle();
+        nextFrame();
     }
 
     void typeText(const QString& text)
     {
         for (const QChar character : text)
             QTest::keyClick(m_window, character.toLatin1());
-        settle();
+        nextFrame();
     }
 
     QStringList shownTitles() const
@@ -207,7 +224,7 @@ TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKe
         EXPECT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(row.destination));
         EXPECT_EQ(!studio().selectedAlbumID().isEmpty(), row.keepsAlbum) << row.destination;
         if (row.visibleItem) {
-            EXPECT_NE(item(QString::fromLatin1(row.visibleItem)), nullptr) << row.destination;
+            EXPECT_NE(shownItem(QString::fromLatin1(row.visibleItem)), nullptr) << row.destination;
         }
     }
     EXPECT_EQ(textOf(QStringLiteral("trackWorkspaceTitle")), QStringLiteral("All Tracks"));
@@ -222,8 +239,7 @@ TEST_F(StudioWindowInteractionTest, badgesShowTheCountsAndHideAtZero)
     EXPECT_NE(item(QStringLiteral("sidebarBadge:hiResLossless")), nullptr);
     EXPECT_EQ(item(QStringLiteral("sidebarBadge:queue")), nullptr) << "nothing queued yet";
     studio().playDisplayedTrack(0);
-    settle();
-    EXPECT_NE(item(QStringLiteral("sidebarBadge:queue")), nullptr);
+    EXPECT_NE(shownItem(QStringLiteral("sidebarBadge:queue")), nullptr);
 }
 
 TEST_F(StudioWindowInteractionTest, anEmptyLibraryInvitesToAddMusic)
@@ -251,7 +267,7 @@ TEST_F(StudioWindowInteractionTest, typingInTheSearchFieldFiltersAndTheClearButt
 
     click(QStringLiteral("searchClearButton"));
     EXPECT_TRUE(studio().searchQuery().isEmpty());
-    EXPECT_EQ(item(QStringLiteral("searchClearButton")), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("searchClearButton")) == nullptr; }, std::chrono::seconds(5)));
     EXPECT_EQ(studio().displayedTracks().size(), 4);
 }
 
@@ -275,7 +291,7 @@ TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayi
     QQuickItem* row = tableRow(1);
     QTest::mouseDClick(m_window, Qt::LeftButton, {}, row->mapToScene(QPointF(60, row->height() / 2)).toPoint());
     ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack(); }));
-    settle();
+    nextFrame();
     EXPECT_EQ(studio().currentTitle(), shownTitles()[1]);
     EXPECT_TRUE(tableRow(1)->property("isCurrent").toBool());
     EXPECT_FALSE(tableRow(0)->property("isCurrent").toBool());
@@ -316,7 +332,7 @@ TEST_F(StudioWindowInteractionTest, theRowUnderThePointerHasTheHoverLookAlsoWhen
         const QPoint at = step.row >= 0 ? tableRow(step.row)->mapToScene(QPointF(60, 24)).toPoint()
                                         : table->mapToScene(QPointF(table->width() / 2, -40)).toPoint();
         QTest::mouseMove(m_window, at);
-        settle();
+        waitUntil([&] { return hoveredRows() == step.hovered; }, std::chrono::seconds(5));
         EXPECT_EQ(hoveredRows(), step.hovered);
         if (step.row >= 0)
             EXPECT_NE(background(step.row), unhovered) << "the hover look shows";
@@ -325,7 +341,7 @@ TEST_F(StudioWindowInteractionTest, theRowUnderThePointerHasTheHoverLookAlsoWhen
     // The pointer rests on the second row while the table moves by one row: the row now under it has the
     // look at once, with the move, not only when the window next checks what lies under the pointer.
     QTest::mouseMove(m_window, tableRow(1)->mapToScene(QPointF(60, 24)).toPoint());
-    settle();
+    waitUntil([&] { return hoveredRows() == QList<int>({1}); }, std::chrono::seconds(5));
     ASSERT_EQ(hoveredRows(), QList<int>({1}));
     const double step = tableRow(2)->y() - tableRow(1)->y();
     table->setProperty("contentY", table->property("contentY").toDouble() + step);
@@ -336,7 +352,7 @@ TEST_F(StudioWindowInteractionTest, theRowUnderThePointerHasTheHoverLookAlsoWhen
     // Just above the table, over the part of the first row that the moved table clips away: no row.
     ASSERT_LT(tableRow(0)->mapToItem(table, QPointF(0, 0)).y(), -10);
     QTest::mouseMove(m_window, table->mapToScene(QPointF(60, -8)).toPoint());
-    settle();
+    waitUntil([&] { return hoveredRows().isEmpty(); }, std::chrono::seconds(5));
     EXPECT_EQ(hoveredRows(), QList<int>());
 }
 
@@ -344,28 +360,34 @@ TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne
 {
     open();
     click(QStringLiteral("newPlaylistButton"));
-    QQuickItem* name = item(QStringLiteral("newPlaylistName"));
+    QQuickItem* name = shownItem(QStringLiteral("newPlaylistName"));
     ASSERT_NE(name, nullptr) << "the dialog opened";
     typeText(QStringLiteral("Road Trip"));
     click(QStringLiteral("newPlaylistCreate"));
     ASSERT_EQ(studio().playlists().size(), 1);
     EXPECT_EQ(studio().playlists()[0].name, QStringLiteral("Road Trip"));
-    EXPECT_EQ(item(QStringLiteral("newPlaylistName")), nullptr) << "the dialog closed";
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)))
+        << "the dialog closed";
 
     // Cancel creates nothing, and the next opening starts empty.
     click(QStringLiteral("newPlaylistButton"));
     typeText(QStringLiteral("Never"));
     click(QStringLiteral("newPlaylistCancel"));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)));
     click(QStringLiteral("newPlaylistButton"));
-    EXPECT_TRUE(item(QStringLiteral("newPlaylistName"))->property("text").toString().isEmpty());
+    QQuickItem* reopened = shownItem(QStringLiteral("newPlaylistName"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(reopened->property("text").toString().isEmpty());
     click(QStringLiteral("newPlaylistCancel"));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)));
     EXPECT_EQ(studio().playlists().size(), 1);
 
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     click(QStringLiteral("addToPlaylistButton"));
     click(QStringLiteral("addToPlaylist:Road Trip"));
-    EXPECT_EQ(studio().playlists()[0].trackPaths.size(), 2);
+    EXPECT_TRUE(waitUntil([&] { return studio().playlists()[0].trackPaths.size() == 2; }, std::chrono::seconds(5)))
+        << studio().playlists()[0].trackPaths.size() << " tracks in the playlist";
 }
 
 TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemoveOnlyInTheQueue)
@@ -386,14 +408,16 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
     };
     for (const MenuCase& testCase : cases) {
         studio().selectSidebarDestination(QString::fromLatin1(testCase.destination));
-        settle();
+        nextFrame();
         const QString title = shownTitles().value(testCase.row);
         const qsizetype queued = studio().playQueue().size();
         clickRow(testCase.row, {}, Qt::RightButton);
-        ASSERT_NE(item(QStringLiteral("menuPlayNow")), nullptr) << "the menu opened for " << testCase.action;
+        ASSERT_NE(shownItem(QStringLiteral("menuPlayNow")), nullptr) << "the menu opened for " << testCase.action;
         EXPECT_EQ(item(QStringLiteral("menuRemoveFromQueue")) != nullptr, testCase.offersRemove) << testCase.action;
         EXPECT_NE(item(QStringLiteral("menuShowInFolder")), nullptr);
         click(QString::fromLatin1(testCase.action));
+        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("menuPlayNow")) == nullptr; }, std::chrono::seconds(5)))
+            << "the menu closed after " << testCase.action;
         const QString action = QString::fromLatin1(testCase.action);
         if (action == QStringLiteral("menuPlayNext")) {
             EXPECT_EQ(studio().playQueue()[studio().queueIndex() + 1].title, title);
@@ -590,7 +614,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
     for (const QString& destination : std::as_const(destinations)) {
         SCOPED_TRACE(destination.toStdString());
         studio().selectSidebarDestination(destination);
-        settle(250);
+        nextFrame();
         const QImage image = m_window->grabWindow();
         ASSERT_EQ(image.size(), m_window->size() * scale);
         const QString name = QStringLiteral("studio-%1-%2-%3%4.png")

@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "support/EnvironmentOverride.h"
 #include "support/ExternalTool.h"
 #include "support/FileFixtures.h"
 #include "support/PrivateSessionBus.h"
@@ -55,6 +56,8 @@ protected:
     }
 
     TemporaryHome m_home;
+    // The player this starts never reaches a sound server, whether it runs under ctest or by hand.
+    EnvironmentOverride m_noSoundServer {"PULSE_SERVER", "unix:/nonexistent/zorvmusic-test/native"};
 };
 
 TEST_F(PlayCommandTest, playsAQueueGaplesslyWhereTheFormatsAllow)
@@ -106,21 +109,28 @@ TEST_F(PlayCommandTest, unplayableFilesAreReportedSkippedAndFailTheRun)
     EXPECT_TRUE(run.err.contains(QStringLiteral("Some files could not be played.")));
 }
 
+// Each mistake names itself; the silent output is asked for, so that a mistake let through plays nowhere.
 TEST_F(PlayCommandTest, usageMistakesExitWithTwo)
 {
     const QString a = tone(QStringLiteral("a.flac"), 0.1);
-    const QList<QStringList> cases = {
-        {QStringLiteral("play")},
-        {QStringLiteral("play"), QStringLiteral("--volume"), QStringLiteral("1.5"), a},
-        {QStringLiteral("play"), QStringLiteral("--volume"), QStringLiteral("nan"), a},
-        {QStringLiteral("play"), QStringLiteral("--eq"), QStringLiteral("loudest"), a},
-        {QStringLiteral("play"), QStringLiteral("--preamp"), QStringLiteral("20"), a},
-        {QStringLiteral("play"), QStringLiteral("--start"), QStringLiteral("soon"), a},
+    const QStringList silent = {QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("null")};
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {silent, "No file given."},
+        {silent + QStringList {QStringLiteral("--volume"), QStringLiteral("1.5"), a}, "--volume needs a number from 0 to 1."},
+        {silent + QStringList {QStringLiteral("--volume"), QStringLiteral("nan"), a}, "--volume needs a number from 0 to 1."},
+        {silent + QStringList {QStringLiteral("--eq"), QStringLiteral("loudest"), a}, "Unknown equaliser preset “loudest”."},
+        {silent + QStringList {QStringLiteral("--preamp"), QStringLiteral("20"), a}, "--preamp needs a number from -12 to 12."},
+        {silent + QStringList {QStringLiteral("--start"), QStringLiteral("soon"), a}, "--start needs a number from 0 to 1e+09."},
     };
-    for (const QStringList& arguments : cases) {
-        const ExternalToolRun run = runCli(arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ExternalToolRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.section(u'\n', 0, 0), QString::fromUtf8(c.message));
     }
 }
 
@@ -129,7 +139,8 @@ TEST_F(PlayCommandTest, anUnknownOutputFailsWithItsDescription)
     const QString a = tone(QStringLiteral("a.flac"), 0.1);
     const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("speakers"), a});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(run.err.trimmed().isEmpty());
+    EXPECT_TRUE(run.out.isEmpty()) << "nothing was played";
+    EXPECT_EQ(run.err.trimmed(), QStringLiteral("There is no audio output called \"speakers\"; the outputs are auto, pulse and null."));
 }
 
 TEST_F(PlayCommandTest, interruptStopsCleanly)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 namespace {
 
@@ -51,16 +52,35 @@ TEST(ZorvByteFormatter, formatsDurationsRoundedToTheNearestSecond)
         EXPECT_EQ(ZorvByteFormatter::formatDuration(c.seconds).toStdString(), c.expected) << c.seconds;
 }
 
+// Switches the process's number formatting to `name` while it lives, and back to what it was even when
+// the test stops early.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name)
+    {
+        const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+        m_previous = previous ? previous : "C";
+        m_switched = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
+    NumericLocale(const NumericLocale&) = delete;
+    NumericLocale& operator=(const NumericLocale&) = delete;
+
+    bool switched() const { return m_switched; }
+
+private:
+    std::string m_previous;
+    bool m_switched = false;
+};
+
 TEST(ZorvByteFormatter, usesAPointWhateverTheLocale)
 {
-    // A German C locale would print "1,5" through plain printf.
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
+    // German number formatting writes 1.5 as "1,5" through plain printf. scripts/setup generates the locale.
+    const NumericLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.switched()) << "the de_DE.UTF-8 locale is missing: scripts/setup generates it";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(ZorvByteFormatter::format(1500).toStdString(), "1.5 KB");
     EXPECT_EQ(ZorvByteFormatter::format(2'500'000'000).toStdString(), "2.50 GB");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 } // namespace

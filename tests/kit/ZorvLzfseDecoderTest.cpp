@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -83,20 +84,36 @@ TEST(ZorvLzfseDecoder, everyCutOfARealStreamIsAnError)
         expectDamaged(small.first(length), "cut");
 }
 
-TEST(ZorvLzfseDecoder, randomByteChangesNeverCrash)
+// Every damaged copy is either refused with a description of the damage or decoded to at most the cap
+// it was given (the original's size: a change can shorten the output or alter bytes, never lengthen it
+// past what the caller allows).
+TEST(ZorvLzfseDecoder, randomByteChangesGiveADescribedErrorOrABoundedOutput)
 {
     QRandomGenerator random(20261213);
     for (const char* name : {"de-small.json.lzfse", "de-large.json.lzfse"}) {
+        SCOPED_TRACE(name);
         const QByteArray original = fixture(QString::fromLatin1(name));
+        const qsizetype cap = ZorvLzfseDecoder::decode(original).size();
+        ASSERT_GT(cap, 0);
+        const QRegularExpression describedDamage(QStringLiteral("^The (LZFSE data|LZVN block) is damaged: .+\\.$"));
+        int refused = 0;
         for (int round = 0; round < 300; ++round) {
             QByteArray damaged = original;
-            for (int change = 0; change < 3; ++change)
-                damaged[random.bounded(int(damaged.size()))] = char(random.bounded(256));
+            QStringList changes;
+            for (int change = 0; change < 3; ++change) {
+                const int at = random.bounded(int(damaged.size()));
+                damaged[at] = char(random.bounded(256));
+                changes.append(QString::number(at));
+            }
+            SCOPED_TRACE(testing::Message() << "bytes changed at " << changes.join(QStringLiteral(", ")).toStdString());
             try {
-                ZorvLzfseDecoder::decode(damaged);
-            } catch (const ZorvLzfseError&) {
+                EXPECT_LE(ZorvLzfseDecoder::decode(damaged, cap).size(), cap);
+            } catch (const ZorvLzfseError& error) {
+                ++refused;
+                EXPECT_TRUE(describedDamage.match(error.description()).hasMatch()) << error.what();
             }
         }
+        EXPECT_GT(refused, 0) << "no change was ever noticed";
     }
 }
 

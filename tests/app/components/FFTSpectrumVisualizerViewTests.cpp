@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -277,21 +280,78 @@ TEST_F(VisualizerWindowTest, repaintsOnlyWhenWhatItShowsChanges)
     EXPECT_EQ(m_view->style(), SpectrumVisualizerStyle::dotMatrix);
 }
 
-// One picture per style, playing and paused: the transport bar's size above, a large one below. Kept
-// with the test artifacts for a look.
-TEST_F(VisualizerWindowTest, screenshotsOfEveryStyle)
+// A picture of one visualizer inside a window's picture, and what it shows over the window's ground.
+struct DrawnView {
+    QImage image;
+    QColor ground;
+
+    // Whether the pixel is part of the drawing: clearly apart from the ground (the faint unlit LED
+    // segments and dots are not).
+    bool lit(int x, int y) const
+    {
+        const QColor pixel = image.pixelColor(x, y);
+        return std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green())
+                   + std::abs(pixel.blue() - ground.blue())
+            > 60;
+    }
+
+    // How high the drawing reaches over the columns [from, to), in pixels from the bottom edge.
+    int heightOver(int from, int to) const
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = from; x < to; ++x)
+                if (lit(x, y))
+                    return image.height() - y;
+        return 0;
+    }
+
+    // Over the lowest bands and over the highest ones. Bass Horizon puts the lowest band in the middle
+    // and the highest at both edges; the other styles go from the lowest on the left to the highest on
+    // the right.
+    int heightOverTheLows(SpectrumVisualizerStyle style) const
+    {
+        const int eighth = image.width() / 8;
+        return style == SpectrumVisualizerStyle::bassHorizon ? heightOver(image.width() / 2 - eighth / 2, image.width() / 2 + eighth / 2)
+                                                             : heightOver(0, eighth);
+    }
+    int heightOverTheHighs(SpectrumVisualizerStyle style) const
+    {
+        const int sixteenth = image.width() / 16;
+        return style == SpectrumVisualizerStyle::bassHorizon
+            ? std::max(heightOver(0, sixteenth), heightOver(image.width() - sixteenth, image.width()))
+            : heightOver(image.width() - image.width() / 8, image.width());
+    }
+};
+
+DrawnView viewIn(const QImage& window, const QQuickItem& view, const QColor& ground)
+{
+    const qreal scale = window.devicePixelRatio();
+    const QRect area(QPointF(view.position() * scale).toPoint(), QSizeF(view.size() * scale).toSize());
+    return {window.copy(area), ground};
+}
+
+// One picture per style, playing a music-like spectrum and paused: the transport bar's size above, a
+// large one below. Each picture shows its spectrum: playing, the drawing stands tall over the loud low
+// bands and low over the quiet high ones; paused, it rests low; and no two pictures are the same. The
+// pictures are kept with the test artifacts for a look.
+TEST_F(VisualizerWindowTest, screenshotsOfEveryStyleShowTheirSpectrum)
 {
     const QDir directory(QStringLiteral(ZORV_SCREENSHOT_DIRECTORY "/visualizer"));
     ASSERT_TRUE(directory.mkpath(QStringLiteral(".")));
-    m_window.setColor(QColor(11, 33, 36));
+    const QColor ground(11, 33, 36);
+    m_window.setColor(ground);
     CountingVisualizer large(m_window.contentItem());
     large.setPosition({10, 50});
     large.setSize({800, 300});
     m_view->setPosition({10, 10});
     m_view->setSize({158, 32});
+    const std::pair<const char*, FFTSpectrumVisualizerView*> views[] = {{"transport bar", m_view.get()}, {"large", &large}};
+
+    std::map<std::pair<std::string, std::string>, QImage> seen; // by view, then by style and state
     for (const SpectrumVisualizerStyle style : SpectrumVisualizerStyle::allCases()) {
+        std::map<std::string, int> playingLows;
         for (const bool playing : {true, false}) {
-            for (FFTSpectrumVisualizerView* view : {static_cast<FFTSpectrumVisualizerView*>(m_view.get()), static_cast<FFTSpectrumVisualizerView*>(&large)}) {
+            for (const auto& [name, view] : views) {
                 view->setStyle(style);
                 view->setBands(playing ? musicLike() : flat(0));
                 view->setPlaying(playing);
@@ -300,8 +360,26 @@ TEST_F(VisualizerWindowTest, screenshotsOfEveryStyle)
             const QString path = directory.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(nameOf(style)),
                                                                                       playing ? QStringLiteral("playing") : QStringLiteral("paused")));
             ASSERT_TRUE(image.save(path)) << path.toStdString();
+
+            const std::string state = std::string(nameOf(style)) + (playing ? " playing" : " paused");
+            for (const auto& [name, view] : views) {
+                SCOPED_TRACE(testing::Message() << state << ", " << name);
+                const DrawnView drawn = viewIn(image, *view, ground);
+                const int margin = drawn.image.height() / 5;
+                if (playing) {
+                    playingLows[name] = drawn.heightOverTheLows(style);
+                    EXPECT_GE(playingLows[name], drawn.heightOverTheHighs(style) + margin) << "taller over the loud bands";
+                } else {
+                    EXPECT_LE(drawn.heightOverTheLows(style), playingLows[name] - margin) << "lower than while playing";
+                }
+                for (const auto& [key, other] : seen) {
+                    if (key.first == name) {
+                        EXPECT_TRUE(drawn.image != other) << "the same picture as " << key.second;
+                    }
+                }
+                seen[{name, state}] = drawn.image;
+            }
         }
     }
 }
-
 } // namespace

@@ -6,7 +6,9 @@
 #include "support/PrivatePipeWireServer.h"
 
 #include <QSignalSpy>
-#include <QThread>
+#include <QEvent>
+
+#include <functional>
 
 namespace {
 
@@ -160,6 +162,30 @@ private:
     std::optional<EnvironmentOverride> m_pulseServer;
 };
 
+// Runs `arriving` once, on the controller's thread, just before the first result a worker hands back
+// reaches the controller: what the test does there happens after that result was made and before it
+// is applied.
+class BeforeTheFirstResult : public QObject {
+public:
+    explicit BeforeTheFirstResult(std::function<void()> arriving) : m_arriving(std::move(arriving)) {}
+
+    bool hasArrived() const { return m_arrived; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall && !m_arrived) {
+            m_arrived = true;
+            m_arriving();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_arriving;
+    bool m_arrived = false;
+};
+
 TEST_F(StudioOnPipeWireTest, ofTwoQuickRefreshesOnlyTheSecondIsApplied)
 {
     MusicStudioViewModel& studio = startWithChooser();
@@ -169,14 +195,19 @@ TEST_F(StudioOnPipeWireTest, ofTwoQuickRefreshesOnlyTheSecondIsApplied)
     QSignalSpy activeChanges(&studio, &MusicStudioViewModel::activeOutputDeviceChanged);
     QSignalSpy listChanges(&studio, &MusicStudioViewModel::outputDevicesChanged);
 
+    // The first listing is made with the 96 kHz default; when it arrives, the default has become the
+    // CD sink and a second listing has been asked for, so the first one is stale.
     setDefaultSink(QStringLiteral("test_hires96"));
+    BeforeTheFirstResult secondRefresh([&] {
+        setDefaultSink(QStringLiteral("test_cd44"));
+        studio.refreshDACDevices();
+    });
+    studio.installEventFilter(&secondRefresh);
     studio.refreshDACDevices();
-    // The first listing is taken (it needs some milliseconds) while this thread delivers nothing.
-    QThread::msleep(500);
-    setDefaultSink(QStringLiteral("test_cd44"));
-    studio.refreshDACDevices();
+    ASSERT_TRUE(waitUntil([&] { return secondRefresh.hasArrived(); })) << "the first listing never came back";
+    // Results arrive in the order they were made: once the second is applied, the first was handled.
     ASSERT_TRUE(waitUntil([&] { return activeUID() == u"test_cd44"; }));
-    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    studio.removeEventFilter(&secondRefresh);
     EXPECT_EQ(activeChanges.size(), 1) << "the first listing, with the 96 kHz default, was dropped";
     EXPECT_EQ(listChanges.size(), 1);
     EXPECT_EQ(studio.outputDevices().size(), 2u);

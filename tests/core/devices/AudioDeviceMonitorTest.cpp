@@ -1,6 +1,7 @@
 #include "core/devices/AudioDeviceMonitor.h"
 #include "support/EnvironmentOverride.h"
 #include "support/PrivateSoundServer.h"
+#include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,10 @@ bool waitForMore(const Recorded<Value>& record, qsizetype count, int timeoutMs =
     return record.count() > count;
 }
 
-TEST(AudioDeviceMonitorTest, reportsSinksComingAndGoingAndTheDefaultChanging)
+// Adds sinks to the server and switches its default: only ever the tests' own server.
+class AudioDeviceMonitorTest : public SoundServerTest {};
+
+TEST_F(AudioDeviceMonitorTest, reportsSinksComingAndGoingAndTheDefaultChanging)
 {
     ensureCoreApplication();
     AudioDeviceMonitor monitor;
@@ -63,7 +67,7 @@ TEST(AudioDeviceMonitorTest, reportsSinksComingAndGoingAndTheDefaultChanging)
     EXPECT_TRUE(waitForMore(changes, before)) << "removing a sink was not reported";
 }
 
-TEST(AudioDeviceMonitorTest, followsTheServerGoingAwayAndComingBack)
+TEST_F(AudioDeviceMonitorTest, followsTheServerGoingAwayAndComingBack)
 {
     ensureCoreApplication();
     PrivateSoundServer server;
@@ -85,7 +89,7 @@ TEST(AudioDeviceMonitorTest, followsTheServerGoingAwayAndComingBack)
     EXPECT_TRUE(monitor.isConnected());
 }
 
-TEST(AudioDeviceMonitorTest, startsWithoutAServerAndSaysSo)
+TEST_F(AudioDeviceMonitorTest, startsWithoutAServerAndSaysSo)
 {
     ensureCoreApplication();
     EnvironmentOverride address("PULSE_SERVER", "unix:/nonexistent/zorvmusic/native");

@@ -78,6 +78,16 @@ protected:
         ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
     }
 
+    // The length ffprobe gives the container, in seconds (0 when it cannot tell).
+    static double probedDuration(const QString& path)
+    {
+        const ExternalToolRun probe = runExternalTool(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+             QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
+        EXPECT_EQ(probe.exitCode, 0) << probe.err.toStdString();
+        return probe.out.trimmed().toDouble();
+    }
+
     QTemporaryDir m_root;
     QTemporaryDir m_cacheFolder;
     ArtworkDiskCache m_cache{m_cacheFolder.path()};
@@ -124,8 +134,14 @@ TEST_F(MusicLibraryScannerTest, readsTechnicalPropertiesOfEveryFormat)
         EXPECT_EQ(track.bitDepth, c.bitDepth);
         EXPECT_EQ(track.channelCount, 2);
         EXPECT_NEAR(track.duration, 2.0, c.codec.isLossless() ? 0.1 : 0.06);
+        // The average bitrate from the file's size on disk and ffprobe's length of it.
+        const QString path = m_root.filePath(QString::fromLatin1(c.name));
+        const qint64 size = QFileInfo(path).size();
+        EXPECT_EQ(track.fileSizeBytes, size);
+        const double probedSeconds = probedDuration(path);
+        ASSERT_GT(probedSeconds, 0);
         ASSERT_TRUE(track.bitrateKbps);
-        EXPECT_EQ(*track.bitrateKbps, std::llround(track.fileSizeBytes * 8 / track.duration / 1000));
+        EXPECT_NEAR(*track.bitrateKbps, size * 8 / probedSeconds / 1000, 1);
         EXPECT_TRUE(track.fileModifiedAt);
     }
 }

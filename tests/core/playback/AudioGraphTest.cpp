@@ -149,8 +149,7 @@ TEST_F(AudioGraphTest, stopCallsEveryPendingCompletionAtOnceAndResetsTheClock)
     // The next schedule starts a new clock and none of the old audio.
     offline.graph->player().scheduleSegment(tone.path, 40'000, 1000, offline.record(4));
     offline.graph->player().play();
-    const std::vector<float> rendered = offline.render(1000);
-    EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), tone.samples.begin() + 80'000));
+    EXPECT_TRUE(isToneFrom(offline.render(1000), tone, 40'000, 1000));
     EXPECT_EQ(offline.graph->player().sampleTime(), 1000);
 }
 
@@ -166,8 +165,7 @@ TEST_F(AudioGraphTest, pausedPlayerRendersSilenceAndKeepsItsPlace)
     EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](float s) { return s == 0.0f; }));
     EXPECT_EQ(offline.graph->player().sampleTime(), 5000);
     offline.graph->player().play();
-    const std::vector<float> resumed = offline.render(1000);
-    EXPECT_TRUE(std::equal(resumed.begin(), resumed.end(), tone.samples.begin() + 10'000));
+    EXPECT_TRUE(isToneFrom(offline.render(1000), tone, 5000, 1000));
 }
 
 TEST_F(AudioGraphTest, aFileThatCannotBeDecodedCompletesAsAnEmptySegment)
@@ -190,7 +188,7 @@ TEST_F(AudioGraphTest, volumeScalesOnlyWhenBelowOne)
     offline.graph->player().scheduleFile(tone.path, {});
     offline.graph->player().play();
     const std::vector<float> unity = offline.render(4000);
-    EXPECT_TRUE(std::equal(unity.begin(), unity.end(), tone.samples.begin()));
+    EXPECT_TRUE(isToneFrom(unity, tone, 0, 4000));
     offline.graph->setVolume(0.5f);
     const std::vector<float> gliding = offline.render(4000);
     // The change glides in over its first block, then holds.

@@ -277,9 +277,7 @@ TEST_F(MusicPlaybackEngineTest, seekWhilePlayingRendersFromTheTarget)
     EngineHarness h;
     h.startAndPlay(tone(QStringLiteral("a"), 44100, 0, 88'200), 4096);
     h.engine->seek(0.5);
-    const std::vector<float> rendered = h.play(4096);
-    const auto& samples = tones[QStringLiteral("a")].samples;
-    EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), samples.begin() + 2 * 22'050));
+    EXPECT_TRUE(isToneFrom(h.play(4096), tones[QStringLiteral("a")], 22'050, 4096));
 }
 
 TEST_F(MusicPlaybackEngineTest, seekWhilePausedStaysPausedAndResumesThere)
@@ -294,8 +292,7 @@ TEST_F(MusicPlaybackEngineTest, seekWhilePausedStaysPausedAndResumesThere)
     EXPECT_EQ(h.events.size(), eventsBefore) << "a seek while paused reports no state";
     h.engine->resume();
     EXPECT_EQ(h.events.back(), QStringLiteral("state:playing"));
-    const std::vector<float> rendered = h.play(2048);
-    EXPECT_TRUE(std::equal(rendered.begin(), rendered.end(), tones[QStringLiteral("a")].samples.begin() + 2 * 55'125));
+    EXPECT_TRUE(isToneFrom(h.play(2048), tones[QStringLiteral("a")], 55'125, 2048));
 }
 
 TEST_F(MusicPlaybackEngineTest, startPositionsAreKeptInsideTheTrack)

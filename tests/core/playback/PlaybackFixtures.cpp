@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -113,4 +114,21 @@ std::int64_t findExactly(const std::vector<float>& recorded, const std::vector<f
             return static_cast<std::int64_t>(start);
     }
     return -1;
+}
+
+testing::AssertionResult isToneFrom(const std::vector<float>& rendered, const ToneFile& tone, std::int64_t firstFrame,
+    std::size_t frameCount)
+{
+    const auto channels = static_cast<std::size_t>(tone.channelCount);
+    if (rendered.size() != frameCount * channels)
+        return testing::AssertionFailure() << rendered.size() / std::max<std::size_t>(channels, 1) << " frames rendered, not "
+                                           << frameCount;
+    const auto first = static_cast<std::size_t>(firstFrame) * channels;
+    if (first + rendered.size() > tone.samples.size())
+        return testing::AssertionFailure() << "the tone has only " << tone.frameCount << " frames";
+    const auto differs = std::mismatch(rendered.begin(), rendered.end(), tone.samples.begin() + static_cast<std::ptrdiff_t>(first));
+    if (differs.first != rendered.end())
+        return testing::AssertionFailure() << "sample " << differs.first - rendered.begin() << " is " << *differs.first
+                                           << ", the tone's is " << *differs.second;
+    return testing::AssertionSuccess();
 }

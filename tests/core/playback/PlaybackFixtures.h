@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,3 +35,8 @@ void ensureCoreApplication();
 
 // The offset of `expected` inside `recorded` when it appears there sample for sample, else -1.
 std::int64_t findExactly(const std::vector<float>& recorded, const std::vector<float>& expected, int channelCount);
+
+// Whether `rendered` is exactly `frameCount` frames, and they are the tone's frames from `firstFrame` on.
+// (Comparing only as far as `rendered` goes would pass on an empty or a short render.)
+testing::AssertionResult isToneFrom(const std::vector<float>& rendered, const ToneFile& tone, std::int64_t firstFrame,
+    std::size_t frameCount);

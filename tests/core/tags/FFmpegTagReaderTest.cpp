@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace AudioFixtureTools;
 
 namespace {
@@ -111,12 +120,80 @@ TEST(FFmpegTagReaderTest, unreadableInputGivesTheEmptyRecord)
     TemporaryHome home;
     const QString garbage = home.filePath(QStringLiteral("garbage.m4a"));
     writeFile(garbage, QByteArray(4096, '\x17'));
-    // A playlist under an audio name must not make the reader open anything else.
-    const QString playlist = home.filePath(QStringLiteral("list.m4a"));
-    writeFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/never.aac\n#EXT-X-ENDLIST\n");
-    for (const QString& path : {garbage, playlist, home.filePath(QStringLiteral("missing.wav")),
-                                home.filePath(QStringLiteral("colon:name.m4a"))})
+    for (const QString& path : {garbage, home.filePath(QStringLiteral("missing.wav")), home.filePath(QStringLiteral("colon:name.m4a"))})
         EXPECT_TRUE(AudioTagEditorEngine::readAVAssetMetadata(path).isEmpty()) << path.toStdString();
+}
+
+// A loopback port that is listened on, so that a connection attempt to it is seen rather than refused.
+// Every connection is counted and closed at once, so a reader that connects fails fast instead of
+// waiting for an answer.
+class LoopbackListener {
+public:
+    LoopbackListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] {
+            while (!m_stopping) {
+                pollfd waiting {m_socket, POLLIN, 0};
+                if (::poll(&waiting, 1, 20) <= 0)
+                    continue;
+                ++m_connections; // before the accept, so that wasConnectedTo() never misses one
+                const int accepted = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+                if (accepted >= 0)
+                    ::close(accepted);
+            }
+        });
+    }
+    ~LoopbackListener()
+    {
+        m_stopping = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    int port() const { return m_port; }
+    // Whether anybody has connected: the kernel completes a connection before it is accepted, so one
+    // made before this call is either waiting to be accepted or counted.
+    bool wasConnectedTo() const
+    {
+        pollfd waiting {m_socket, POLLIN, 0};
+        return ::poll(&waiting, 1, 0) > 0 || m_connections > 0;
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping = false;
+    std::atomic<int> m_connections = 0;
+    std::thread m_thread;
+};
+
+// A playlist, under an audio name or its own, must not make the reader open what it lists.
+TEST(FFmpegTagReaderTest, aPlaylistDoesNotMakeTheReaderOpenWhatItLists)
+{
+    TemporaryHome home;
+    for (const char* name : {"list.m4a", "list.m3u8"}) {
+        SCOPED_TRACE(name);
+        const LoopbackListener listener;
+        ASSERT_GT(listener.port(), 0);
+        const QString path = home.filePath(QString::fromLatin1(name));
+        writeFile(path, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:" + QByteArray::number(listener.port())
+                            + "/never.aac\n#EXT-X-ENDLIST\n");
+        EXPECT_TRUE(AudioTagEditorEngine::readAVAssetMetadata(path).isEmpty());
+        EXPECT_FALSE(listener.wasConnectedTo()) << "the reader connected to the address the playlist lists";
+    }
 }
 
 } // namespace
