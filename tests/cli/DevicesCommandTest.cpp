@@ -135,6 +135,9 @@ TEST_F(DevicesCommandTest, setDefaultSwitchesTheServersDefaultOutput)
 TEST_F(DevicesCommandTest, refusalsSayWhyAndChangeNothing)
 {
     const QString flac = tone(QStringLiteral("tone.flac"), 44100, 16);
+    // Whatever an earlier test left as the default (a sink loaded and unloaded moves it), no refusal moves it.
+    const QString defaultBefore = pactl({QStringLiteral("get-default-sink")});
+    ASSERT_FALSE(defaultBefore.isEmpty());
     const struct {
         QStringList arguments;
         int exitCode;
@@ -172,7 +175,7 @@ TEST_F(DevicesCommandTest, refusalsSayWhyAndChangeNothing)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     }
-    EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("test_cd44"));
+    EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), defaultBefore);
     EXPECT_TRUE(pactl({QStringLiteral("list"), QStringLiteral("sinks")}).contains(QStringLiteral("s16le 2ch 44100Hz")));
 }
 
