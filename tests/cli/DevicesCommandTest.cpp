@@ -50,6 +50,9 @@ protected:
     }
 
     TemporaryHome m_home;
+    // Every case starts from the server's first sink as the default, whatever an earlier test moved it to
+    // (a sink loaded and unloaded again moves it), and leaves the default as it found it.
+    DefaultSinkSwitch m_startingDefault{QStringLiteral("test_cd44")};
     EnvironmentOverride m_language {"LANGUAGE", "en"};
 };
 
