@@ -119,4 +119,17 @@ TEST(RegressionFixturesTest, namedFixturesReadAsExpected)
     }
 }
 
+TEST(RegressionFixturesTest, anApeTagAddedAfterAudioThatReadsTagIsFoundAgain)
+{
+    // 128 bytes before the end of the tag the writer appends, the audio happens to read "TAG": taken for
+    // an ID3v1 tag, it hid the new APEv2 tag from the reader.
+    TemporaryHome home;
+    const QString path = home.filePath(QStringLiteral("copy.wv"));
+    const QByteArray original = readFile(fixtures + QStringLiteral("/audio-that-reads-TAG-where-a-new-ape-tag-ends.wv"));
+    writeFile(path, original);
+    AudioTagEditorEngine::writeMetadata({.title = QStringLiteral("Fuzzed")}, path);
+    EXPECT_EQ(AudioTagEditorEngine::readMetadata(path).title, QStringLiteral("Fuzzed"));
+    EXPECT_TRUE(readFile(path).startsWith(original));
+}
+
 } // namespace

@@ -23,7 +23,10 @@ bool isKeyByte(char byte)
 std::optional<ApeTag::Found> ApeTag::find(QByteArrayView file)
 {
     qsizetype end = file.size();
-    if (end >= id3v1Size && file.sliced(end - id3v1Size, 3) == "TAG")
+    // An APEv2 footer at the very end comes first: the audio (or the tag) 128 bytes before the end may
+    // happen to read "TAG" without an ID3v1 tag there.
+    const bool footerAtEnd = end >= footerSize && file.sliced(end - footerSize, 8) == QByteArrayView(preamble, 8);
+    if (!footerAtEnd && end >= id3v1Size && file.sliced(end - id3v1Size, 3) == "TAG")
         end -= id3v1Size;
     if (end < footerSize || file.sliced(end - footerSize, 8) != QByteArrayView(preamble, 8))
         return Found{end, end, {}};
@@ -82,7 +85,8 @@ std::optional<QList<ApeTag::Item>> ApeTag::readItems(const ZorvFilePath& path)
     const QByteArray tail = file.read(tailSize);
     // The footer sits at the end, or before an ID3v1 tag.
     qsizetype footerAt = tail.size() - footerSize;
-    if (tail.size() >= id3v1Size && tail.sliced(tail.size() - id3v1Size, 3) == "TAG")
+    if ((footerAt < 0 || tail.sliced(footerAt, 8) != QByteArrayView(preamble, 8)) && tail.size() >= id3v1Size
+        && tail.sliced(tail.size() - id3v1Size, 3) == "TAG")
         footerAt = tail.size() - id3v1Size - footerSize;
     if (footerAt < 0 || tail.sliced(footerAt, 8) != QByteArrayView(preamble, 8))
         return std::nullopt;
