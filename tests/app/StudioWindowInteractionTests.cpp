@@ -96,14 +96,7 @@ protected:
 
     MusicStudioViewModel& studio() { return m_application->studio(); }
 
-    // Waits until the window has drawn a frame from now on: what the last event changed has been laid out
-    // (a second bounds the wait, for a window with nothing to draw).
-    void nextFrame()
-    {
-        QSignalSpy swapped(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        swapped.wait(1000);
-    }
+    void nextFrame() { waitForNextFrame(m_window); }
 
     // The visible item named `objectName` once it is there (views and popups make theirs as they lay out),
     // or null after a few seconds.

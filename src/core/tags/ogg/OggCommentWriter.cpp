@@ -7,6 +7,7 @@
 #include "core/tags/io/ByteFields.h"
 #include "core/tags/io/ImageMimeType.h"
 #include "core/tags/io/ShownPictureChoice.h"
+#include "core/tags/io/TagField.h"
 #include "core/tags/ogg/OggCommentReader.h"
 #include "core/tags/ogg/OggHeaderPackets.h"
 
@@ -68,52 +69,32 @@ ogg_page viewOf(Page& page)
             reinterpret_cast<unsigned char*>(page.body.data()), static_cast<long>(page.body.size())};
 }
 
-// The record field a managed comment key feeds; every key VorbisCommentBlock reads into the record.
-enum class Field { none, title, artist, album, albumArtist, genre, year, trackNumber, discNumber, comment, picture };
-
-Field fieldOf(const QByteArray& entry)
+// The record field a comment feeds; every key VorbisCommentBlock reads into the record.
+TagField fieldOf(const QByteArray& entry)
 {
     const qsizetype equals = entry.indexOf('=');
     const QByteArray key = (equals < 0 ? QByteArray() : entry.left(equals)).toUpper();
     if (key == "TITLE")
-        return Field::title;
+        return TagField::title;
     if (key == "ARTIST")
-        return Field::artist;
+        return TagField::artist;
     if (key == "ALBUM")
-        return Field::album;
+        return TagField::album;
     if (key == "ALBUMARTIST" || key == "ALBUM ARTIST")
-        return Field::albumArtist;
+        return TagField::albumArtist;
     if (key == "GENRE")
-        return Field::genre;
+        return TagField::genre;
     if (key == "DATE" || key == "YEAR")
-        return Field::year;
+        return TagField::year;
     if (key == "TRACKNUMBER")
-        return Field::trackNumber;
+        return TagField::trackNumber;
     if (key == "DISCNUMBER")
-        return Field::discNumber;
+        return TagField::discNumber;
     if (key == "COMMENT" || key == "DESCRIPTION")
-        return Field::comment;
+        return TagField::comment;
     if (key == "METADATA_BLOCK_PICTURE")
-        return Field::picture;
-    return Field::none;
-}
-
-bool fieldChanged(Field field, const AudioTagMetadata& before, const AudioTagMetadata& after)
-{
-    switch (field) {
-    case Field::title: return before.title != after.title;
-    case Field::artist: return before.artist != after.artist;
-    case Field::album: return before.album != after.album;
-    case Field::albumArtist: return before.albumArtist != after.albumArtist;
-    case Field::genre: return before.genre != after.genre;
-    case Field::year: return before.year != after.year;
-    case Field::trackNumber: return before.trackNumber != after.trackNumber;
-    case Field::discNumber: return before.discNumber != after.discNumber;
-    case Field::comment: return before.comment != after.comment;
-    case Field::none:
-    case Field::picture: return false;
-    }
-    return false;
+        return TagField::picture;
+    return TagField::none;
 }
 
 // The comment header's body with what the record changes: a field the record leaves as the file has
@@ -143,7 +124,7 @@ QByteArray rebuiltComments(QByteArrayView body, const AudioTagMetadata& metadata
     const AudioTagMetadata before = OggCommentReader::fromCommentBody(body);
     QList<QByteArray> rewritten;
     for (const VorbisCommentBlock::Comment& comment : VorbisCommentBlock::fromMetadata(metadata)) {
-        if (fieldChanged(fieldOf(comment.key.toUtf8() + '='), before, metadata))
+        if (tagFieldChanged(fieldOf(comment.key.toUtf8() + '='), before, metadata))
             rewritten.append((comment.key + u'=' + comment.value).toUtf8());
     }
     const bool newArtwork = metadata.artworkData && !metadata.artworkData->isEmpty()
@@ -155,7 +136,7 @@ QByteArray rebuiltComments(QByteArrayView body, const AudioTagMetadata& metadata
                                                                              *metadata.artworkData).toBase64()
                                              : QByteArray();
     for (const QByteArray& entry : std::as_const(entries)) {
-        if (!fieldChanged(fieldOf(entry), before, metadata))
+        if (!tagFieldChanged(fieldOf(entry), before, metadata))
             rewritten.append(entry);
     }
     if (newArtwork) {
@@ -163,7 +144,7 @@ QByteArray rebuiltComments(QByteArrayView body, const AudioTagMetadata& metadata
         qsizetype shownIndex = -1;
         ShownPictureChoice shownChoice;
         for (qsizetype index = 0; index < rewritten.size(); ++index) {
-            if (fieldOf(rewritten[index]) != Field::picture)
+            if (fieldOf(rewritten[index]) != TagField::picture)
                 continue;
             const QByteArray& entry = rewritten[index];
             const std::optional<EmbeddedPicture> picture =
