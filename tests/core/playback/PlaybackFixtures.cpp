@@ -58,6 +58,15 @@ ToneFile writeToneFile(const QString& folder, const QString& name, int sampleRat
         if (run.exitCode != 0)
             throw std::runtime_error("flac failed: " + run.err.toStdString());
         QFile::remove(wavPath);
+    } else if (container == QStringLiteral("opus") || container == QStringLiteral("ogg")) {
+        // Lossy: `samples` stays the signal before encoding, which the decoded audio only resembles.
+        tone.path = QDir(folder).filePath(name + u'.' + container);
+        const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), wavPath, QStringLiteral("-c:a"),
+             container == QStringLiteral("opus") ? QStringLiteral("libopus") : QStringLiteral("libvorbis"), tone.path});
+        if (run.exitCode != 0)
+            throw std::runtime_error(container.toStdString() + " encoding failed: " + run.err.toStdString());
+        QFile::remove(wavPath);
     } else if (container == QStringLiteral("wv") || container == QStringLiteral("tta")) {
         // WavPack by its own encoder, TTA by FFmpeg's: both lossless, neither with an encoder delay.
         tone.path = QDir(folder).filePath(name + u'.' + container);

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,6 +156,57 @@ TEST_F(ServerPlaybackTest, gaplessTracksReachTheSinkBitExactWithNothingLostOrAdd
         ASSERT_EQ(runs.size(), 1u) << describe(runs);
         EXPECT_EQ(runs[0].signalStart, 0);
         EXPECT_EQ(runs[0].length, cut + 50'000) << describe(runs);
+    }
+}
+
+// A lossy file decodes to a likeness of its signal, never sample for sample; what the seam must show is
+// that the encoder's priming and padding are trimmed (Opus pre-skip and end trim, Vorbis granules): the
+// two halves play as long as the whole, with no silence between them.
+TEST_F(ServerPlaybackTest, lossyHalvesPlayGaplesslyForTheirWholeLength)
+{
+    DefaultSinkSwitch sink(QStringLiteral("test_dvd48"));
+    const std::int64_t half = 36'000; // 0.75 s: not a whole number of Opus or Vorbis frames
+    for (const QString container : {QStringLiteral("opus"), QStringLiteral("ogg")}) {
+        SCOPED_TRACE(container.toStdString());
+        events.clear();
+        const AudioTrack a = tone(container + QStringLiteral("-a"), 48000, 16, 0, half, container);
+        const AudioTrack b = tone(container + QStringLiteral("-b"), 48000, 16, half, half, container);
+        next = b;
+        MonitorRecorder recorder(QStringLiteral("test_dvd48"), QStringLiteral("s16le"), 48000);
+        ASSERT_TRUE(recorder.start());
+        engine->play(a, 0);
+        ASSERT_TRUE(waitFor(QStringLiteral("finished:") + b.title)) << events.join(u' ').toStdString();
+        EXPECT_TRUE(events.contains(QStringLiteral("gapless:") + b.title)) << events.join(u' ').toStdString();
+        settle(200);
+        const PcmRecording recording = recorder.stop();
+
+        std::int64_t first = -1, last = -1, longestSilence = 0, silence = 0;
+        for (std::size_t frame = 0; frame < recording.frameCount(); ++frame) {
+            const bool sounding = std::abs(recording.sample(frame, 0)) > 64 || std::abs(recording.sample(frame, 1)) > 64;
+            if (sounding) {
+                if (first < 0)
+                    first = static_cast<std::int64_t>(frame);
+                last = static_cast<std::int64_t>(frame);
+                longestSilence = std::max(longestSilence, silence);
+                silence = 0;
+            } else if (first >= 0) {
+                ++silence;
+            }
+        }
+        ASSERT_GE(first, 0) << "nothing was heard";
+        EXPECT_LT(longestSilence, 48) << "a gap at the seam";
+        // As long as FFmpeg's own decode of the two files, within a millisecond, where priming or padding
+        // left in would add tens of them. (FFmpeg's Vorbis decode is 128 frames short of each half.)
+        const auto decodedFrames = [](const QString& path) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                                    QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+            ffmpeg.waitForFinished(60'000);
+            return static_cast<double>(ffmpeg.readAllStandardOutput().size() / 4);
+        };
+        const double expected = decodedFrames(tones[a.title].path) + decodedFrames(tones[b.title].path);
+        EXPECT_NEAR(expected, 2.0 * half, 300.0) << "the encoder kept the length";
+        EXPECT_NEAR(static_cast<double>(last - first + 1), expected, 48.0);
     }
 }
 
