@@ -34,7 +34,7 @@ void LibraryFileSync::watchFolder()
 void LibraryFileSync::adopt(const MusicLibraryStore::OutsideChangeMerge& merge)
 {
     // The merge was made from what was sent; what changed here since then stands beside it.
-    LibraryThreeWayMerge::Result now = LibraryThreeWayMerge::merge(merge.sent, merge.merged, m_owner.snapshot());
+    LibraryThreeWayMerge::Result now = LibraryThreeWayMerge::merge(merge.sent, merge.merged(), m_owner.snapshot());
     m_store.acknowledgeMerge(merge.generation);
     m_owner.adopt(std::move(now.snapshot), merge.counts);
 }

@@ -19,6 +19,14 @@ QString folderPrefix(const QString& folder)
     return cleaned;
 }
 
+// The scanned record of a file the library knew, with the library's own fields, counted as kept or updated.
+void appendKnown(LibraryFolderMerge::Result& result, const AudioTrack& scanned, const AudioTrack& known)
+{
+    AudioTrack merged = LibraryFolderMerge::adoptLibraryFields(scanned, known);
+    (merged == known ? result.kept : result.updated) += 1;
+    result.tracks.append(std::move(merged));
+}
+
 } // namespace
 
 LibraryFolderMerge::FolderPrefixes LibraryFolderMerge::folderPrefixes(const QStringList& folders)
@@ -67,9 +75,7 @@ LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& li
     for (const AudioTrack& track : library) {
         known.insert(track.url);
         if (const AudioTrack* found = scannedByUrl.value(track.url)) {
-            AudioTrack merged = adoptLibraryFields(*found, track);
-            (merged == track ? result.kept : result.updated) += 1;
-            result.tracks.append(std::move(merged));
+            appendKnown(result, *found, track);
         } else if (isInsideFolders(track.url.toLocalFile(), prefixes) && !QFileInfo::exists(track.url.toLocalFile())) {
             ++result.removed;
         } else {
@@ -100,9 +106,7 @@ LibraryFolderMerge::Result LibraryFolderMerge::replace(const QList<AudioTrack>& 
     for (const AudioTrack& track : scanned) {
         found.insert(track.url);
         if (const AudioTrack* knownTrack = libraryByUrl.value(track.url)) {
-            AudioTrack merged = adoptLibraryFields(track, *knownTrack);
-            (merged == *knownTrack ? result.kept : result.updated) += 1;
-            result.tracks.append(std::move(merged));
+            appendKnown(result, track, *knownTrack);
         } else {
             ++result.added;
             result.tracks.append(track);

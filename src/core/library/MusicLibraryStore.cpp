@@ -187,7 +187,7 @@ std::optional<MusicLibrarySnapshot> MusicLibraryStore::withOutsideChanges(const 
         return std::nullopt;
     MusicLibrarySnapshot result = snapshot;
     if (m_unadoptedMerge)
-        result = LibraryThreeWayMerge::merge(m_unadoptedMerge->sent, m_unadoptedMerge->merged, result).snapshot;
+        result = LibraryThreeWayMerge::merge(m_unadoptedMerge->sent, m_unadoptedMerge->merged(), result).snapshot;
     const std::optional<FileStamp> stamp = libraryFileStamp();
     if (!stamp || stamp == m_lastKnownStamp)
         return result;
@@ -206,7 +206,6 @@ std::optional<MusicLibrarySnapshot> MusicLibraryStore::withOutsideChanges(const 
     OutsideChangeMerge merge;
     merge.counts = LibraryThreeWayMerge::merge(m_lastKnownLibrary, theirs, result);
     merge.sent = snapshot;
-    merge.merged = merge.counts.snapshot;
     merge.generation = ++m_mergeGeneration;
     m_unadoptedMerge = merge;
     // Until the merge is written, the file is theirs.
@@ -223,7 +222,7 @@ std::optional<MusicLibrarySnapshot> MusicLibraryStore::withOutsideChanges(const 
                 QStringLiteral("library"));
     // Under the lock, so that turning the guard off waits for a handler that is running.
     m_onOutsideChangeMerged(merge);
-    return merge.merged;
+    return merge.merged();
 }
 
 void MusicLibraryStore::keepPreviousLibraryFile()

@@ -34,10 +34,12 @@ public:
 
     // What a guarded write found and did when another writer had changed the file.
     struct OutsideChangeMerge {
-        MusicLibrarySnapshot sent;   // the snapshot the owner asked to save
-        MusicLibrarySnapshot merged; // what was written: `sent` with the other writer's work
+        MusicLibrarySnapshot sent; // the snapshot the owner asked to save
+        // What was written (`sent` with the other writer's work), and what that work was.
         LibraryThreeWayMerge::Result counts;
         int generation = 0; // for acknowledgeMerge
+
+        const MusicLibrarySnapshot& merged() const { return counts.snapshot; }
     };
     // Called on the store's queue.
     using OutsideChangeHandler = std::function<void(const OutsideChangeMerge&)>;

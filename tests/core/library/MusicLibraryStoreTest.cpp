@@ -283,7 +283,7 @@ TEST_F(GuardedLibraryStoreTest, aSaveAfterAnotherWriterMergesInsteadOfWritingOve
     const QList<MusicLibraryStore::OutsideChangeMerge> seen = merges();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0].sent, ours);
-    EXPECT_EQ(seen[0].merged.tracks, expected.tracks);
+    EXPECT_EQ(seen[0].merged().tracks, expected.tracks);
     EXPECT_EQ(seen[0].counts.tracksAdded, 1);
     EXPECT_EQ(seen[0].counts.tracksChanged, 1);
 
