@@ -151,11 +151,7 @@ QList<TagEntry> oggEntries(const ZorvFilePath& path)
     if (!body)
         return entries;
     for (const VorbisCommentBlock::Comment& comment : VorbisCommentBlock::parse(*body)) {
-        const std::optional<EmbeddedPicture> picture =
-            comment.key.compare(QLatin1String("METADATA_BLOCK_PICTURE"), Qt::CaseInsensitive) == 0
-                ? FlacPictureBlock::parse(QByteArray::fromBase64(comment.value.toLatin1()))
-                : std::nullopt;
-        if (picture)
+        if (const std::optional<EmbeddedPicture> picture = OggCommentReader::pictureOf(comment.key.toLatin1(), comment.value.toLatin1()))
             entries.append({comment.key, pictureTypeName(picture->pictureType), pictureValue(*picture)});
         else
             entries.append({comment.key, {}, shortened(comment.value)});

@@ -3,7 +3,6 @@
 #include "core/tags/AudioTagError.h"
 #include "core/tags/ape/ApeTag.h"
 #include "core/tags/io/AudioFileReplacement.h"
-#include "core/tags/io/ImageMimeType.h"
 #include "core/tags/io/TagField.h"
 
 namespace {
@@ -35,18 +34,6 @@ TagField fieldOf(const QByteArray& key)
     if (upper == "COVER ART (FRONT)")
         return TagField::picture;
     return TagField::none;
-}
-
-QString mimeOf(const AudioTagMetadata& metadata)
-{
-    return metadata.artworkMimeType.value_or(ImageMimeType::detect(metadata.artworkData.value_or(QByteArray())));
-}
-
-// Artwork is only ever added or replaced, as in the other formats.
-bool coverChanged(const AudioTagMetadata& before, const AudioTagMetadata& after)
-{
-    return after.artworkData && !after.artworkData->isEmpty()
-           && (after.artworkData != before.artworkData || mimeOf(after) != before.artworkMimeType);
 }
 
 // The items the record's changed fields become, with the names most readers use.
@@ -87,8 +74,8 @@ QByteArray ApeTagWriter::rewrite(QByteArrayView file, const AudioTagMetadata& me
 
     QList<ApeTag::Item> items = changedItems(before, metadata);
     bool coverPlaced = false;
-    const bool newCover = coverChanged(before, metadata);
-    const QByteArray cover = newCover ? QByteArray(mimeOf(metadata) == u"image/png" ? "cover.png" : "cover.jpg") + '\0'
+    const bool newCover = artworkChanged(before, metadata);
+    const QByteArray cover = newCover ? QByteArray(artworkMimeTypeOf(metadata) == u"image/png" ? "cover.png" : "cover.jpg") + '\0'
                                             + *metadata.artworkData
                                       : QByteArray();
     for (const ApeTag::Item& item : found->items) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tags/AudioTagMetadata.h"
+#include "core/tags/io/ImageMimeType.h"
 
 // The record field a tag item or comment feeds: for the writers that keep, byte for byte, every item of
 // a field the record leaves as the file had it.
@@ -24,4 +25,18 @@ inline bool tagFieldChanged(TagField field, const AudioTagMetadata& before, cons
     case TagField::picture: return false;
     }
     return false;
+}
+
+// The MIME type the record gives its artwork, or else the one its bytes show.
+inline QString artworkMimeTypeOf(const AudioTagMetadata& metadata)
+{
+    return metadata.artworkMimeType.value_or(ImageMimeType::detect(metadata.artworkData.value_or(QByteArray())));
+}
+
+// Artwork in `after` that the file (read as `before`) does not show already; artwork is only ever added
+// or replaced.
+inline bool artworkChanged(const AudioTagMetadata& before, const AudioTagMetadata& after)
+{
+    return after.artworkData && !after.artworkData->isEmpty()
+           && (after.artworkData != before.artworkData || artworkMimeTypeOf(after) != before.artworkMimeType);
 }

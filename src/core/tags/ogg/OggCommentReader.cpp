@@ -16,6 +16,13 @@ constexpr qint64 chunkSize = 64 * 1024;
 
 } // namespace
 
+std::optional<EmbeddedPicture> OggCommentReader::pictureOf(QByteArrayView key, QByteArrayView value)
+{
+    if (key.compare(QLatin1StringView(pictureKey), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return FlacPictureBlock::parse(QByteArray::fromBase64(value.toByteArray()));
+}
+
 AudioTagMetadata OggCommentReader::fromCommentBody(QByteArrayView body)
 {
     AudioTagMetadata metadata;
@@ -23,9 +30,7 @@ AudioTagMetadata OggCommentReader::fromCommentBody(QByteArrayView body)
     VorbisCommentBlock::apply(comments, metadata);
     ShownPictureChoice choice;
     for (const VorbisCommentBlock::Comment& comment : comments) {
-        if (comment.key.compare(QLatin1String("METADATA_BLOCK_PICTURE"), Qt::CaseInsensitive) != 0)
-            continue;
-        const std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(QByteArray::fromBase64(comment.value.toLatin1()));
+        const std::optional<EmbeddedPicture> picture = pictureOf(comment.key.toLatin1(), comment.value.toLatin1());
         if (picture && choice.offer(*picture)) {
             metadata.artworkData = picture->data;
             metadata.artworkMimeType = picture->mimeType;

@@ -3,6 +3,9 @@
 #include "kit/files/ZorvFilePath.h"
 
 #include "core/tags/AudioTagMetadata.h"
+#include "core/tags/io/EmbeddedPicture.h"
+
+#include <QByteArrayView>
 
 #include <optional>
 
@@ -20,4 +23,9 @@ public:
 
     // The record the comments of a comment header's body give, artwork included.
     static AudioTagMetadata fromCommentBody(QByteArrayView body);
+
+    // The comment key that carries a picture: a FLAC PICTURE block in base64.
+    static constexpr auto pictureKey = "METADATA_BLOCK_PICTURE";
+    // The picture of a comment (`key`, `value` as stored); nothing for another key or a damaged block.
+    static std::optional<EmbeddedPicture> pictureOf(QByteArrayView key, QByteArrayView value);
 };

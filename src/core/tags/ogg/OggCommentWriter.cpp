@@ -5,7 +5,6 @@
 #include "core/tags/flac/VorbisCommentBlock.h"
 #include "core/tags/io/AudioFileReplacement.h"
 #include "core/tags/io/ByteFields.h"
-#include "core/tags/io/ImageMimeType.h"
 #include "core/tags/io/ShownPictureChoice.h"
 #include "core/tags/io/TagField.h"
 #include "core/tags/ogg/OggCommentReader.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-const QString pictureKey = QStringLiteral("METADATA_BLOCK_PICTURE");
 // Where an Ogg page's header keeps its sequence number, which a copied page gets anew (and with it its
 // checksum).
 constexpr int pageSequenceOffset = 18;
@@ -92,7 +90,7 @@ TagField fieldOf(const QByteArray& entry)
         return TagField::discNumber;
     if (key == "COMMENT" || key == "DESCRIPTION")
         return TagField::comment;
-    if (key == "METADATA_BLOCK_PICTURE")
+    if (key == OggCommentReader::pictureKey)
         return TagField::picture;
     return TagField::none;
 }
@@ -127,14 +125,11 @@ QByteArray rebuiltComments(QByteArrayView body, const AudioTagMetadata& metadata
         if (tagFieldChanged(fieldOf(comment.key.toUtf8() + '='), before, metadata))
             rewritten.append((comment.key + u'=' + comment.value).toUtf8());
     }
-    const bool newArtwork = metadata.artworkData && !metadata.artworkData->isEmpty()
-                            && (metadata.artworkData != before.artworkData
-                                || metadata.artworkMimeType.value_or(ImageMimeType::detect(*metadata.artworkData))
-                                       != before.artworkMimeType);
-    const QByteArray newPicture = newArtwork ? pictureKey.toLatin1() + '='
-                                                   + FlacPictureBlock::build(metadata.artworkMimeType.value_or(ImageMimeType::detect(*metadata.artworkData)),
-                                                                             *metadata.artworkData).toBase64()
-                                             : QByteArray();
+    const bool newArtwork = artworkChanged(before, metadata);
+    const QByteArray newPicture =
+        newArtwork ? QByteArray(OggCommentReader::pictureKey) + '='
+                         + FlacPictureBlock::build(artworkMimeTypeOf(metadata), *metadata.artworkData).toBase64()
+                   : QByteArray();
     for (const QByteArray& entry : std::as_const(entries)) {
         if (!tagFieldChanged(fieldOf(entry), before, metadata))
             rewritten.append(entry);
@@ -147,8 +142,9 @@ QByteArray rebuiltComments(QByteArrayView body, const AudioTagMetadata& metadata
             if (fieldOf(rewritten[index]) != TagField::picture)
                 continue;
             const QByteArray& entry = rewritten[index];
+            const qsizetype equals = entry.indexOf('=');
             const std::optional<EmbeddedPicture> picture =
-                FlacPictureBlock::parse(QByteArray::fromBase64(entry.mid(entry.indexOf('=') + 1)));
+                OggCommentReader::pictureOf(QByteArrayView(entry).first(equals), QByteArrayView(entry).sliced(equals + 1));
             if (picture && shownChoice.offer(*picture))
                 shownIndex = index;
         }
