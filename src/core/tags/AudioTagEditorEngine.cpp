@@ -26,35 +26,58 @@ QString lowerCaseExtension(const ZorvFilePath& path)
     return FileNameParts::extension(path.displayName()).toLower();
 }
 
+// Which of the engine's own readers and writers a file's extension (in lower case) names.
+enum class TagFormat { id3v2, flac, oggComments, apev2, dsf, systemOnly };
+
+TagFormat tagFormatOf(const QString& extension)
+{
+    if (extension == u"mp3")
+        return TagFormat::id3v2;
+    if (extension == u"flac")
+        return TagFormat::flac;
+    if (AudioCodecKind::isOggExtension(extension))
+        return TagFormat::oggComments;
+    if (extension == u"wv" || extension == u"ape")
+        return TagFormat::apev2;
+    if (extension == u"dsf")
+        return TagFormat::dsf;
+    return TagFormat::systemOnly;
+}
+
 } // namespace
 
 AudioTagMetadata AudioTagEditorEngine::readMetadata(const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
-    if (extension == u"flac" || extension == u"mp3") {
+    // Each own reader is the one its writer trusts; where it finds nothing it can read (another format
+    // under the name, an Ogg mapping it does not read, a tag it cannot walk), the system reader decides.
+    switch (tagFormatOf(extension)) {
+    case TagFormat::id3v2:
+    case TagFormat::flac:
         try {
             return extension == u"flac" ? readFLACMetadata(path) : readID3v2Metadata(path);
         } catch (const std::exception&) {
-            // The file may be another format under a wrong name, or unreadable: the system reader decides.
         }
-    }
-    if (AudioCodecKind::isOggExtension(extension)) {
+        break;
+    case TagFormat::oggComments:
         if (std::optional<AudioTagMetadata> comments = OggCommentReader::read(path))
-            return *comments; // Vorbis and Opus; the writer's own reading of the comments
-    }
-    if (extension == u"dsf") {
-        if (std::optional<AudioTagMetadata> tag = DsfTag::read(path))
-            return *tag; // the writer's own reading of the ID3v2 tag after the audio
-    }
-    if (extension == u"wv" || extension == u"ape") {
-        // The writer's own reading of the APEv2 items; FFmpeg's when there is no tag it can walk.
+            return *comments;
+        break;
+    case TagFormat::apev2:
         if (const std::optional<QList<ApeTag::Item>> items = ApeTag::readItems(path))
             return ApeTag::metadataOf(*items);
+        break;
+    case TagFormat::dsf:
+        if (std::optional<AudioTagMetadata> tag = DsfTag::read(path))
+            return *tag;
+        break;
+    case TagFormat::systemOnly:
+        break;
     }
     // The formats Linux adds keep Vorbis comments or APEv2 items, which name the album artist and disc.
     const AudioCodecKind codec = AudioCodecKind::from(extension, false);
-    if (AudioCodecKind::isOggExtension(extension) || codec == AudioCodecKind::wavpack || codec == AudioCodecKind::ape
-        || codec == AudioCodecKind::tta || codec == AudioCodecKind::dsd)
+    if (codec == AudioCodecKind::vorbis || codec == AudioCodecKind::opus || codec == AudioCodecKind::wavpack
+        || codec == AudioCodecKind::ape || codec == AudioCodecKind::tta || codec == AudioCodecKind::dsd)
         return FFmpegTagReader::read(path, FFmpegTagReader::Fields::withAlbumArtistAndDisc);
     return readAVAssetMetadata(path);
 }
@@ -102,18 +125,15 @@ QList<TagEntry> AudioTagEditorEngine::readAllTagEntries(const ZorvFilePath& path
 void AudioTagEditorEngine::writeMetadata(const AudioTagMetadata& metadata, const ZorvFilePath& path)
 {
     const QString extension = lowerCaseExtension(path);
-    if (extension == u"mp3")
-        writeID3v23(metadata, path);
-    else if (extension == u"flac")
-        writeFLACMetadata(metadata, path);
-    else if (AudioCodecKind::isOggExtension(extension))
-        OggCommentWriter::write(metadata, path);
-    else if (extension == u"wv" || extension == u"ape")
-        ApeTagWriter::write(metadata, path);
-    else if (extension == u"dsf")
-        DsfTag::write(metadata, path);
-    else
-        throw AudioTagError::unsupportedWriteFormat(extension);
+    switch (tagFormatOf(extension)) {
+    case TagFormat::id3v2: return writeID3v23(metadata, path);
+    case TagFormat::flac: return writeFLACMetadata(metadata, path);
+    case TagFormat::oggComments: return OggCommentWriter::write(metadata, path);
+    case TagFormat::apev2: return ApeTagWriter::write(metadata, path);
+    case TagFormat::dsf: return DsfTag::write(metadata, path);
+    case TagFormat::systemOnly: break;
+    }
+    throw AudioTagError::unsupportedWriteFormat(extension);
 }
 
 void AudioTagEditorEngine::writeID3v23(const AudioTagMetadata& metadata, const ZorvFilePath& path)
@@ -128,9 +148,7 @@ void AudioTagEditorEngine::writeFLACMetadata(const AudioTagMetadata& metadata, c
 
 bool AudioTagEditorEngine::supportsDirectBinaryWrite(const ZorvFilePath& path)
 {
-    const QString extension = lowerCaseExtension(path);
-    return extension == u"mp3" || extension == u"flac" || AudioCodecKind::isOggExtension(extension) || extension == u"wv"
-           || extension == u"ape" || extension == u"dsf";
+    return tagFormatOf(lowerCaseExtension(path)) != TagFormat::systemOnly;
 }
 
 QString AudioTagEditorEngine::detectImageMimeType(QByteArrayView bytes)
