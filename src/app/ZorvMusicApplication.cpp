@@ -33,7 +33,6 @@
 #include <QQuickWindow>
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 // The kit's design module is linked in statically.
@@ -51,24 +50,19 @@ std::unique_ptr<LibraryWriterLock> takeLibraryLock(const QString& directory, con
 {
     const LibraryWriterLock::Holder self =
         LibraryWriterLock::Holder::thisProcess(QString::fromLatin1(LibraryWriterLock::Holder::studioProgram), busName);
-    const auto deadline = std::chrono::steady_clock::now() + longestWaitForWriter;
-    for (;;) {
-        LibraryWriterLock::Attempt attempt = LibraryWriterLock::tryAcquire(directory, self);
-        if (attempt.lock)
-            return std::move(attempt.lock);
-        const bool anotherStudio = attempt.heldBy && attempt.heldBy->isStudio();
-        if (!attempt.failure.isEmpty() || anotherStudio || std::chrono::steady_clock::now() > deadline) {
-            const QString why = !attempt.failure.isEmpty() ? attempt.failure
-                                : attempt.heldBy         ? QStringLiteral("it is in use by %1").arg(attempt.heldBy->description())
-                                                         : QStringLiteral("another program holds it");
-            logger.warn(QStringLiteral("This studio does not hold the library in %1 (%2); its saves merge what others "
-                                       "write there.")
-                            .arg(directory, why),
-                        QStringLiteral("library"));
-            return nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // Another studio holds it for as long as it runs: not worth waiting for.
+    LibraryWriterLock::Attempt attempt = LibraryWriterLock::acquireWaiting(
+        directory, self, longestWaitForWriter,
+        [](const LibraryWriterLock::Attempt& taken) { return taken.heldBy && taken.heldBy->isStudio(); });
+    if (attempt.lock)
+        return std::move(attempt.lock);
+    const QString why = !attempt.failure.isEmpty() ? attempt.failure
+                        : attempt.heldBy         ? QStringLiteral("it is in use by %1").arg(attempt.heldBy->description())
+                                                 : QStringLiteral("another program holds it");
+    logger.warn(QStringLiteral("This studio does not hold the library in %1 (%2); its saves merge what others write there.")
+                    .arg(directory, why),
+                QStringLiteral("library"));
+    return nullptr;
 }
 
 } // namespace

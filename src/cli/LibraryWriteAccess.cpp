@@ -5,11 +5,8 @@
 #include <QDBusConnection>
 #include <QDir>
 
-#include <thread>
 
 namespace {
-
-constexpr std::chrono::milliseconds pollInterval{100};
 
 QString unreachableStudio(const QString& directory, const LibraryWriterLock::Holder& studio, const QString& why)
 {
@@ -47,25 +44,27 @@ LibraryWriteAccess::Outcome LibraryWriteAccess::run(const QString& libraryDirect
 {
     const LibraryWriterLock::Holder self =
         LibraryWriterLock::Holder::thisProcess(QString::fromLatin1(LibraryWriterLock::Holder::cliProgram));
-    const auto deadline = std::chrono::steady_clock::now() + longestWait;
+    const auto holderOf = [](const LibraryWriterLock::Attempt& attempt) {
+        return attempt.heldBy ? attempt.heldBy->description() : QStringLiteral("another program");
+    };
     bool saidWaiting = false;
-    for (;;) {
-        LibraryWriterLock::Attempt attempt = LibraryWriterLock::tryAcquire(libraryDirectory, self);
-        if (attempt.lock)
-            return {write(), WrittenBy::thisProcess, {}};
-        if (!attempt.failure.isEmpty())
-            throw CliFailure{attempt.failure};
-        if (attempt.heldBy && attempt.heldBy->isStudio())
-            return {handOver(*attempt.heldBy), WrittenBy::studio, *attempt.heldBy};
-        // Another writer (or one that has not named itself yet) is at work: its turn first.
-        const QString holder = attempt.heldBy ? attempt.heldBy->description() : QStringLiteral("another program");
-        if (std::chrono::steady_clock::now() > deadline)
-            throw CliFailure{QStringLiteral("The library in “%1” is still in use by %2; try again when it has finished.")
-                                 .arg(libraryDirectory, holder)};
-        if (!saidWaiting && attempt.heldBy) {
-            streams.err << "Waiting for " << holder << ", which is writing the library…" << Qt::endl;
-            saidWaiting = true;
-        }
-        std::this_thread::sleep_for(pollInterval);
-    }
+    // Another writer (or one that has not named itself yet) at work gets its turn first; the studio
+    // takes the work instead.
+    LibraryWriterLock::Attempt attempt = LibraryWriterLock::acquireWaiting(
+        libraryDirectory, self, longestWait,
+        [](const LibraryWriterLock::Attempt& taken) { return taken.heldBy && taken.heldBy->isStudio(); },
+        [&](const LibraryWriterLock::Attempt& waiting) {
+            if (!saidWaiting && waiting.heldBy) {
+                streams.err << "Waiting for " << holderOf(waiting) << ", which is writing the library…" << Qt::endl;
+                saidWaiting = true;
+            }
+        });
+    if (attempt.lock)
+        return {write(), WrittenBy::thisProcess, {}};
+    if (!attempt.failure.isEmpty())
+        throw CliFailure{attempt.failure};
+    if (attempt.heldBy && attempt.heldBy->isStudio())
+        return {handOver(*attempt.heldBy), WrittenBy::studio, *attempt.heldBy};
+    throw CliFailure{QStringLiteral("The library in “%1” is still in use by %2; try again when it has finished.")
+                         .arg(libraryDirectory, holderOf(attempt))};
 }

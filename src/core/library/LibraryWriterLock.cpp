@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <thread>
 #include <cstring>
 
 #include <fcntl.h>
@@ -92,6 +93,23 @@ LibraryWriterLock::Attempt LibraryWriterLock::tryAcquire(const QString& director
     }
     attempt.lock.reset(new LibraryWriterLock(std::move(file), self));
     return attempt;
+}
+
+LibraryWriterLock::Attempt LibraryWriterLock::acquireWaiting(const QString& directory, const Holder& self,
+                                                             std::chrono::milliseconds longest,
+                                                             const std::function<bool(const Attempt&)>& stopsWaiting,
+                                                             const std::function<void(const Attempt&)>& onWait)
+{
+    constexpr std::chrono::milliseconds pollInterval{100};
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    for (;;) {
+        Attempt attempt = tryAcquire(directory, self);
+        if (attempt.lock || !attempt.failure.isEmpty() || stopsWaiting(attempt) || std::chrono::steady_clock::now() > deadline)
+            return attempt;
+        if (onWait)
+            onWait(attempt);
+        std::this_thread::sleep_for(pollInterval);
+    }
 }
 
 LibraryWriterLock::LibraryWriterLock(ZorvFileDescriptor file, Holder holder)

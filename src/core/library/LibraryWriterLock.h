@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +44,12 @@ public:
 
     // Takes the lock of `directory` (made when missing) without waiting.
     static Attempt tryAcquire(const QString& directory, const Holder& self);
+    // Tries again every tenth of a second while another holds the lock, until it is taken, the attempt
+    // fails, `stopsWaiting` says this holder is not worth waiting for, or `longest` has passed; the last
+    // attempt. `onWait` hears of each attempt that is waited out. Blocks the calling thread.
+    static Attempt acquireWaiting(const QString& directory, const Holder& self, std::chrono::milliseconds longest,
+                                  const std::function<bool(const Attempt&)>& stopsWaiting,
+                                  const std::function<void(const Attempt&)>& onWait = {});
     static QString lockFilePath(const QString& directory);
 
     ~LibraryWriterLock() = default; // closing the file releases the lock
