@@ -37,7 +37,10 @@ CueToneImage CueToneImage::make(const QString& path, std::vector<int> trackCdFra
             // The null input takes the rate first: a length in samples counts at the input's rate.
             {QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-b"), QString::number(bits),
              QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-n"), piece, QStringLiteral("synth"), QStringLiteral("%1s").arg(samples),
-             QStringLiteral("sine"), QString::number(220 * (t + 1)), QStringLiteral("vol"), QStringLiteral("0.5")});
+             // Each tone starts at its peak (a quarter period in), never at silence, so that a recording
+             // shows exactly where a track's first and last frames are.
+             QStringLiteral("sine"), QString::number(220 * (t + 1)), QStringLiteral("0"), QStringLiteral("25"),
+             QStringLiteral("vol"), QStringLiteral("0.5")});
         EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
         pieces << piece;
     }
