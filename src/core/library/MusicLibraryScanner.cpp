@@ -461,6 +461,46 @@ std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const ZorvFilePath& 
     return inspect(path, existing ? &*existing : nullptr, *attributes);
 }
 
+QList<AudioTrack> MusicLibraryScanner::inspectFileTracks(const ZorvFilePath& path, QStringList* notes) const
+{
+    if (!FileAttributeReader::read(path))
+        return {};
+    // The sheets and audio files beside it, which is where a sheet's FILE lines point.
+    QList<ZorvFilePath> sheets;
+    QList<ZorvFilePath> audioFiles;
+    QSet<QString> walkedExtensions = AudioCodecKind::supportedExtensions();
+    walkedExtensions.insert(QStringLiteral("cue"));
+    const ZorvFilePath folder = path.folder();
+    // Sub-folders are handed off and left unwalked.
+    MusicFolderWalker(walkedExtensions).walk(
+        folder,
+        [&](const QByteArray& nativePath, qsizetype) {
+            ZorvFilePath found = ZorvFilePath::fromNative(nativePath);
+            (isSheet(found) ? sheets : audioFiles).append(std::move(found));
+        },
+        [](const QByteArray&) {});
+    QStringList said;
+    const CueSheetImages images = CueSheetImages::find(sheets, audioFiles, said);
+    QList<ZorvFilePath> wanted;
+    if (isSheet(path)) {
+        for (const ZorvFilePath& file : std::as_const(audioFiles)) {
+            const CueSheetImages::Image* image = images.image(file.toStoredText());
+            if (image && image->sheet->path.native() == path.native())
+                wanted.append(file);
+        }
+    } else {
+        wanted.append(path);
+    }
+    QList<AudioTrack> tracks;
+    for (const ZorvFilePath& file : std::as_const(wanted)) {
+        if (const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(file))
+            tracks += inspectWithSheet(file, nullptr, *attributes, images.image(file.toStoredText()), {}, said);
+    }
+    if (notes)
+        *notes += said;
+    return tracks;
+}
+
 bool MusicLibraryScanner::hasLostArtwork(const AudioTrack& track, QHash<QString, bool>& cachedByKey) const
 {
     if (!track.hasEmbeddedArtwork || !track.artworkCacheKey)

@@ -51,6 +51,10 @@ public:
     // and must not change while the scan runs.
     ScanResult scan(const QStringList& folders, const QHash<QString, AudioTrack>& existingByPath,
                     const Progress& onProgress = {}) const;
+    // The tracks a file stands for, as a scan of its folder would list them: for a .cue file the tracks
+    // of the images it names; for an audio file those of the sheet beside it or inside it, else the file
+    // as one track. Empty when nothing exists at `path`; what there was to say of sheets goes to `notes`.
+    QList<AudioTrack> inspectFileTracks(const ZorvFilePath& path, QStringList* notes = nullptr) const;
     // One file; nothing only when no file exists at `path`.
     std::optional<AudioTrack> inspectTrack(const ZorvFilePath& path, const std::optional<AudioTrack>& preserving) const;
 
