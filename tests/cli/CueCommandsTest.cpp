@@ -5,6 +5,8 @@
 #include "support/FileFixtures.h"
 #include "support/TemporaryHome.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -93,6 +95,38 @@ TEST_F(CueCommandsTest, aTrackOrSheetThatIsNotThereFailsWithItsName)
     EXPECT_EQ(orphan.exitCode, 1);
     EXPECT_TRUE(orphan.err.contains(QStringLiteral("names no file that can be played."))) << orphan.err.toStdString();
     EXPECT_TRUE(orphan.err.contains(QStringLiteral("names \"gone.flac\", which is not beside it."))) << orphan.err.toStdString();
+}
+
+TEST_F(CueCommandsTest, tagsSetOnASheetRewritesTheTrackThereAndLeavesTheImageAlone)
+{
+    const auto digest = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray imageBefore = digest(m_image.path);
+    const QString sheet = m_home.filePath(QStringLiteral("Music/album/image.cue"));
+    const ExternalToolRun set = runCli({QStringLiteral("tags"), QStringLiteral("set"), sheet, QStringLiteral("--track"), QStringLiteral("2"),
+                                        QStringLiteral("--title"), QStringLiteral("Second Light"), QStringLiteral("--album"), QStringLiteral("Renamed")});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QJsonObject shown = QJsonDocument::fromJson(set.out.toUtf8()).object();
+    EXPECT_EQ(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Second Light"));
+    EXPECT_EQ(shown.value(QStringLiteral("album")).toString(), QStringLiteral("Renamed"));
+    EXPECT_EQ(digest(m_image.path), imageBefore) << "the image's own bytes are not touched";
+
+    const std::vector<QJsonObject> scanned = jsonLines(runCli({QStringLiteral("scan"), m_home.filePath(QStringLiteral("Music"))}).out);
+    ASSERT_EQ(scanned.size(), 3u);
+    EXPECT_EQ(scanned[1].value(QStringLiteral("title")).toString(), QStringLiteral("Second Light"));
+    EXPECT_EQ(scanned[0].value(QStringLiteral("title")).toString(), QStringLiteral("Tone 1"));
+    EXPECT_EQ(scanned[0].value(QStringLiteral("album")).toString(), QStringLiteral("Renamed"));
+
+    const ExternalToolRun noTrack = runCli({QStringLiteral("tags"), QStringLiteral("set"), sheet, QStringLiteral("--title"), QStringLiteral("x")});
+    EXPECT_EQ(noTrack.exitCode, 2);
+    EXPECT_EQ(noTrack.err.section(u'\n', 0, 0), QStringLiteral("--track N names the track of the sheet to change."));
+    const ExternalToolRun artwork = runCli({QStringLiteral("tags"), QStringLiteral("set"), sheet, QStringLiteral("--track"), QStringLiteral("1"),
+                                            QStringLiteral("--remove-artwork")});
+    EXPECT_EQ(artwork.exitCode, 2);
+    EXPECT_EQ(artwork.err.section(u'\n', 0, 0), QStringLiteral("A CUE sheet holds no --remove-artwork."));
 }
 
 } // namespace
