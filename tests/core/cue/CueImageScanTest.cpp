@@ -1,4 +1,5 @@
 #include "core/artwork/ArtworkDiskCache.h"
+#include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/LibraryFileCodec.h"
 #include "core/library/LibraryFolderMerge.h"
 #include "core/library/MusicLibraryScanner.h"
@@ -220,6 +221,43 @@ TEST_F(CueImageScanTest, aSheetOfOneFilePerTrackPlacesEachTrackInItsFile)
     EXPECT_FALSE(tracks[0].cue->endFrame) << "the pause of track 2 lies in the first file and ends track 1";
     EXPECT_EQ(tracks[1].url, QUrl::fromLocalFile(second.path));
     EXPECT_EQ(tracks[1].cue->startFrame, 0);
+}
+
+TEST_F(CueImageScanTest, duplicatesOfSheetTracksAreFoundByTheirAudioNeverByTheImageTheyShare)
+{
+    const CueToneImage first = CueToneImage::make(pathOf(QStringLiteral("one/image.flac")), {30, 40, 50});
+    write(QStringLiteral("one/image.cue"), first.sheet(QStringLiteral("image.flac")).toUtf8());
+    // The same audio as a WAV image with its own sheet, and track 2 cut out as a file of its own.
+    QDir().mkpath(pathOf(QStringLiteral("two")));
+    QDir().mkpath(pathOf(QStringLiteral("single")));
+    const ExternalToolRun decoded = runExternalTool(QStringLiteral("flac"),
+        {QStringLiteral("--silent"), QStringLiteral("-d"), QStringLiteral("-f"), QStringLiteral("-o"), pathOf(QStringLiteral("two/copy.wav")), first.path});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+    write(QStringLiteral("two/copy.cue"), first.sheet(QStringLiteral("copy.wav")).toUtf8());
+    const ExternalToolRun cut = runExternalTool(QStringLiteral("sox"),
+        {pathOf(QStringLiteral("two/copy.wav")), pathOf(QStringLiteral("single/second.flac")), QStringLiteral("trim"),
+         QStringLiteral("%1s").arg(first.startSample(2)), QStringLiteral("%1s").arg(first.startSample(3) - first.startSample(2))});
+    ASSERT_EQ(cut.exitCode, 0) << cut.err.toStdString();
+
+    const QList<AudioTrack> library = m_scanner.scan({m_root.path()}, {}).tracks;
+    ASSERT_EQ(library.size(), 7);
+    const QList<DuplicateTrackGroup> groups = MusicDuplicateFinder::scan(library, 0, true);
+    QList<QSet<QString>> found;
+    for (const DuplicateTrackGroup& group : groups) {
+        EXPECT_EQ(group.kind, DuplicateMatchKind::exactSHA256) << group.matchReason.toStdString();
+        EXPECT_TRUE(group.matchReason.startsWith(QStringLiteral("Audio SHA-256 "))) << group.matchReason.toStdString();
+        QSet<QString> members;
+        for (const AudioTrack& track : group.tracks)
+            members.insert(track.url.fileName() + u'#' + QString::number(track.trackNumber.value_or(0)));
+        found.append(members);
+        if (std::all_of(group.tracks.cbegin(), group.tracks.cend(), [](const AudioTrack& track) { return track.cue.has_value(); }))
+            EXPECT_EQ(group.reclaimableBytes(), 0) << "removing a track of a sheet frees no file";
+    }
+    const auto has = [&](const QSet<QString>& members) { return found.contains(members); };
+    EXPECT_EQ(found.size(), 3);
+    EXPECT_TRUE(has({QStringLiteral("image.flac#1"), QStringLiteral("copy.wav#1")}));
+    EXPECT_TRUE(has({QStringLiteral("image.flac#2"), QStringLiteral("copy.wav#2"), QStringLiteral("second.flac#0")}));
+    EXPECT_TRUE(has({QStringLiteral("image.flac#3"), QStringLiteral("copy.wav#3")}));
 }
 
 } // namespace
