@@ -1,3 +1,4 @@
+#include "core/analysis/TrackAuthenticityPass.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/LibraryFileCodec.h"
@@ -258,6 +259,37 @@ TEST_F(CueImageScanTest, duplicatesOfSheetTracksAreFoundByTheirAudioNeverByTheIm
     EXPECT_TRUE(has({QStringLiteral("image.flac#1"), QStringLiteral("copy.wav#1")}));
     EXPECT_TRUE(has({QStringLiteral("image.flac#2"), QStringLiteral("copy.wav#2"), QStringLiteral("second.flac#0")}));
     EXPECT_TRUE(has({QStringLiteral("image.flac#3"), QStringLiteral("copy.wav#3")}));
+}
+
+TEST_F(CueImageScanTest, theImageIsAnalysedOnceAndEveryTrackOfItSharesTheReport)
+{
+    const CueToneImage made = CueToneImage::make(pathOf(QStringLiteral("album/image.flac")), {75, 75, 75});
+    write(QStringLiteral("album/image.cue"), made.sheet(QStringLiteral("image.flac")).toUtf8());
+    CueToneImage::make(pathOf(QStringLiteral("album/single.flac")), {150});
+    QList<AudioTrack> library = scan(QStringLiteral("album")).tracks;
+    ASSERT_EQ(library.size(), 4);
+
+    QStringList analysedFiles;
+    const TrackAuthenticityPass::Outcome outcome = TrackAuthenticityPass({}, 2).run(library, [&](int, int total, const QString& path) {
+        EXPECT_EQ(total, 2);
+        analysedFiles.append(QFileInfo(path).fileName());
+    });
+    EXPECT_EQ(outcome.analysed, 4);
+    EXPECT_TRUE(outcome.failures.isEmpty());
+    analysedFiles.sort();
+    EXPECT_EQ(analysedFiles, (QStringList{QStringLiteral("image.flac"), QStringLiteral("single.flac")}));
+    std::optional<AudioAuthenticityReport> imageReport;
+    for (const AudioTrack& track : std::as_const(library)) {
+        ASSERT_TRUE(track.authenticity) << track.title.toStdString();
+        if (!track.cue)
+            continue;
+        if (!imageReport)
+            imageReport = track.authenticity;
+        EXPECT_EQ(track.authenticity, imageReport) << track.title.toStdString();
+    }
+    // A rescan keeps the shared report while the image is unchanged.
+    for (const AudioTrack& track : scan(QStringLiteral("album"), library).tracks)
+        EXPECT_TRUE(track.authenticity) << track.title.toStdString();
 }
 
 } // namespace
