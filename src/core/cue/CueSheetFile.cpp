@@ -2,6 +2,7 @@
 
 #include "core/cue/CueSheetError.h"
 #include "core/cue/CueSheetParser.h"
+#include "core/library/FileAttributeReader.h"
 #include "kit/files/ZorvFileSystem.h"
 
 #include <QFile>
@@ -16,7 +17,8 @@ CueSheetFile CueSheetFile::read(const ZorvFilePath& path)
     const QByteArray bytes = file.read(maximumBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw CueSheetError(QStringLiteral("The sheet cannot be read: %1.").arg(file.errorString()));
-    CueSheetFile read{path, {}, CueSheetText::decode(bytes)};
+    const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(path);
+    CueSheetFile read{path, {}, CueSheetText::decode(bytes), attributes ? attributes->modified : std::nullopt};
     read.sheet = CueSheetParser::parse(read.text.text);
     return read;
 }

@@ -34,7 +34,8 @@ QUuid CueTrackLayout::trackID(const QUrl& image, int number)
 }
 
 QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& fileInSheet, const AudioTrack& image,
-                                         const std::optional<QString>& sheetPath)
+                                         const std::optional<QString>& sheetPath,
+                                         const std::optional<QDateTime>& sheetModifiedAt)
 {
     const double rate = image.playedSampleRate();
     const auto totalFrames = static_cast<std::int64_t>(std::llround(image.duration * rate));
@@ -73,7 +74,7 @@ QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& f
         track.duration = static_cast<double>(end.value_or(std::max(totalFrames, start)) - start) / rate;
         track.lyricsPath.reset();
         track.authenticity.reset();
-        track.cue = CueTrackPlacement{start, end, sheetPath};
+        track.cue = CueTrackPlacement{start, end, sheetPath, sheetModifiedAt};
         tracks.append(std::move(track));
     }
     return tracks;

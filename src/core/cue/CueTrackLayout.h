@@ -19,7 +19,8 @@ public:
     // whose tracks all lie in it. `sheetPath` is the .cue file as stored text, if the sheet is one.
     // Throws CueSheetError when no track lies in the image or one begins past its end.
     static QList<AudioTrack> tracks(const CueSheet& sheet, const QString& fileInSheet, const AudioTrack& image,
-                                    const std::optional<QString>& sheetPath);
+                                    const std::optional<QString>& sheetPath,
+                                    const std::optional<QDateTime>& sheetModifiedAt = std::nullopt);
 
     // The same for every scan of the same image: from its path and the track's number.
     static QUuid trackID(const QUrl& image, int number);

@@ -336,7 +336,7 @@ AudioTrack readTrack(ondemand::object object, const Reader& reader)
             continue;
         }
         // A track of a CUE sheet: a stretch of its file. Readers that know nothing of sheets pass these by.
-        if (key == "cueStartFrame" || key == "cueEndFrame" || key == "cueSheet") {
+        if (key == "cueStartFrame" || key == "cueEndFrame" || key == "cueSheet" || key == "cueSheetModifiedAt") {
             if (value.is_null())
                 continue;
             CueTrackPlacement& cue = track.cue ? *track.cue : track.cue.emplace();
@@ -344,8 +344,10 @@ AudioTrack readTrack(ondemand::object object, const Reader& reader)
                 cue.startFrame = reader.integer64(value, key);
             else if (key == "cueEndFrame")
                 cue.endFrame = reader.integer64(value, key);
-            else
+            else if (key == "cueSheet")
                 cue.sheetPath = reader.text(value, key);
+            else
+                cue.sheetModifiedAt = reader.date(value, key);
             continue;
         }
         for (std::size_t i = 0; i < trackFields.size(); ++i) {
@@ -453,6 +455,7 @@ void LibraryFileCodec::writeTrack(ZorvJsonWriter& writer, const AudioTrack& trac
         writer.value(track.cue->startFrame);
         writeOptional(writer, "cueEndFrame", track.cue->endFrame, [&](std::int64_t frame) { writer.value(frame); });
         writeOptionalText(writer, "cueSheet", track.cue->sheetPath);
+        writeOptional(writer, "cueSheetModifiedAt", track.cue->sheetModifiedAt, [&](const QDateTime& date) { writeDate(writer, date); });
     }
     writer.endObject();
 }

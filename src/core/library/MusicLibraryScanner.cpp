@@ -217,6 +217,25 @@ bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attribut
            && std::abs(existing.fileModifiedAt->msecsTo(*attributes.modified)) < 1000;
 }
 
+// The library's tracks of one image still stand: the image has not changed, and neither has the sheet
+// that placed them (the one beside it now, or none beside it for a sheet the image carries).
+bool areCurrent(const QList<const AudioTrack*>& tracks, const FileAttributeReader::Attributes& image,
+                const CueSheetImages::Image* sheet)
+{
+    return std::all_of(tracks.cbegin(), tracks.cend(), [&](const AudioTrack* track) {
+        if (!isUnchanged(*track, image))
+            return false;
+        if (!sheet)
+            return !track->cue->sheetPath;
+        // Times are kept to the second: a sheet changed in the last two seconds may have changed again
+        // within the second it was read in, so it is read again.
+        const std::optional<QDateTime>& modified = sheet->sheet->modified;
+        return track->cue->sheetPath == sheet->sheet->path.toStoredText() && modified && track->cue->sheetModifiedAt
+               && std::abs(track->cue->sheetModifiedAt->msecsTo(*modified)) < 1000
+               && modified->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+    });
+}
+
 // Each text's place in the collator's order; texts it holds equal share a place.
 std::vector<int> collatedRanks(const QStringList& texts, const QCollator& collator)
 {
@@ -405,6 +424,14 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         (isSheet(candidate->path) ? sheetPaths : audioPaths).append(candidate->path);
     const CueSheetImages images = CueSheetImages::find(sheetPaths, audioPaths, result.sheetNotes);
 
+    // The library's tracks of sheets by their image's key: an unchanged image with an unchanged sheet
+    // keeps them as they are.
+    QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
+    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
+        if (known->cue)
+            knownSheetTracks[ZorvFilePath::fromUrl(known->url).toStoredText()].append(&known.value());
+    }
+
     found.reserve(found.size() + listed.size());
     FileAttributeReader attributeReader;
     bool inspectedAny = false;
@@ -420,10 +447,13 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         const AudioTrack* existing = candidate->existing;
         const CueSheetImages::Image* image = images.image(candidate->key);
         if (attributes && !isSheet(candidate->path)) {
+            const auto sheetTracks = knownSheetTracks.constFind(candidate->key);
             if (!image && existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing, artworkCached)) {
                 found.push_back(existing);
+            } else if (sheetTracks != knownSheetTracks.cend() && areCurrent(*sheetTracks, *attributes, image)
+                       && !hasLostArtwork(*sheetTracks->first(), artworkCached)) {
+                found.insert(found.end(), sheetTracks->cbegin(), sheetTracks->cend());
             } else {
-                // An image with a sheet is read again each scan: its tracks are not kept under its path.
                 for (AudioTrack& track : inspectWithSheet(candidate->path, existing, *attributes, image, existingByPath, result.sheetNotes)) {
                     if (track.artworkCacheKey)
                         artworkCached.insert(*track.artworkCacheKey, true);
@@ -601,7 +631,8 @@ QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path
     QList<AudioTrack> tracks;
     try {
         if (image) {
-            tracks = CueTrackLayout::tracks(image->sheet->sheet, image->fileInSheet, whole, image->sheet->path.toStoredText());
+            tracks = CueTrackLayout::tracks(image->sheet->sheet, image->fileInSheet, whole, image->sheet->path.toStoredText(),
+                                            image->sheet->modified);
         } else if (embedded.block) {
             tracks = CueTrackLayout::tracks(FlacCueSheetBlock::parse(*embedded.block), {}, whole, std::nullopt);
         } else if (embedded.text) {

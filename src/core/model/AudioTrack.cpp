@@ -204,6 +204,7 @@ size_t qHash(const AudioTrack& track, size_t seed)
         seed = combine(seed, track.cue->startFrame);
         seed = hashOptional(track.cue->endFrame, seed);
         seed = hashOptional(track.cue->sheetPath, seed);
+        seed = hashOptional(track.cue->sheetModifiedAt, seed);
     }
     return seed;
 }

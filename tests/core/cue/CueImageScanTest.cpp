@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 namespace {
 
 // Five tracks of different lengths, in CD frames.
@@ -58,6 +60,14 @@ protected:
             const std::int64_t end = number < 5 ? made.startSample(number + 1) : made.totalSamples();
             EXPECT_NEAR(track.duration, static_cast<double>(end - made.startSample(number)) / 44100, 1e-9);
         }
+    }
+
+    // Sets a file's modification time `secondsAgo` seconds before now.
+    void age(const QString& relative, int secondsAgo)
+    {
+        timeval times[2];
+        times[0] = times[1] = {static_cast<time_t>(QDateTime::currentSecsSinceEpoch() - secondsAgo), 0};
+        ASSERT_EQ(::utimes(QFile::encodeName(pathOf(relative)).constData(), times), 0);
     }
 
     QTemporaryDir m_root;
@@ -158,7 +168,11 @@ TEST_F(CueImageScanTest, aRescanKeepsWhatTheLibraryKnewAndASheetGoneLeavesTheIma
     ASSERT_EQ(stored.size(), library.size());
     for (qsizetype i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(stored[i].id, library[i].id);
-        EXPECT_EQ(stored[i].cue, library[i].cue);
+        ASSERT_TRUE(stored[i].cue);
+        EXPECT_EQ(stored[i].cue->startFrame, library[i].cue->startFrame);
+        EXPECT_EQ(stored[i].cue->endFrame, library[i].cue->endFrame);
+        EXPECT_EQ(stored[i].cue->sheetPath, library[i].cue->sheetPath);
+        EXPECT_LT(std::abs(stored[i].cue->sheetModifiedAt->msecsTo(*library[i].cue->sheetModifiedAt)), 1000) << "kept to the second";
         EXPECT_EQ(stored[i].libraryKey(), library[i].libraryKey());
     }
 
@@ -290,6 +304,31 @@ TEST_F(CueImageScanTest, theImageIsAnalysedOnceAndEveryTrackOfItSharesTheReport)
     // A rescan keeps the shared report while the image is unchanged.
     for (const AudioTrack& track : scan(QStringLiteral("album"), library).tracks)
         EXPECT_TRUE(track.authenticity) << track.title.toStdString();
+}
+
+TEST_F(CueImageScanTest, anUnchangedImageAndSheetKeepTheirRecordsAndAChangedSheetIsReadAgain)
+{
+    const CueToneImage beside = image(QStringLiteral("beside/image.flac"));
+    write(QStringLiteral("beside/image.cue"), beside.sheet(QStringLiteral("image.flac")).toUtf8());
+    const CueToneImage inside = image(QStringLiteral("inside/image.flac"));
+    write(QStringLiteral("sheets/inside.cue"), inside.sheet(QStringLiteral("image.flac")).toUtf8());
+    metaflac({QStringLiteral("--set-tag-from-file=CUESHEET=") + pathOf(QStringLiteral("sheets/inside.cue")), inside.path});
+    for (const char* file : {"beside/image.flac", "beside/image.cue", "inside/image.flac"})
+        age(QString::fromLatin1(file), 60);
+
+    for (const QString folder : {QStringLiteral("beside"), QStringLiteral("inside")}) {
+        SCOPED_TRACE(folder.toStdString());
+        QList<AudioTrack> known = scan(folder).tracks;
+        ASSERT_EQ(known.size(), 5);
+        // A mark only the library holds: a record read from the files again would lose it.
+        known[1].title = QStringLiteral("Mark");
+        EXPECT_EQ(scan(folder, known).tracks[1].title, QStringLiteral("Mark")) << "the records were read again";
+    }
+
+    QList<AudioTrack> known = scan(QStringLiteral("beside")).tracks;
+    known[1].title = QStringLiteral("Mark");
+    age(QStringLiteral("beside/image.cue"), 30);
+    EXPECT_EQ(scan(QStringLiteral("beside"), known).tracks[1].title, QStringLiteral("Tone 2")) << "the changed sheet was not read";
 }
 
 } // namespace
