@@ -267,6 +267,9 @@ TEST_F(CueImageScanTest, duplicatesOfSheetTracksAreFoundByTheirAudioNeverByTheIm
         found.append(members);
         if (std::all_of(group.tracks.cbegin(), group.tracks.cend(), [](const AudioTrack& track) { return track.cue.has_value(); }))
             EXPECT_EQ(group.reclaimableBytes(), 0) << "removing a track of a sheet frees no file";
+        // The image of a sheet's track holds the other tracks too: it never goes to the trash for one of them.
+        for (const AudioTrack& trashable : group.trashableTracks())
+            EXPECT_FALSE(trashable.cue) << trashable.title.toStdString();
     }
     const auto has = [&](const QSet<QString>& members) { return found.contains(members); };
     EXPECT_EQ(found.size(), 3);
