@@ -13,6 +13,7 @@
 #include "core/lyrics/LyricsParserEngine.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "core/tags/AudioTagEditorEngine.h"
+#include "core/tags/ogg/OggStreamInfoReader.h"
 #include "kit/log/ZorvAppLogger.h"
 
 #include <QCollator>
@@ -100,6 +101,16 @@ TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString&
             found.duration = info->duration();
             if (info->channels > 0 && found.duration > 0)
                 return found;
+        }
+    }
+    // Vorbis and Opus say their rate and channels in the first page and their length in the last.
+    if (AudioCodecKind::isOggExtension(extension)) {
+        if (const std::optional<OggStreamInfoReader::Info> info = OggStreamInfoReader::read(path)) {
+            found.sampleRate = info->sampleRate;
+            found.channels = info->channels;
+            found.duration = info->duration;
+            found.decoderName = info->codecName;
+            return found;
         }
     }
     try {

@@ -14,7 +14,8 @@ namespace {
 
 // Header pages hold the comments and pictures; past this much of a file they are not worth reading.
 constexpr qint64 longestHeaders = 64 * 1024 * 1024;
-constexpr qint64 chunkSize = 64 * 1024;
+// Comment headers without pictures fit the first read; pictures take a few more.
+constexpr qint64 chunkSize = 16 * 1024;
 
 } // namespace
 
