@@ -373,7 +373,7 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     open(Library::unique);
     showDestination("dacAndEQ");
     ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
-    ASSERT_FLOAT_EQ(studio().config().volume, 0.85f);
+    ASSERT_FLOAT_EQ(studio().settings().config().volume, 0.85f);
     studio().playTrack(trackTitled("Cascade"), studio().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().signalPath().sourceRateHz == 96000; },
                           std::chrono::seconds(5)));
@@ -499,7 +499,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
                                 QStringLiteral("device.description='Test USB DAC' device.bus=usb alsa.card=1 alsa.device=0"));
     const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
     open(c.library);
-    studio().setLanguage(QString::fromLatin1(c.language));
+    studio().language().select(QString::fromLatin1(c.language));
     const bool filled = c.library != Library::empty;
     if (filled) {
         studio().applyEQPreset(QStringLiteral("audiophileWarm"));
@@ -524,7 +524,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")) != nullptr, c.library != Library::withDuplicates);
     screenshot(QStringLiteral("duplicates-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
     expectEveryButtonNamed();
-    studio().setLanguage(QStringLiteral("en"));
+    studio().language().select(QStringLiteral("en"));
 }
 
 const ScreenshotCase screenshotCases[] = {

@@ -173,7 +173,7 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     studio.selectOutputDAC(target);
     ASSERT_TRUE(waitUntil([&] { return studio.activeOutputDevice() && studio.activeOutputDevice()->uid == u"test_hires96"; }));
     EXPECT_EQ(studio.toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
-    EXPECT_EQ(studio.config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
+    EXPECT_EQ(studio.settings().config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
     EXPECT_EQ(studio.signalPath().dacRateHz, 96000);
 
     // PulseAudio cannot lock a running sink's rate: the studio says so and lists the devices again.

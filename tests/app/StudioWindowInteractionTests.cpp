@@ -493,7 +493,7 @@ TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
 
     ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
     EXPECT_EQ(studio().currentTitle(), QStringLiteral("Dropped Song"));
-    EXPECT_TRUE(studio().watchedFolders().contains(folder));
+    EXPECT_TRUE(studio().settings().watchedFolders().contains(folder));
 }
 
 TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
@@ -506,8 +506,8 @@ TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
         std::function<QString(MusicStudioViewModel&)> state;
     };
     const ControlCase controls[] = {
-        {"shuffleButton", [](MusicStudioViewModel& s) { return QString::number(s.shuffleEnabled()); }},
-        {"repeatButton", [](MusicStudioViewModel& s) { return s.repeatModeName(); }},
+        {"shuffleButton", [](MusicStudioViewModel& s) { return QString::number(s.settings().shuffleEnabled()); }},
+        {"repeatButton", [](MusicStudioViewModel& s) { return s.settings().repeatModeName(); }},
         {"nextButton", [](MusicStudioViewModel& s) { return s.currentTitle(); }},
         {"transportFavoriteButton", [](MusicStudioViewModel& s) { return QString::number(s.currentIsFavorite()); }},
         {"playPauseButton", [](MusicStudioViewModel& s) { return s.playbackStateName(); }},
@@ -586,7 +586,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
 {
     const ScreenshotCase& testCase = GetParam();
     open(testCase.withMusic);
-    studio().setLanguage(QString::fromLatin1(testCase.language));
+    studio().language().select(QString::fromLatin1(testCase.language));
     if (testCase.withMusic) {
         studio().createPlaylistNamed(QStringLiteral("Road Trip"));
         studio().playDisplayedTrack(0);

@@ -27,7 +27,7 @@ void MusicStudioViewModel::selectOutputDAC(const AudioDACDevice& device)
                           true);
                 return;
             }
-            updateConfig([&](MusicAppConfig& config) { config.preferredOutputDeviceUID = device.uid; });
+            m_settings.change([&](MusicAppConfig& config) { config.preferredOutputDeviceUID = device.uid; }, StudioSettings::Save::now);
             setOutputDevices(std::move(result.listing));
             const QString rate = device.formattedNominalRate();
             showToast(t(QStringLiteral("Output switched to %1 (%2)"), QStringLiteral("Çıkış değiştirildi: %1 (%2)"))
@@ -74,19 +74,17 @@ void MusicStudioViewModel::matchDACSampleRateToCurrentTrack()
 
 void MusicStudioViewModel::changeEQ(const std::function<void(EQConfiguration&)>& change, bool saveNow)
 {
-    const bool wasEnabled = m_config.eqConfig.isEnabled;
-    MusicAppConfig changed = m_config;
-    change(changed.eqConfig);
-    setConfig(std::move(changed));
-    m_engine->setEQConfiguration(m_config.eqConfig);
-    scheduleConfigSave(saveNow);
-    if (m_config.eqConfig.isEnabled != wasEnabled)
+    const bool wasEnabled = m_settings.config().eqConfig.isEnabled;
+    m_settings.change([&](MusicAppConfig& config) { change(config.eqConfig); },
+                      saveNow ? StudioSettings::Save::now : StudioSettings::Save::afterPause);
+    m_engine->setEQConfiguration(m_settings.config().eqConfig);
+    if (m_settings.config().eqConfig.isEnabled != wasEnabled)
         refreshSignalPath();
 }
 
 void MusicStudioViewModel::setEQEnabled(bool enabled)
 {
-    if (m_config.eqConfig.isEnabled == enabled)
+    if (m_settings.config().eqConfig.isEnabled == enabled)
         return;
     changeEQ([enabled](EQConfiguration& eq) { eq.isEnabled = enabled; }, true);
 }
@@ -125,26 +123,23 @@ void MusicStudioViewModel::setEQPreamp(float preampDB)
 void MusicStudioViewModel::setVisualizerStyle(const QString& style)
 {
     const std::optional<SpectrumVisualizerStyle> chosen = SpectrumVisualizerStyle::fromRawValue(style);
-    if (!chosen || (m_config.visualizerStyle == *chosen && m_spectrumState.style() == *chosen))
+    if (!chosen || (m_settings.config().visualizerStyle == *chosen && m_spectrumState.style() == *chosen))
         return;
-    MusicAppConfig changed = m_config;
-    changed.visualizerStyle = *chosen;
-    setConfig(std::move(changed));
+    m_settings.change([&](MusicAppConfig& config) { config.visualizerStyle = *chosen; }, StudioSettings::Save::now);
     m_spectrumState.setStyle(*chosen);
-    scheduleConfigSave(true);
 }
 
 void MusicStudioViewModel::cycleVisualizerStyle()
 {
-    const SpectrumVisualizerStyle next = m_config.visualizerStyle.next();
+    const SpectrumVisualizerStyle next = m_settings.config().visualizerStyle.next();
     setVisualizerStyle(next.rawValue());
-    const QString name = next.localizedName(m_language);
+    const QString name = next.localizedName(m_language.current());
     showToast(t(QStringLiteral("Visualizer: %1"), QStringLiteral("Gösterge Stili: %1")).arg(name));
 }
 
 QVariantList MusicStudioViewModel::visualizerStyleChoices(const QString& languageCode) const
 {
-    const ZorvLanguage language = languageNamed(languageCode);
+    const ZorvLanguage language = m_language.named(languageCode);
     QVariantList choices;
     for (const SpectrumVisualizerStyle style : SpectrumVisualizerStyle::allCases())
         choices.append(QVariantMap {{QStringLiteral("rawValue"), style.rawValue()},

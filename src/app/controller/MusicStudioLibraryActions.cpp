@@ -31,7 +31,7 @@ QString audioFilesFilter(const MusicStudioViewModel& studio)
     for (const QString& extension : AudioCodecKind::supportedExtensions())
         patterns.append(QStringLiteral("*.") + extension);
     patterns.sort();
-    return studio.t(QStringLiteral("Audio files (%1)"), QStringLiteral("Ses dosyaları (%1)")).arg(patterns.join(u' '));
+    return studio.language().t(QStringLiteral("Audio files (%1)"), QStringLiteral("Ses dosyaları (%1)")).arg(patterns.join(u' '));
 }
 
 QString errorText(const std::exception& error)
@@ -69,11 +69,11 @@ void MusicStudioViewModel::addWatchedFolderViaPanel()
 
 void MusicStudioViewModel::removeWatchedFolder(const QString& path)
 {
-    updateConfig([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); });
+    m_settings.change([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); }, StudioSettings::Save::now);
     // A rescan keeps files outside the watched folders, so the tracks of a folder the user removes
     // leave here, before it.
     const LibraryFolderMerge::FolderPrefixes removed = LibraryFolderMerge::folderPrefixes({path});
-    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(m_config.watchedFolders);
+    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(m_settings.config().watchedFolders);
     QSet<QUuid> leaving;
     for (const AudioTrack& track : std::as_const(m_tracks)) {
         const QString trackPath = track.url.toLocalFile();
@@ -393,8 +393,8 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
                           true);
                 return;
             }
-            if (!m_config.watchedFolders.contains(folder))
-                updateConfig([&](MusicAppConfig& config) { config.watchedFolders.append(folder); });
+            if (!m_settings.config().watchedFolders.contains(folder))
+                m_settings.change([&](MusicAppConfig& config) { config.watchedFolders.append(folder); }, StudioSettings::Save::now);
             if (!demo.track)
                 return;
             const QString path = demo.track->url.toLocalFile();

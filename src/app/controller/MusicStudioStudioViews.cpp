@@ -14,17 +14,19 @@ void MusicStudioViewModel::wireStudioViews()
     connect(this, &MusicStudioViewModel::activeOutputDeviceChanged, this, showDevices);
 
     const auto showEQ = [this] {
-        m_eqPresets.show(m_language, m_config.eqConfig.preset);
-        m_eqBandList.setGains(m_config.eqConfig.bandsDB);
+        m_eqPresets.show(m_language.current(), m_settings.config().eqConfig.preset);
+        m_eqBandList.setGains(m_settings.config().eqConfig.bandsDB);
     };
-    connect(this, &MusicStudioViewModel::configChanged, this, showEQ);
+    connect(&m_settings, &StudioSettings::eqConfigChanged, this, showEQ);
     connect(this, &MusicStudioViewModel::languageChanged, this, showEQ);
     showEQ();
 
     for (const auto changed : {&MusicStudioViewModel::currentTrackChanged, &MusicStudioViewModel::activeOutputDeviceChanged,
-                               &MusicStudioViewModel::signalPathChanged, &MusicStudioViewModel::configChanged,
-                               &MusicStudioViewModel::languageChanged, &MusicStudioViewModel::soundServerChanged})
+                               &MusicStudioViewModel::signalPathChanged, &MusicStudioViewModel::languageChanged,
+                               &MusicStudioViewModel::soundServerChanged})
         connect(this, changed, this, &MusicStudioViewModel::updateSignalPathCard);
+    for (const auto changed : {&StudioSettings::eqConfigChanged, &StudioSettings::gaplessEnabledChanged})
+        connect(&m_settings, changed, this, &MusicStudioViewModel::updateSignalPathCard);
     updateSignalPathCard();
 
     connect(this, &MusicStudioViewModel::duplicateSummaryChanged, this, [this] {
@@ -34,8 +36,8 @@ void MusicStudioViewModel::wireStudioViews()
 
 void MusicStudioViewModel::updateSignalPathCard()
 {
-    const SignalPathCard card = SignalPathCard::make({m_currentTrack, m_activeOutputDevice, m_signalPath, m_config.eqConfig,
-                                                      m_config.gaplessEnabled, m_soundServer, m_language});
+    const SignalPathCard card = SignalPathCard::make({m_currentTrack, m_activeOutputDevice, m_signalPath, m_settings.config().eqConfig,
+                                                      m_settings.config().gaplessEnabled, m_soundServer, m_language.current()});
     m_signalPathStages.setStages(card.stages);
     if (card == m_signalPathCard)
         return;
@@ -59,7 +61,7 @@ void MusicStudioViewModel::setSoundServer(SoundServerKind soundServer)
 
 QString MusicStudioViewModel::eqPreampText() const
 {
-    return EQBandListModel::valueText(m_config.eqConfig.preampDB);
+    return EQBandListModel::valueText(m_settings.config().eqConfig.preampDB);
 }
 
 int MusicStudioViewModel::duplicateExactGroupCount() const

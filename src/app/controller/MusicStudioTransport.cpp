@@ -67,7 +67,7 @@ void MusicStudioViewModel::startTrack(const AudioTrack& track)
 void MusicStudioViewModel::playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context)
 {
     const int previousIndex = m_queue.index();
-    m_queue.startFrom(track, context.value_or(m_displayedTracks.tracks()), m_config.shuffleEnabled);
+    m_queue.startFrom(track, context.value_or(m_displayedTracks.tracks()), m_settings.config().shuffleEnabled);
     publishQueue(previousIndex);
     rebuildDisplayedTracksIfShowingQueue();
     startTrack(track);
@@ -112,7 +112,7 @@ void MusicStudioViewModel::pause()
 void MusicStudioViewModel::playNext(bool userInitiated)
 {
     const int previousIndex = m_queue.index();
-    const PlayQueue::Step step = m_queue.next(userInitiated, m_config.repeatMode, m_currentTrack);
+    const PlayQueue::Step step = m_queue.next(userInitiated, m_settings.config().repeatMode, m_currentTrack);
     publishQueue(previousIndex);
     switch (step.action) {
     case PlayQueue::Step::Action::replayCurrent:
@@ -141,7 +141,7 @@ void MusicStudioViewModel::playPrevious()
         return;
     }
     const int previousIndex = m_queue.index();
-    const PlayQueue::Step step = m_queue.previous(m_config.repeatMode);
+    const PlayQueue::Step step = m_queue.previous(m_settings.config().repeatMode);
     publishQueue(previousIndex);
     if (step.action == PlayQueue::Step::Action::seekToStart) {
         m_engine->seek(0);
@@ -153,7 +153,7 @@ void MusicStudioViewModel::playPrevious()
 
 std::optional<AudioTrack> MusicStudioViewModel::peekNextQueuedTrack() const
 {
-    return m_queue.peekNext(m_config.repeatMode, m_currentTrack);
+    return m_queue.peekNext(m_settings.config().repeatMode, m_currentTrack);
 }
 
 void MusicStudioViewModel::seek(double seconds)
@@ -177,12 +177,14 @@ void MusicStudioViewModel::setVolume(float volume)
     // The ends are kept exactly however near the stored volume is: at 1 the samples are left alone,
     // and the next start must not bring back a 0.999 that scales them.
     const bool atAnEnd = clamped == 0.0f || clamped == 1.0f;
-    if (std::abs(clamped - m_config.volume) >= volumeStoreStep || (atAnEnd && clamped != m_config.volume)) {
-        MusicAppConfig changed = m_config;
-        changed.volume = clamped;
-        setConfig(std::move(changed));
-    }
-    scheduleConfigSave(false);
+    const float stored = m_settings.config().volume;
+    const bool store = std::abs(clamped - stored) >= volumeStoreStep || (atAnEnd && clamped != stored);
+    m_settings.change(
+        [&](MusicAppConfig& config) {
+            if (store)
+                config.volume = clamped;
+        },
+        StudioSettings::Save::afterPause);
     publishLiveTile(true);
 }
 
@@ -217,12 +219,9 @@ void MusicStudioViewModel::removeFromQueue(int index)
 
 void MusicStudioViewModel::toggleShuffle()
 {
-    MusicAppConfig changed = m_config;
-    changed.shuffleEnabled = !changed.shuffleEnabled;
-    setConfig(std::move(changed));
-    scheduleConfigSave(true);
+    m_settings.change([](MusicAppConfig& config) { config.shuffleEnabled = !config.shuffleEnabled; }, StudioSettings::Save::now);
     const int previousIndex = m_queue.index();
-    if (m_config.shuffleEnabled && m_queue.shuffleAround(m_currentTrack)) {
+    if (m_settings.config().shuffleEnabled && m_queue.shuffleAround(m_currentTrack)) {
         publishQueue(previousIndex);
         rebuildDisplayedTracksIfShowingQueue();
     }
@@ -231,9 +230,6 @@ void MusicStudioViewModel::toggleShuffle()
 
 void MusicStudioViewModel::cycleRepeatMode()
 {
-    MusicAppConfig changed = m_config;
-    changed.repeatMode = changed.repeatMode.next();
-    setConfig(std::move(changed));
-    scheduleConfigSave(true);
+    m_settings.change([](MusicAppConfig& config) { config.repeatMode = config.repeatMode.next(); }, StudioSettings::Save::now);
     m_engine->refreshGaplessPreload();
 }

@@ -75,8 +75,8 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_ownClock(environment.clock ? nullptr : std::make_unique<SystemTaskClock>())
     , m_clock(environment.clock ? *environment.clock : *m_ownClock)
     , m_logger(ZorvAppLogger::shared(QStringLiteral("ZorvMusic")))
+    , m_settings(store, m_clock)
     , m_liveStatus(environment.telemetry ? *environment.telemetry : ZorvSuiteTelemetryBus::shared(), m_clock)
-    , m_language(ZorvLanguage::current())
     , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
                                                   QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
                                                   AudioDACInspectorService::fallbackOutputRateHz,
@@ -85,22 +85,27 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_fileRevealer(environment.fileRevealer)
     , m_toastDismissTask(m_clock)
     , m_searchDebounceTask(m_clock)
-    , m_configSaveDebounceTask(m_clock)
     , m_librarySaveDebounceTask(m_clock)
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
     m_lowPriorityWorkers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.lowPriorityWorkers"));
-    m_libraryCountsText = ::libraryCountsText(0, 0, m_language);
-    m_signalPathText = m_signalPath.pillText(m_language);
+    m_libraryCountsText = ::libraryCountsText(0, 0, m_language.current());
+    m_signalPathText = m_signalPath.pillText(m_language.current());
     m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
 
-    m_config = m_store.loadConfig();
     m_engine = std::make_unique<MusicPlaybackEngine>(environment.output ? std::move(environment.output)
                                                                         : defaultOutput(m_logger));
     m_engine->setNowPlayingCenter(environment.nowPlaying);
     wirePlaybackEngine();
     applyConfigToEngine();
-    m_spectrumState.setStyle(m_config.visualizerStyle);
+    connect(&m_settings, &StudioSettings::eqConfigChanged, this, &MusicStudioViewModel::equalizerChanged);
+    connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
+            [this] { m_engine->setGaplessEnabled(m_settings.gaplessEnabled()); });
+    connect(&m_settings, &StudioSettings::hideDockIconChanged, this, [this] {
+        if (onHideDockIconChanged)
+            onHideDockIconChanged(m_settings.hideDockIcon());
+    });
+    m_spectrumState.setStyle(m_settings.config().visualizerStyle);
     applySurfaceVisibility();
     m_libraryFileSync = std::make_unique<LibraryFileSync>(
         m_store, m_clock,
@@ -111,6 +116,12 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     startLoadingLibrary();
     refreshDACDevices();
 
+    connect(&m_language, &StudioLanguage::changed, this, [this] {
+        Q_EMIT languageChanged();
+        updateCountsText();
+        updateSignalPathText();
+        publishLiveTile(true);
+    });
     // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment.
     for (const auto changed : {&MusicStudioViewModel::tracksChanged, &MusicStudioViewModel::playlistsChanged,
                                &MusicStudioViewModel::hiResTrackCountChanged, &MusicStudioViewModel::languageChanged,
@@ -339,17 +350,9 @@ void MusicStudioViewModel::setPlaylists(QList<UserPlaylist> playlists)
     updateCountsText();
 }
 
-void MusicStudioViewModel::setConfig(MusicAppConfig config)
-{
-    if (config == m_config)
-        return;
-    m_config = std::move(config);
-    Q_EMIT configChanged();
-}
-
 void MusicStudioViewModel::updateCountsText()
 {
-    const QString text = ::libraryCountsText(m_tracks.size(), m_playlists.size(), m_language);
+    const QString text = ::libraryCountsText(m_tracks.size(), m_playlists.size(), m_language.current());
     if (text == m_libraryCountsText)
         return;
     m_libraryCountsText = text;
@@ -434,7 +437,7 @@ void MusicStudioViewModel::rescanLibrary(bool silentIfEmpty)
     if (m_isScanning)
         return;
     setScanning(true, t(QStringLiteral("Scanning audio library…"), QStringLiteral("Müzik kütüphanesi taranıyor…")));
-    const QStringList folders = m_config.watchedFolders;
+    const QStringList folders = m_settings.config().watchedFolders;
     const QList<AudioTrack> libraryAtStart = m_tracks;
     const QPointer<MusicStudioViewModel> guard(this);
     const MusicLibraryScanner* scanner = &m_scanner;
@@ -493,37 +496,15 @@ void MusicStudioViewModel::scheduleLibrarySave(bool immediate)
     m_librarySaveDebounceTask.schedule(librarySaveDebounceSeconds, [this] { m_store.saveLibraryAsync(snapshotNow()); });
 }
 
-void MusicStudioViewModel::scheduleConfigSave(bool immediate)
-{
-    m_configSaveDebounceTask.cancel();
-    if (immediate) {
-        m_store.saveConfigAsync(m_config);
-        return;
-    }
-    m_configSaveDebounceTask.schedule(configSaveDebounceSeconds, [this] { m_store.saveConfigAsync(m_config); });
-}
-
-void MusicStudioViewModel::updateConfig(const std::function<void(MusicAppConfig&)>& change)
-{
-    const bool hideDockIcon = m_config.hideDockIcon;
-    MusicAppConfig changed = m_config;
-    change(changed);
-    setConfig(std::move(changed));
-    scheduleConfigSave(true);
-    applyConfigToEngine();
-    if (m_config.hideDockIcon != hideDockIcon && onHideDockIconChanged)
-        onHideDockIconChanged(m_config.hideDockIcon);
-}
-
 void MusicStudioViewModel::applyConfigToEngine()
 {
-    m_engine->setGaplessEnabled(m_config.gaplessEnabled);
-    m_engine->setVolume(m_config.volume);
-    m_engine->setEQConfiguration(m_config.eqConfig);
+    m_engine->setGaplessEnabled(m_settings.config().gaplessEnabled);
+    m_engine->setVolume(m_settings.config().volume);
+    m_engine->setEQConfiguration(m_settings.config().eqConfig);
     refreshSignalPath(); // the volume is a stage of the path
 }
 
-// ---- toasts, language, surfaces, termination ----
+// ---- toasts, surfaces, termination ----
 
 void MusicStudioViewModel::showToast(const QString& message, bool isError)
 {
@@ -532,42 +513,9 @@ void MusicStudioViewModel::showToast(const QString& message, bool isError)
     m_toastDismissTask.schedule(toastSeconds, [this] { setToast(std::nullopt, m_toastIsError); });
 }
 
-QString MusicStudioViewModel::t(const QString& en, const QString& tr) const
-{
-    return zorvText(en, tr, {}, m_language);
-}
-
-QString MusicStudioViewModel::t(const QString& en, const QString& tr, const QString& languageCode) const
-{
-    return zorvText(en, tr, {}, languageNamed(languageCode));
-}
-
-ZorvLanguage MusicStudioViewModel::languageNamed(const QString& code) const
-{
-    return ZorvLanguage::fromRawValue(code).value_or(m_language);
-}
-
 QString MusicStudioViewModel::formatDuration(double seconds) const
 {
     return ZorvByteFormatter::formatDuration(seconds);
-}
-
-void MusicStudioViewModel::setLanguage(const QString& code)
-{
-    if (const std::optional<ZorvLanguage> language = ZorvLanguage::fromRawValue(code))
-        setLanguage(*language);
-}
-
-void MusicStudioViewModel::setLanguage(ZorvLanguage language)
-{
-    if (language != m_language) {
-        m_language = language;
-        Q_EMIT languageChanged();
-        updateCountsText();
-        updateSignalPathText();
-    }
-    ZorvLanguage::setCurrent(language);
-    publishLiveTile(true);
 }
 
 void MusicStudioViewModel::setStudioWindowVisible(bool visible)
@@ -611,14 +559,13 @@ void MusicStudioViewModel::applySurfaceVisibility()
 void MusicStudioViewModel::prepareForTermination()
 {
     m_searchDebounceTask.cancel();
-    m_configSaveDebounceTask.cancel();
     m_librarySaveDebounceTask.cancel();
     ++m_lyricsLoadGeneration;
     ++m_dacRefreshGeneration;
     m_engine->shutdown();
     m_liveStatus.clear();
     m_store.saveLibrary(snapshotNow());
-    m_store.saveConfig(m_config);
+    m_settings.saveNow();
     m_store.flush();
 }
 
@@ -714,7 +661,7 @@ void MusicStudioViewModel::refreshSignalPath()
         m_activeOutputDevice ? m_activeOutputDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
         m_activeOutputDevice ? m_activeOutputDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
         m_activeOutputDevice ? m_activeOutputDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_config.eqConfig.isEnabled, m_engine->volume());
+        m_settings.config().eqConfig.isEnabled, m_engine->volume());
     if (evaluation == m_signalPath)
         return;
     m_signalPath = evaluation;
@@ -724,7 +671,7 @@ void MusicStudioViewModel::refreshSignalPath()
 
 void MusicStudioViewModel::updateSignalPathText()
 {
-    QString text = m_signalPath.pillText(m_language);
+    QString text = m_signalPath.pillText(m_language.current());
     if (text == m_signalPathText)
         return;
     m_signalPathText = std::move(text);

@@ -11,6 +11,8 @@
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
 #include "app/controller/SignalPathCard.h"
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioSettings.h"
 #include "app/controller/TrackTableSelection.h"
 #include "app/controller/TrackTableSort.h"
 #include "app/models/AlbumListModel.h"
@@ -113,13 +115,10 @@ class MusicStudioViewModel : public QObject {
     // The album opened in the album view ("" for none), by its id.
     Q_PROPERTY(QString selectedAlbumID READ selectedAlbumID WRITE setSelectedAlbumID NOTIFY selectedAlbumForDetailChanged)
 
-    Q_PROPERTY(QString language READ languageCode NOTIFY languageChanged)
-    Q_PROPERTY(double volume READ volume NOTIFY configChanged)
-    Q_PROPERTY(bool shuffleEnabled READ shuffleEnabled NOTIFY configChanged)
-    Q_PROPERTY(QString repeatMode READ repeatModeName NOTIFY configChanged)
-    Q_PROPERTY(QString repeatModeSymbol READ repeatModeSymbol NOTIFY configChanged)
-    Q_PROPERTY(bool gaplessEnabled READ gaplessEnabled NOTIFY configChanged)
-    Q_PROPERTY(QStringList watchedFolders READ watchedFolders NOTIFY configChanged)
+    // The language and its texts; notifies with every switch of language, so that a binding on one of
+    // its texts follows the switch.
+    Q_PROPERTY(StudioLanguage* language READ languageObject NOTIFY languageChanged)
+    Q_PROPERTY(StudioSettings* settings READ settingsObject CONSTANT)
 
     Q_PROPERTY(QString playbackState READ playbackStateName NOTIFY playbackStateChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged)
@@ -146,10 +145,10 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
     Q_PROPERTY(bool isScanningDuplicates READ isScanningDuplicates NOTIFY isScanningDuplicatesChanged)
-    Q_PROPERTY(bool eqEnabled READ eqEnabled WRITE setEQEnabled NOTIFY configChanged)
-    Q_PROPERTY(QString eqPreset READ eqPresetName NOTIFY configChanged)
-    Q_PROPERTY(QList<qreal> eqBands READ eqBands NOTIFY configChanged)
-    Q_PROPERTY(double eqPreampDB READ eqPreampDB NOTIFY configChanged)
+    Q_PROPERTY(bool eqEnabled READ eqEnabled WRITE setEQEnabled NOTIFY equalizerChanged)
+    Q_PROPERTY(QString eqPreset READ eqPresetName NOTIFY equalizerChanged)
+    Q_PROPERTY(QList<qreal> eqBands READ eqBands NOTIFY equalizerChanged)
+    Q_PROPERTY(double eqPreampDB READ eqPreampDB NOTIFY equalizerChanged)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
     Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastMessageChanged)
@@ -161,7 +160,6 @@ class MusicStudioViewModel : public QObject {
 public:
     static constexpr double searchDebounceSeconds = 0.08;
     static constexpr double librarySaveDebounceSeconds = 0.6;
-    static constexpr double configSaveDebounceSeconds = 0.35;
     static constexpr double toastSeconds = 3.5;
     // Previous restarts the track once more than this has played.
     static constexpr double restartThresholdSeconds = 3.5;
@@ -235,15 +233,12 @@ public:
     QString selectedAlbumID() const { return m_selectedAlbumForDetail ? m_selectedAlbumForDetail->id() : QString(); }
     void setSelectedAlbumID(const QString& id);
 
-    ZorvLanguage language() const { return m_language; }
-    QString languageCode() const { return m_language.rawValue(); }
-    const MusicAppConfig& config() const { return m_config; }
-    double volume() const { return m_config.volume; }
-    bool shuffleEnabled() const { return m_config.shuffleEnabled; }
-    QString repeatModeName() const { return m_config.repeatMode.rawValue(); }
-    QString repeatModeSymbol() const { return m_config.repeatMode.symbolName(); }
-    bool gaplessEnabled() const { return m_config.gaplessEnabled; }
-    QStringList watchedFolders() const { return m_config.watchedFolders; }
+    StudioLanguage& language() { return m_language; }
+    const StudioLanguage& language() const { return m_language; }
+    StudioLanguage* languageObject() { return &m_language; }
+    StudioSettings& settings() { return m_settings; }
+    const StudioSettings& settings() const { return m_settings; }
+    StudioSettings* settingsObject() { return &m_settings; }
 
     PlaybackState playbackState() const { return m_playbackState; }
     QString playbackStateName() const { return rawValue(m_playbackState); }
@@ -276,10 +271,10 @@ public:
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
     bool isScanningDuplicates() const { return m_isScanningDuplicates; }
     const std::shared_ptr<const DuplicateScanSummary>& duplicateSummary() const { return m_duplicateSummary; }
-    bool eqEnabled() const { return m_config.eqConfig.isEnabled; }
-    QString eqPresetName() const { return m_config.eqConfig.preset.rawValue(); }
-    QList<qreal> eqBands() const { return {m_config.eqConfig.bandsDB.cbegin(), m_config.eqConfig.bandsDB.cend()}; }
-    double eqPreampDB() const { return m_config.eqConfig.preampDB; }
+    bool eqEnabled() const { return m_settings.config().eqConfig.isEnabled; }
+    QString eqPresetName() const { return m_settings.config().eqConfig.preset.rawValue(); }
+    QList<qreal> eqBands() const { return {m_settings.config().eqConfig.bandsDB.cbegin(), m_settings.config().eqConfig.bandsDB.cend()}; }
+    double eqPreampDB() const { return m_settings.config().eqConfig.preampDB; }
     bool isScanning() const { return m_isScanning; }
     const QString& scanStatusText() const { return m_scanStatusText; }
     const std::optional<QString>& toastMessage() const { return m_toastMessage; }
@@ -301,15 +296,7 @@ public:
 
     // ---- library and state ----
     Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
-    void updateConfig(const std::function<void(MusicAppConfig&)>& change);
     void showToast(const QString& message, bool isError = false);
-    Q_INVOKABLE void setLanguage(const QString& code);
-    void setLanguage(ZorvLanguage language);
-    // The text to show for an English and a Turkish form, in the controller's language.
-    Q_INVOKABLE QString t(const QString& en, const QString& tr) const;
-    // The same in the language of `languageCode`, for views handed a language of their own; the
-    // controller's language when the code names none.
-    Q_INVOKABLE QString t(const QString& en, const QString& tr, const QString& languageCode) const;
     // A time as the views show it ("3:07", "1:02:03").
     Q_INVOKABLE QString formatDuration(double seconds) const;
     Q_INVOKABLE void setStudioWindowVisible(bool visible);
@@ -324,7 +311,6 @@ public:
     void rebuildDisplayedTracks();
     void scheduleSearchFilterRebuild();
     void scheduleLibrarySave(bool immediate);
-    void scheduleConfigSave(bool immediate);
     void incrementPlayCount(const QUuid& trackID);
     // Replaces the library track with the same id by `track` (kept in place) and updates every list
     // that shows it, without resetting any. False when no track has that id.
@@ -399,7 +385,7 @@ public:
     Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
     Q_PROPERTY(EQPresetListModel* eqPresets READ eqPresets CONSTANT)
     Q_PROPERTY(EQBandListModel* eqBandList READ eqBandList CONSTANT)
-    Q_PROPERTY(QString eqPreampText READ eqPreampText NOTIFY configChanged)
+    Q_PROPERTY(QString eqPreampText READ eqPreampText NOTIFY equalizerChanged)
     Q_PROPERTY(bool hasDuplicateSummary READ hasDuplicateSummary NOTIFY duplicateSummaryChanged)
     Q_PROPERTY(int duplicateExactGroupCount READ duplicateExactGroupCount NOTIFY duplicateSummaryChanged)
     Q_PROPERTY(int duplicateFuzzyGroupCount READ duplicateFuzzyGroupCount NOTIFY duplicateSummaryChanged)
@@ -455,21 +441,10 @@ private:
     SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
 
 public:
-    // ---- settings page, popover and mini bar (MusicStudioSettingsActions.cpp) ----
-    Q_PROPERTY(bool showMiniBarOnMinimize READ showMiniBarOnMinimize NOTIFY configChanged)
-    Q_PROPERTY(bool startInMenuBarOnly READ startInMenuBarOnly NOTIFY configChanged)
-    Q_PROPERTY(bool hideDockIcon READ hideDockIcon NOTIFY configChanged)
-    Q_PROPERTY(QString visualizerStyle READ visualizerStyleName NOTIFY configChanged)
+    // ---- the version screen, popover and mini bar (MusicStudioSettingsActions.cpp) ----
     // The release the version screen shows when the build ships no release log, as a JSON object.
     Q_PROPERTY(QVariantList fallbackReleases READ fallbackReleases CONSTANT)
-    bool showMiniBarOnMinimize() const { return m_config.showMiniBarOnMinimize; }
-    bool startInMenuBarOnly() const { return m_config.startInMenuBarOnly; }
-    bool hideDockIcon() const { return m_config.hideDockIcon; }
-    QString visualizerStyleName() const { return m_config.visualizerStyle.rawValue(); }
     static QVariantList fallbackReleases();
-    // A settings switch: the configuration key it sets (ConfigPreferenceSwitch) and its new value; saved at
-    // once. False for a name that is no switch.
-    Q_INVOKABLE bool setPreference(const QString& name, bool on);
     // "10-Band EQ (<preset>)" in the language of `languageCode`.
     Q_INVOKABLE QString equalizerSwitchLabel(const QString& languageCode) const;
     // "<n> tracks in library" in the language of `languageCode`.
@@ -566,7 +541,8 @@ Q_SIGNALS:
     void selectedTrackIDsChanged();
     void selectedAlbumForDetailChanged();
     void languageChanged();
-    void configChanged();
+    // The equaliser's settings changed.
+    void equalizerChanged();
     void playbackStateChanged();
     void currentTrackChanged();
     void queueIndexChanged();
@@ -603,7 +579,6 @@ private:
                       bool silentIfEmpty);
     void setTracks(QList<AudioTrack> tracks);
     void setPlaylists(QList<UserPlaylist> playlists);
-    void setConfig(MusicAppConfig config);
     MusicLibrarySnapshot snapshotNow() const;
     void updateCountsText();
     void updateSignalPathText();
@@ -629,8 +604,7 @@ private:
     // current track in step, then rebuilds the index. `change` gets the track and the id's position.
     void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
-    // The language a view names by its code, or the controller's.
-    ZorvLanguage languageNamed(const QString& code) const;
+    QString t(const QString& en, const QString& tr) const { return m_language.t(en, tr); }
     // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
     void adoptLyrics(const QString& text, const QString& lyricsPath);
     void removeTracks(const QSet<QUuid>& ids);
@@ -658,6 +632,7 @@ private:
     std::unique_ptr<TaskClock> m_ownClock;
     TaskClock& m_clock;
     ZorvAppLogger& m_logger;
+    StudioSettings m_settings;
     LiveStatusPublisher m_liveStatus;
 
     PlaybackClockState m_clockState;
@@ -685,8 +660,7 @@ private:
     QString m_searchQuery;
     QSet<QUuid> m_selectedTrackIDs;
     std::optional<AlbumGroup> m_selectedAlbumForDetail;
-    MusicAppConfig m_config;
-    ZorvLanguage m_language;
+    StudioLanguage m_language;
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
     PlayQueue m_queue;
@@ -720,7 +694,6 @@ private:
 
     DeferredTask m_toastDismissTask;
     DeferredTask m_searchDebounceTask;
-    DeferredTask m_configSaveDebounceTask;
     DeferredTask m_librarySaveDebounceTask;
     std::unique_ptr<LibraryFileSync> m_libraryFileSync;
     // Newer requests of these kinds make older results stale.

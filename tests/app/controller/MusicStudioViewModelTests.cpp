@@ -212,7 +212,7 @@ TEST_F(StudioTest, tenVolumeChangesWriteTheConfigurationOnce)
     const QString configPath = QDir(libraryDirectory()).filePath(QStringLiteral("config.json"));
     m_store.flush();
     ASSERT_TRUE(QFile::remove(configPath));
-    QSignalSpy configChanges(&studio, &MusicStudioViewModel::configChanged);
+    QSignalSpy configChanges(&studio.settings(), &StudioSettings::volumeChanged);
 
     for (int step = 1; step <= 10; ++step) {
         studio.setVolume(0.5f + 0.01f * static_cast<float>(step));
@@ -343,7 +343,7 @@ TEST_F(StudioTransportTest, endOfTrackFollowsRepeatModes)
 
     studio.cycleRepeatMode(); // all
     studio.cycleRepeatMode(); // one
-    EXPECT_EQ(studio.repeatModeName(), QStringLiteral("one"));
+    EXPECT_EQ(studio.settings().repeatModeName(), QStringLiteral("one"));
     engine.onTrackFinished(m_list[7]);
     EXPECT_EQ(studio.queueIndex(), 7);
     EXPECT_EQ(studio.tracks()[7].playCount, 2) << "repeat one replays and counts";
@@ -364,7 +364,7 @@ TEST_F(StudioTransportTest, shuffleKeepsTheCurrentTrackFirstAndStaysShuffledWhen
     MusicStudioViewModel& studio = *m_studio;
     studio.playTrack(m_list[5], m_list);
     studio.toggleShuffle();
-    EXPECT_TRUE(studio.shuffleEnabled());
+    EXPECT_TRUE(studio.settings().shuffleEnabled());
     EXPECT_EQ(studio.queueIndex(), 0);
     EXPECT_EQ(studio.playQueue().size(), 8);
     EXPECT_EQ(studio.playQueue().first().id, m_list[5].id);
@@ -422,7 +422,7 @@ TEST_F(StudioTransportTest, suiteCommandsDriveTheTransport)
     };
     for (const VolumeCase& testCase : volumes) {
         command(ZorvSuiteCommandKind::musicSetVolume, testCase.payload);
-        EXPECT_FLOAT_EQ(studio.volume(), testCase.expected) << testCase.payload.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_FLOAT_EQ(studio.settings().volume(), testCase.expected) << testCase.payload.value_or(QStringLiteral("none")).toStdString();
     }
 }
 

@@ -222,7 +222,7 @@ TEST_F(StudioActionsTest, watchedFoldersComeAndGoWithTheirTracks)
     makeWav(extra + QStringLiteral("/y.wav"));
     m_chooser.willChoose({QUrl::fromLocalFile(extra), QUrl::fromLocalFile(musicFolder())});
     studio.addWatchedFolderViaPanel();
-    EXPECT_EQ(studio.watchedFolders(), (QStringList {musicFolder(), extra}));
+    EXPECT_EQ(studio.settings().watchedFolders(), (QStringList {musicFolder(), extra}));
     ASSERT_TRUE(waitUntil([&] { return !studio.isScanning() && studio.trackCount() == 2; }));
     EXPECT_EQ(storedConfig().watchedFolders, (QStringList {musicFolder(), extra}));
 
@@ -276,7 +276,7 @@ TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
     ASSERT_EQ(studio.trackCount(), 1);
     EXPECT_EQ(studio.tracks().first().sampleRate, 96000);
     EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
-    EXPECT_TRUE(studio.watchedFolders().contains(m_store.demoTracksDirectoryPath()));
+    EXPECT_TRUE(studio.settings().watchedFolders().contains(m_store.demoTracksDirectoryPath()));
     EXPECT_EQ(studio.toastMessage(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
 }
 

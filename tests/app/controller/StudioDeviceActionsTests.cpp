@@ -38,7 +38,7 @@ TEST_F(StudioConfigWritesTest, switchingTheEqualiserOnTwiceWritesTheConfiguratio
     studio.setEQEnabled(true);
     EXPECT_TRUE(configWritten()) << "a switch is written at once";
     forgetConfigFile();
-    QSignalSpy configChanges(&studio, &MusicStudioViewModel::configChanged);
+    QSignalSpy configChanges(&studio.settings(), &StudioSettings::eqConfigChanged);
     studio.setEQEnabled(true);
     m_clock.advance(2.0);
     EXPECT_FALSE(configWritten());
@@ -102,7 +102,7 @@ TEST_F(StudioActionsTest, styleMenusListEveryStyleInTheLanguageTheyAreGiven)
     MusicStudioViewModel& studio = startWithChooser();
     for (const StyleChoicesCase& testCase : cases) {
         SCOPED_TRACE(testing::Message() << "asked for \"" << testCase.languageCode << "\", controller in " << testCase.controllerLanguage);
-        studio.setLanguage(QString::fromLatin1(testCase.controllerLanguage));
+        studio.language().select(QString::fromLatin1(testCase.controllerLanguage));
         const QString code = QString::fromLatin1(testCase.languageCode);
         const QVariantList choices = studio.visualizerStyleChoices(code);
         ASSERT_EQ(choices.size(), SpectrumVisualizerStyle::caseCount);
@@ -115,9 +115,9 @@ TEST_F(StudioActionsTest, styleMenusListEveryStyleInTheLanguageTheyAreGiven)
             names.append(choice.value(QStringLiteral("name")).toString());
         }
         EXPECT_EQ(names, testCase.names);
-        EXPECT_EQ(studio.t(QStringLiteral("Style"), QStringLiteral("Stil"), code), QLatin1String(testCase.toolTipStart));
+        EXPECT_EQ(studio.language().t(QStringLiteral("Style"), QStringLiteral("Stil"), code), QLatin1String(testCase.toolTipStart));
     }
-    studio.setLanguage(QStringLiteral("en"));
+    studio.language().select(QStringLiteral("en"));
 }
 
 // The controller against a PipeWire of its own (with pipewire-pulse), the one server that can lock an

@@ -139,11 +139,11 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     ASSERT_EQ(stageChanges.size(), 1) << "only the equaliser's stage changed";
     EXPECT_EQ(stageChanges.first().first().value<QModelIndex>().row(), 1);
 
-    studio.setLanguage(QStringLiteral("tr"));
+    studio.language().select(QStringLiteral("tr"));
     EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("Aktif akış yok"));
     EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Hazır"));
     EXPECT_EQ(valueOf(*studio.eqPresets(), 0, "name").toString(), EQPreset(EQPreset::flat).localizedName(ZorvLanguage::tr));
-    studio.setLanguage(QStringLiteral("en"));
+    studio.language().select(QStringLiteral("en"));
 
     // A row the device list does not have switches nothing and says nothing.
     studio.selectOutputDevice(0);
@@ -158,7 +158,7 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
 {
     makeWav(QStringLiteral("matched.flac"), 1.0, 48000);
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_FLOAT_EQ(studio.config().volume, 0.85f) << "the player's own default";
+    ASSERT_FLOAT_EQ(studio.settings().config().volume, 0.85f) << "the player's own default";
     studio.playTrack(studio.tracks().first(), studio.tracks());
     const SignalPathStageListModel& stages = *studio.signalPathStages();
 
@@ -170,11 +170,11 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
     EXPECT_EQ(studio.unityVolumeText(), QStringLiteral("Set volume to 100%"));
     EXPECT_FALSE(studio.volumeNoteText().isEmpty());
 
-    studio.setLanguage(QStringLiteral("tr"));
+    studio.language().select(QStringLiteral("tr"));
     EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Ses %85 · bit-perfect değil"));
     EXPECT_EQ(studio.signalPathText(), QStringLiteral("Ses %85 · bit-perfect değil"));
     EXPECT_EQ(studio.unityVolumeText(), QStringLiteral("Sesi %100 yap"));
-    studio.setLanguage(QStringLiteral("en"));
+    studio.language().select(QStringLiteral("en"));
 
     // A drag moves the verdict with the engine's volume, before anything is stored.
     QSignalSpy pillTexts(&studio, &MusicStudioViewModel::signalPathTextChanged);
@@ -187,7 +187,7 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
     EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Volume 99% · not bit-perfect"));
     QSignalSpy offers(&studio, &MusicStudioViewModel::offersUnityVolumeChanged);
     studio.setVolume(1.0f);
-    EXPECT_EQ(studio.config().volume, 1.0f);
+    EXPECT_EQ(studio.settings().config().volume, 1.0f);
     EXPECT_EQ(studio.playbackEngine().volume(), 1.0f);
     EXPECT_EQ(studio.signalPathStateName(), QStringLiteral("bitPerfectMatch"));
     EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Bit-Perfect Rate Match"));

@@ -18,7 +18,7 @@ AbstractButton {
     }
 
     objectName: "signalPathPill"
-    Accessible.name: Studio.t("Open DAC & Signal Path Studio", "DAC ve Sinyal Yolu Stüdyosunu Aç", Studio.language)
+    Accessible.name: Studio.language.t("Open DAC & Signal Path Studio", "DAC ve Sinyal Yolu Stüdyosunu Aç")
     hoverEnabled: true
     implicitWidth: Math.min(content.implicitWidth + 18, 224)
     implicitHeight: content.implicitHeight + 8

@@ -8,11 +8,11 @@ import "../components"
 AbstractButton {
     id: button
 
-    readonly property var choices: Studio.visualizerStyleChoices(Studio.language)
+    readonly property var choices: Studio.visualizerStyleChoices(Studio.language.code)
     readonly property var current: choices.find(choice => choice.rawValue === Studio.spectrumState.style) || choices[0]
 
     objectName: "visualizerStyleMenuButton"
-    Accessible.name: Studio.t("Visualizer Style: ", "Gösterge Stili: ", Studio.language) + current.name
+    Accessible.name: Studio.language.t("Visualizer Style: ", "Gösterge Stili: ") + current.name
     hoverEnabled: true
     implicitWidth: 26
     implicitHeight: 26

@@ -28,7 +28,7 @@ Item {
     objectName: "dacAndEQStudio"
     anchors.fill: parent
 
-    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    function t(en, tr) { return Studio.language.t(en, tr) }
     function faded(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }
 
     Component.onCompleted: Studio.refreshDACDevices()

@@ -16,7 +16,7 @@ Item {
     objectName: "duplicateFinder"
     anchors.fill: parent
 
-    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    function t(en, tr) { return Studio.language.t(en, tr) }
     function faded(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }
 
     // The groups are the list's rows, made as they scroll into view; everything above them is its header.
