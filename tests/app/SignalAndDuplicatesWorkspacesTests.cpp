@@ -209,7 +209,7 @@ protected:
     // The window as drawn, once the last message has gone, kept under `name` in the screenshot folder.
     void screenshot(const QString& name)
     {
-        waitUntil([&] { return !studio().hasToast(); }, std::chrono::seconds(5));
+        waitUntil([&] { return !studio().toasts().isShown(); }, std::chrono::seconds(5));
         nextFrame();
         const QString directory = QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
         QDir().mkpath(directory);
@@ -313,7 +313,7 @@ TEST_F(SignalAndDuplicatesWindowTest, deviceCardListsTheTestSinksAndUseOutputMak
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("activeOutputLabel:test_hires96")) != nullptr; }, std::chrono::seconds(5)));
     EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("test_hires96")) << "the server's own default";
     EXPECT_NE(item(QStringLiteral("useOutputButton:test_cd44")), nullptr);
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
     EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:2")), QStringLiteral("Test HiRes 96 kHz"));
     EXPECT_TRUE(waitUntil([&] { return storedConfig().preferredOutputDeviceUID == u"test_hires96"; }, std::chrono::seconds(2)));
     expectEveryButtonNamed();
@@ -361,8 +361,8 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     studio().playTrack(trackTitled("Aurora"), studio().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
     click(QStringLiteral("rateMatchButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().toastIsError(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("DAC refused sample rate change."));
+    ASSERT_TRUE(waitUntil([&] { return studio().toasts().isError(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("DAC refused sample rate change."));
 }
 
 // The player's volume scales every sample: at its 85% a hi-res file on an output at its own rate is not
@@ -460,7 +460,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_TRUE(textOf(QStringLiteral("duplicateGroupReason:0")).startsWith(QStringLiteral("Orbit")));
     EXPECT_EQ(item(QStringLiteral("duplicateGroup:1")), nullptr);
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicateReclaimableText()));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicateReclaimableText()));
 }
 
 TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresAndTheZeroCard)

@@ -172,7 +172,7 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     const AudioDACDevice target = *hiRes;
     studio.selectOutputDAC(target);
     ASSERT_TRUE(waitUntil([&] { return studio.activeOutputDevice() && studio.activeOutputDevice()->uid == u"test_hires96"; }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
     EXPECT_EQ(studio.settings().config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
     EXPECT_EQ(studio.signalPath().dacRateHz, 96000);
 
@@ -185,8 +185,8 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     studio.openExternalAudioURLs({QUrl::fromLocalFile(hiResFile)}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
     studio.matchDACSampleRateToCurrentTrack();
-    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC refused sample rate change."));
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC refused sample rate change."));
     EXPECT_EQ(studio.outputDevices().size(), 3u);
 }
 
@@ -292,7 +292,7 @@ TEST_F(StudioHoldingItsLibraryTest, theCommandLinesWritesReachTheStudioAndTheFil
                             .arg(QCoreApplication::applicationPid()));
     EXPECT_EQ(studio().trackCount(), 3) << "the studio has the new track at once";
     EXPECT_TRUE(isFavorite(studio().tracks(), m_favorite));
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Library updated from the command line: 1 added, 0 updated, 0 removed"));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Library updated from the command line: 1 added, 0 updated, 0 removed"));
     ASSERT_TRUE(waitUntil([&] { return stored().tracks.size() == 3; })) << "the studio saved it";
     EXPECT_TRUE(isFavorite(stored().tracks, m_favorite)) << "the studio's own change was not written over";
 
@@ -328,8 +328,8 @@ TEST_F(StudioHoldingItsLibraryTest, aFileAnotherProgramWroteWhileTheStudioRunsIs
 
     ASSERT_TRUE(waitUntil([&] { return studio().trackCount() == 3; })) << "the studio noticed the file and took its tracks";
     EXPECT_EQ(studio().tracks()[1].playCount, 12);
-    EXPECT_TRUE(studio().toastMessage().value_or(QString()).contains(QStringLiteral("1 new and 1 changed")))
-        << studio().toastMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(studio().toasts().message().value_or(QString()).contains(QStringLiteral("1 new and 1 changed")))
+        << studio().toasts().message().value_or(QString()).toStdString();
 
     // The studio's next change is saved beside the other program's work, not over it.
     const QUuid second = studio().tracks()[1].id;

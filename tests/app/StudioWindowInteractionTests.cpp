@@ -550,12 +550,12 @@ TEST_F(StudioWindowInteractionTest, theToastSlidesInAndLeavesAfterItsTime)
     ASSERT_NE(toast, nullptr);
     // The first scan may have announced itself; its toast goes first.
     ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }, std::chrono::seconds(6)));
-    studio().showToast(QStringLiteral("Saved"));
+    studio().toasts().show(QStringLiteral("Saved"));
     ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->opacity() == 1.0; }, std::chrono::seconds(2)));
     EXPECT_LT(toast->y() + toast->height(), m_window->height() - 90) << "above the transport bar";
     ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }, std::chrono::seconds(6)))
-        << "it leaves after 3.5 s; the controller " << (studio().hasToast() ? "still shows " : "shows no toast ")
-        << studio().toastText().toStdString() << ", opacity " << toast->opacity();
+        << "it leaves after 3.5 s; the controller " << (studio().toasts().isShown() ? "still shows " : "shows no toast ")
+        << studio().toasts().text().toStdString() << ", opacity " << toast->opacity();
 }
 
 } // namespace

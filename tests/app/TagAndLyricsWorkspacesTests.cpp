@@ -203,8 +203,8 @@ TEST_F(TagAndLyricsWorkspacesTest, writingThroughTheFormChangesTheFilesAndReload
     screenshot("tag-editor-before-write-en.png");
     ASSERT_NO_FATAL_FAILURE(clickNamed("writeTags"));
     ASSERT_TRUE(waitUntil([&] { return !studio().isProcessingTags(); }));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasToast(); }));
-    EXPECT_FALSE(studio().toastIsError()) << studio().toastText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return studio().toasts().isShown(); }));
+    EXPECT_FALSE(studio().toasts().isError()) << studio().toasts().text().toStdString();
 
     const QString mp3 = pathOf("07 - Band - Song.mp3"), flac = pathOf("b.flac");
     for (const QString& path : {mp3, flac}) {

@@ -23,15 +23,15 @@ void MusicStudioViewModel::selectOutputDAC(const AudioDACDevice& device)
         },
         [this, device](Switch result) {
             if (!result.ok) {
-                showToast(t(QStringLiteral("Could not switch system audio output."), QStringLiteral("Sistem ses çıkışı değiştirilemedi.")),
-                          true);
+                m_toasts.show(t(QStringLiteral("Could not switch system audio output."), QStringLiteral("Sistem ses çıkışı değiştirilemedi.")),
+                              true);
                 return;
             }
             m_settings.change([&](MusicAppConfig& config) { config.preferredOutputDeviceUID = device.uid; }, StudioSettings::Save::now);
             setOutputDevices(std::move(result.listing));
             const QString rate = device.formattedNominalRate();
-            showToast(t(QStringLiteral("Output switched to %1 (%2)"), QStringLiteral("Çıkış değiştirildi: %1 (%2)"))
-                          .arg(device.name, rate));
+            m_toasts.show(t(QStringLiteral("Output switched to %1 (%2)"), QStringLiteral("Çıkış değiştirildi: %1 (%2)"))
+                              .arg(device.name, rate));
         });
 }
 
@@ -43,9 +43,9 @@ void MusicStudioViewModel::matchDACSampleRateToCurrentTrack()
     const QString rateText = SignalPathEvaluation::formatKHz(rate);
     const AudioDACDevice device = *m_activeOutputDevice;
     if (!device.supportsSampleRate(rate)) {
-        showToast(t(QStringLiteral("%1 does not advertise %2 hardware mode."), QStringLiteral("%1 donanımı %2 hızını desteklemiyor."))
-                      .arg(device.name, rateText),
-                  true);
+        m_toasts.show(t(QStringLiteral("%1 does not advertise %2 hardware mode."), QStringLiteral("%1 donanımı %2 hızını desteklemiyor."))
+                          .arg(device.name, rateText),
+                      true);
         return;
     }
     struct Lock {
@@ -63,12 +63,12 @@ void MusicStudioViewModel::matchDACSampleRateToCurrentTrack()
         [this, rateText](Lock result) {
             setOutputDevices(std::move(result.listing));
             if (result.ok)
-                showToast(t(QStringLiteral("DAC locked to %1 for Bit-Perfect playback!"),
-                            QStringLiteral("Bit-Perfect oynatma için DAC %1 hızına kilitlendi!"))
-                              .arg(rateText));
+                m_toasts.show(t(QStringLiteral("DAC locked to %1 for Bit-Perfect playback!"),
+                                QStringLiteral("Bit-Perfect oynatma için DAC %1 hızına kilitlendi!"))
+                                  .arg(rateText));
             else
-                showToast(t(QStringLiteral("DAC refused sample rate change."), QStringLiteral("DAC örnekleme hızı değişimini reddetti.")),
-                          true);
+                m_toasts.show(t(QStringLiteral("DAC refused sample rate change."), QStringLiteral("DAC örnekleme hızı değişimini reddetti.")),
+                              true);
         });
 }
 
@@ -134,7 +134,7 @@ void MusicStudioViewModel::cycleVisualizerStyle()
     const SpectrumVisualizerStyle next = m_settings.config().visualizerStyle.next();
     setVisualizerStyle(next.rawValue());
     const QString name = next.localizedName(m_language.current());
-    showToast(t(QStringLiteral("Visualizer: %1"), QStringLiteral("Gösterge Stili: %1")).arg(name));
+    m_toasts.show(t(QStringLiteral("Visualizer: %1"), QStringLiteral("Gösterge Stili: %1")).arg(name));
 }
 
 QVariantList MusicStudioViewModel::visualizerStyleChoices(const QString& languageCode) const

@@ -109,7 +109,7 @@ void MusicStudioViewModel::createPlaylist(const QString& name, const QStringList
     playlists.append({QUuid::createUuid(), trimmed, trackPaths, now, now});
     setPlaylists(std::move(playlists));
     scheduleLibrarySave(true);
-    showToast(t(QStringLiteral("Playlist '%1' created."), QStringLiteral("'%1' çalma listesi oluşturuldu.")).arg(trimmed));
+    m_toasts.show(t(QStringLiteral("Playlist '%1' created."), QStringLiteral("'%1' çalma listesi oluşturuldu.")).arg(trimmed));
 }
 
 void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID)
@@ -135,8 +135,8 @@ void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, con
     if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
         rebuildDisplayedTracks();
     scheduleLibrarySave(true);
-    showToast(t(QStringLiteral("Added %1 track(s) to '%2'."), QStringLiteral("%1 parça '%2' listesine eklendi."))
-                  .arg(QString::number(found), name));
+    m_toasts.show(t(QStringLiteral("Added %1 track(s) to '%2'."), QStringLiteral("%1 parça '%2' listesine eklendi."))
+                      .arg(QString::number(found), name));
 }
 
 void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
@@ -196,9 +196,9 @@ void MusicStudioViewModel::importM3UPlaylistViaPanel()
                 },
                 [this](Imported imported) {
                     if (!imported.failure.isEmpty()) {
-                        showToast(t(QStringLiteral("M3U import failed: %1"), QStringLiteral("M3U içe aktarma hatası: %1"))
-                                      .arg(imported.failure),
-                                  true);
+                        m_toasts.show(t(QStringLiteral("M3U import failed: %1"), QStringLiteral("M3U içe aktarma hatası: %1"))
+                                          .arg(imported.failure),
+                                      true);
                         return;
                     }
                     if (!imported.newTracks.isEmpty()) {
@@ -211,9 +211,9 @@ void MusicStudioViewModel::importM3UPlaylistViaPanel()
                     scheduleLibrarySave(true);
                     setSelectedDestination(MusicSidebarDestination::userPlaylist(playlist.id));
                     const auto count = imported.paths.size();
-                    showToast(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks)."),
-                                QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça)."))
-                                  .arg(imported.name, QString::number(count)));
+                    m_toasts.show(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks)."),
+                                    QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça)."))
+                                      .arg(imported.name, QString::number(count)));
                 });
         });
 }
@@ -222,7 +222,7 @@ void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
 {
     const QList<AudioTrack> exported = displayedTracks().isEmpty() ? m_tracks : displayedTracks();
     if (exported.isEmpty()) {
-        showToast(t(QStringLiteral("No tracks to export."), QStringLiteral("Dışa aktarılacak parça yok.")), true);
+        m_toasts.show(t(QStringLiteral("No tracks to export."), QStringLiteral("Dışa aktarılacak parça yok.")), true);
         return;
     }
     if (!m_fileChooser)
@@ -247,12 +247,12 @@ void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
                 },
                 [this, path, count = exported.size()](QString failure) {
                     if (!failure.isEmpty()) {
-                        showToast(t(QStringLiteral("Export failed: %1"), QStringLiteral("Dışa aktarma hatası: %1")).arg(failure), true);
+                        m_toasts.show(t(QStringLiteral("Export failed: %1"), QStringLiteral("Dışa aktarma hatası: %1")).arg(failure), true);
                         return;
                     }
                     const QString name = path.displayName();
-                    showToast(t(QStringLiteral("Exported %1 tracks to %2."), QStringLiteral("%1 parça %2 olarak dışa aktarıldı."))
-                                  .arg(QString::number(count), name));
+                    m_toasts.show(t(QStringLiteral("Exported %1 tracks to %2."), QStringLiteral("%1 parça %2 olarak dışa aktarıldı."))
+                                      .arg(QString::number(count), name));
                 });
         });
 }
@@ -288,8 +288,8 @@ void MusicStudioViewModel::scanForDuplicates()
             setFlag(m_isScanningDuplicates, false, &MusicStudioViewModel::isScanningDuplicatesChanged);
             const auto count = summary->groups.size();
             const QString size = ZorvByteFormatter::format(summary->totalReclaimableBytes());
-            showToast(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable)."), QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir)."))
-                          .arg(QString::number(count), size));
+            m_toasts.show(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable)."), QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir)."))
+                              .arg(QString::number(count), size));
         });
 }
 
@@ -319,9 +319,9 @@ void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& g
                 scanForDuplicates();
             }
             const auto count = moved.size();
-            showToast(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy."),
-                        QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu."))
-                          .arg(count));
+            m_toasts.show(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy."),
+                            QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu."))
+                              .arg(count));
         });
 }
 
@@ -388,9 +388,9 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
         [this, folder](Demo demo) {
             setFlag(m_isGeneratingDemo, false, &MusicStudioViewModel::isGeneratingDemoChanged);
             if (!demo.failure.isEmpty()) {
-                showToast(t(QStringLiteral("Could not synthesize demo track: %1"), QStringLiteral("Demo parça üretilemedi: %1"))
-                              .arg(demo.failure),
-                          true);
+                m_toasts.show(t(QStringLiteral("Could not synthesize demo track: %1"), QStringLiteral("Demo parça üretilemedi: %1"))
+                                  .arg(demo.failure),
+                              true);
                 return;
             }
             if (!m_settings.config().watchedFolders.contains(folder))
@@ -406,8 +406,8 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
             rebuildLibraryIndex();
             scheduleLibrarySave(true);
             playTrack(*demo.track, m_tracks);
-            showToast(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
-                        QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
+            m_toasts.show(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
+                            QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
         });
 }
 
@@ -429,9 +429,9 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
             if (outcome != ZorvFileRevealer::Outcome::failed)
                 return;
             m_logger.warn(QStringLiteral("Could not show %1 in its folder").arg(path), QStringLiteral("library"));
-            showToast(t(QStringLiteral("Could not show %1 in its folder."), QStringLiteral("%1 klasöründe gösterilemedi."))
-                          .arg(QFileInfo(path).fileName()),
-                      true);
+            m_toasts.show(t(QStringLiteral("Could not show %1 in its folder."), QStringLiteral("%1 klasöründe gösterilemedi."))
+                              .arg(QFileInfo(path).fileName()),
+                          true);
         });
 }
 
@@ -463,11 +463,11 @@ void MusicStudioViewModel::mergeHandedOverScan(const QList<AudioTrack>& scanned,
         m_librarySaveDebounceTask.cancel();
         m_store.saveLibraryAsync(snapshotNow(), replace ? MusicLibraryStore::LibraryWrite::replacing
                                                         : MusicLibraryStore::LibraryWrite::update);
-        showToast(t(QStringLiteral("Library updated from the command line: %1 added, %2 updated, %3 removed"),
-                    QStringLiteral("Kütüphane komut satırından güncellendi: %1 eklendi, %2 güncellendi, %3 kaldırıldı"))
-                      .arg(merged.added)
-                      .arg(merged.updated)
-                      .arg(merged.removed));
+        m_toasts.show(t(QStringLiteral("Library updated from the command line: %1 added, %2 updated, %3 removed"),
+                        QStringLiteral("Kütüphane komut satırından güncellendi: %1 eklendi, %2 güncellendi, %3 kaldırıldı"))
+                          .arg(merged.added)
+                          .arg(merged.updated)
+                          .arg(merged.removed));
     }
     done(report);
 }
@@ -497,8 +497,8 @@ void MusicStudioViewModel::adoptOutsideChanges(MusicLibrarySnapshot merged, cons
     rebuildLibraryIndex();
     if (!brought.changedAnything())
         return;
-    showToast(t(QStringLiteral("Another program changed your library file; its %1 new and %2 changed tracks were kept."),
-                QStringLiteral("Başka bir program kütüphane dosyanızı değiştirdi; %1 yeni ve %2 değişmiş parçası korundu."))
-                  .arg(brought.tracksAdded)
-                  .arg(brought.tracksChanged));
+    m_toasts.show(t(QStringLiteral("Another program changed your library file; its %1 new and %2 changed tracks were kept."),
+                    QStringLiteral("Başka bir program kütüphane dosyanızı değiştirdi; %1 yeni ve %2 değişmiş parçası korundu."))
+                      .arg(brought.tracksAdded)
+                      .arg(brought.tracksChanged));
 }

@@ -40,7 +40,7 @@ void MusicStudioViewModel::wirePlaybackEngine()
     engine.onRemotePrevious = [this] { playPrevious(); };
     engine.onError = [this](const QString& message) {
         m_logger.error(message, QStringLiteral("audio"));
-        showToast(message, true);
+        m_toasts.show(message, true);
     };
 }
 
@@ -195,7 +195,7 @@ void MusicStudioViewModel::enqueuePlayNext(const AudioTrack& track)
     publishQueue(previousIndex);
     rebuildDisplayedTracksIfShowingQueue();
     m_engine->refreshGaplessPreload();
-    showToast(t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
+    m_toasts.show(t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
 }
 
 void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
@@ -204,7 +204,7 @@ void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
     publishQueue(m_queue.index());
     rebuildDisplayedTracksIfShowingQueue();
     m_engine->refreshGaplessPreload();
-    showToast(t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
+    m_toasts.show(t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
 }
 
 void MusicStudioViewModel::removeFromQueue(int index)

@@ -76,6 +76,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_clock(environment.clock ? *environment.clock : *m_ownClock)
     , m_logger(ZorvAppLogger::shared(QStringLiteral("ZorvMusic")))
     , m_settings(store, m_clock)
+    , m_toasts(m_clock)
     , m_liveStatus(environment.telemetry ? *environment.telemetry : ZorvSuiteTelemetryBus::shared(), m_clock)
     , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
                                                   QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
@@ -83,7 +84,6 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                                   AudioDACInspectorService::fallbackOutputBitDepth, false, 1))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
-    , m_toastDismissTask(m_clock)
     , m_searchDebounceTask(m_clock)
     , m_librarySaveDebounceTask(m_clock)
 {
@@ -384,18 +384,6 @@ void MusicStudioViewModel::setScanStatusText(const QString& text)
     Q_EMIT scanStatusTextChanged();
 }
 
-void MusicStudioViewModel::setToast(std::optional<QString> message, bool isError)
-{
-    if (message != m_toastMessage) {
-        m_toastMessage = std::move(message);
-        Q_EMIT toastMessageChanged();
-    }
-    if (isError != m_toastIsError) {
-        m_toastIsError = isError;
-        Q_EMIT toastIsErrorChanged();
-    }
-}
-
 void MusicStudioViewModel::setCurrentTrack(const std::optional<AudioTrack>& track)
 {
     if (track == m_currentTrack)
@@ -475,8 +463,8 @@ void MusicStudioViewModel::finishRescan(QList<AudioTrack> scanned, const QList<A
                   QStringLiteral("library"));
     if (silentIfEmpty && count == 0)
         return;
-    showToast(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
-                  .arg(QString::number(count), QString::number(m_hiResTrackCount)));
+    m_toasts.show(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
+                      .arg(QString::number(count), QString::number(m_hiResTrackCount)));
 }
 
 // ---- saving and configuration ----
@@ -504,14 +492,7 @@ void MusicStudioViewModel::applyConfigToEngine()
     refreshSignalPath(); // the volume is a stage of the path
 }
 
-// ---- toasts, surfaces, termination ----
-
-void MusicStudioViewModel::showToast(const QString& message, bool isError)
-{
-    m_toastDismissTask.cancel();
-    setToast(message, isError);
-    m_toastDismissTask.schedule(toastSeconds, [this] { setToast(std::nullopt, m_toastIsError); });
-}
+// ---- surfaces, termination ----
 
 QString MusicStudioViewModel::formatDuration(double seconds) const
 {

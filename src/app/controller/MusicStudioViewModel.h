@@ -13,6 +13,7 @@
 #include "app/controller/SignalPathCard.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioSettings.h"
+#include "app/controller/StudioToasts.h"
 #include "app/controller/TrackTableSelection.h"
 #include "app/controller/TrackTableSort.h"
 #include "app/models/AlbumListModel.h"
@@ -71,7 +72,7 @@ class ZorvSuiteTelemetryBus;
 // listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
 // needs and hands one result back with a queued call; a result that arrives after the controller is
 // gone, or after a newer request of its kind, is dropped. Deferred work (debounced saves, the search,
-// the toast) runs through one task clock, so tests can drive time.
+// the toasts) runs through one task clock, so tests can drive time.
 //
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
 // saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
@@ -151,16 +152,13 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(double eqPreampDB READ eqPreampDB NOTIFY equalizerChanged)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
-    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastMessageChanged)
-    Q_PROPERTY(QString toastMessage READ toastText NOTIFY toastMessageChanged)
-    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+    Q_PROPERTY(StudioToasts* toasts READ toastsObject CONSTANT)
     // Whether the desktop shows tray icons; without one, the tray options have no effect.
     Q_PROPERTY(bool isSystemTrayAvailable READ isSystemTrayAvailable NOTIFY isSystemTrayAvailableChanged)
 
 public:
     static constexpr double searchDebounceSeconds = 0.08;
     static constexpr double librarySaveDebounceSeconds = 0.6;
-    static constexpr double toastSeconds = 3.5;
     // Previous restarts the track once more than this has played.
     static constexpr double restartThresholdSeconds = 3.5;
     // A volume closer than this to the stored one is not stored again.
@@ -277,10 +275,9 @@ public:
     double eqPreampDB() const { return m_settings.config().eqConfig.preampDB; }
     bool isScanning() const { return m_isScanning; }
     const QString& scanStatusText() const { return m_scanStatusText; }
-    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
-    bool hasToast() const { return m_toastMessage.has_value(); }
-    QString toastText() const { return m_toastMessage.value_or(QString()); }
-    bool toastIsError() const { return m_toastIsError; }
+    StudioToasts& toasts() { return m_toasts; }
+    const StudioToasts& toasts() const { return m_toasts; }
+    StudioToasts* toastsObject() { return &m_toasts; }
 
     MusicPlaybackEngine& playbackEngine() { return *m_engine; }
     bool isStudioWindowVisible() const { return m_isStudioWindowVisible; }
@@ -296,7 +293,6 @@ public:
 
     // ---- library and state ----
     Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
-    void showToast(const QString& message, bool isError = false);
     // A time as the views show it ("3:07", "1:02:03").
     Q_INVOKABLE QString formatDuration(double seconds) const;
     Q_INVOKABLE void setStudioWindowVisible(bool visible);
@@ -557,8 +553,6 @@ Q_SIGNALS:
     void duplicateSummaryChanged();
     void isScanningChanged();
     void scanStatusTextChanged();
-    void toastMessageChanged();
-    void toastIsErrorChanged();
     void focusedTrackRowChanged();
     void trackSortChanged();
     void trackWorkspaceTitleChanged();
@@ -585,7 +579,6 @@ private:
     void setLibraryStatusText(const QString& text);
     void setScanning(bool scanning, const QString& statusText);
     void setScanStatusText(const QString& text);
-    void setToast(std::optional<QString> message, bool isError);
     void updateSidebar();
     // The selection and focus after a selection change made in the track table.
     void adoptTableSelection(const QSet<QUuid>& selected, int previousFocus);
@@ -633,6 +626,7 @@ private:
     TaskClock& m_clock;
     ZorvAppLogger& m_logger;
     StudioSettings m_settings;
+    StudioToasts m_toasts;
     LiveStatusPublisher m_liveStatus;
 
     PlaybackClockState m_clockState;
@@ -679,8 +673,6 @@ private:
     ZorvFileRevealer* m_fileRevealer; // the given one, else m_ownFileRevealer
     std::unique_ptr<ZorvFileRevealer> m_ownFileRevealer; // made on first use: no bus is opened before it
     MusicFileChooser* m_fileChooser = nullptr;
-    std::optional<QString> m_toastMessage;
-    bool m_toastIsError = false;
     bool m_isStudioWindowVisible = true;
     bool m_isMiniBarVisible = false;
     bool m_isPopoverVisible = false;
@@ -692,7 +684,6 @@ private:
     QList<ExternalOpen> m_opensAwaitingLibrary;
     std::vector<std::function<void()>> m_handOversAwaitingLibrary;
 
-    DeferredTask m_toastDismissTask;
     DeferredTask m_searchDebounceTask;
     DeferredTask m_librarySaveDebounceTask;
     std::unique_ptr<LibraryFileSync> m_libraryFileSync;

@@ -154,7 +154,7 @@ TEST_F(LiveSpectrumViewTest, aClickMovesTheControllerOnToTheNextStyle)
         EXPECT_EQ(studio().spectrumState()->styleName(), QLatin1String(step.style));
         EXPECT_EQ(studio().settings().config().visualizerStyle.rawValue(), QLatin1String(step.style));
         EXPECT_EQ(drawnStyle(), QLatin1String(step.style));
-        EXPECT_EQ(studio().toastText(), QString::fromUtf8(step.toast));
+        EXPECT_EQ(studio().toasts().text(), QString::fromUtf8(step.toast));
         EXPECT_FALSE(menuIsOpen()) << "a left click opens no menu";
     }
 }
@@ -175,7 +175,7 @@ TEST_F(LiveSpectrumViewTest, theContextMenuListsEveryStyleAndSelectsOne)
     EXPECT_EQ(studio().settings().config().visualizerStyle, SpectrumVisualizerStyle::dotMatrix);
     EXPECT_EQ(drawnStyle(), QStringLiteral("dotMatrix"));
     ASSERT_TRUE(waitUntil([&] { return !menuIsOpen(); }, std::chrono::seconds(5))) << "choosing closes the menu";
-    EXPECT_FALSE(studio().hasToast()) << "only the cycle announces the style";
+    EXPECT_FALSE(studio().toasts().isShown()) << "only the cycle announces the style";
 
     click(Qt::RightButton);
     ASSERT_TRUE(waitUntil([&] { return menuIsOpen(); }, std::chrono::seconds(5)));

@@ -32,7 +32,7 @@ TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLib
     studio.fillTagsFromFilenames(idsOf(studio.tracks())); // refused while the patch runs
     waitForTags();
     EXPECT_EQ(processing.size(), 2);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
 
     for (const AudioTrack& track : studio.tracks()) {
         SCOPED_TRACE(track.url.toLocalFile().toStdString());
@@ -64,7 +64,7 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     EXPECT_EQ(filled.title, QStringLiteral("Blue Hour"));
     EXPECT_EQ(filled.artist, QStringLiteral("The Quartet"));
     EXPECT_EQ(filled.trackNumber, 3);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Parsed filenames into tags for 1 track(s) (1 written to disk)."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Parsed filenames into tags for 1 track(s) (1 written to disk)."));
     EXPECT_EQ(AudioTagEditorEngine::readMetadata(filled.url.toLocalFile()).title, QStringLiteral("Blue Hour"));
 
     // The playlist follows the renamed file; the name that is taken is skipped.
@@ -83,7 +83,7 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     studio.replaceTrackInPlace(withLyrics);
     studio.renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
     waitForTags();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     const QString renamed = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.flac"));
     EXPECT_TRUE(QFile::exists(renamed));
     EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].url, QUrl::fromLocalFile(renamed));
@@ -109,7 +109,7 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     EXPECT_TRUE(studio.hasActiveLyrics());
     EXPECT_EQ(studio.lyricsState()->lineTexts().size(), 2);
     EXPECT_EQ(studio.tracks().first().lyricsPath, sidecar);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Saved synced lyrics to song.lrc."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Saved synced lyrics to song.lrc."));
 
     const QString elsewhere = m_home.filePath(QStringLiteral("lyrics/other.lrc"));
     QDir().mkpath(QFileInfo(elsewhere).absolutePath());
@@ -121,7 +121,7 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     studio.attachLRCFileViaPanel();
     EXPECT_EQ(studio.lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Attached synced lyrics: other.lrc"));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Attached synced lyrics: other.lrc"));
     EXPECT_EQ(m_chooser.requests.last().nameFilters.first(), QStringLiteral("Synced lyrics (*.lrc)"));
 
     // A file that is not UTF-8 changes nothing.
@@ -148,11 +148,11 @@ TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
     ASSERT_EQ(studio.playlistCount(), 1);
     const UserPlaylist created = studio.playlists().first();
     EXPECT_EQ(created.name, QStringLiteral("Late Night"));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Playlist 'Late Night' created."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Playlist 'Late Night' created."));
 
     studio.setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
     studio.addTracksToPlaylist({studio.tracks()[0].id, studio.tracks()[2].id, QUuid::createUuid()}, created.id);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
     EXPECT_EQ(studio.playlists().first().trackPaths.size(), 2) << "a path already there is not added twice";
     EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
 
@@ -194,7 +194,7 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
     m_chooser.willChoose({QUrl::fromLocalFile(playlistPath)});
     studio.importM3UPlaylistViaPanel();
     ASSERT_TRUE(waitUntil([&] { return studio.playlistCount() == 1; }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
     EXPECT_EQ(studio.trackCount(), 2) << "the file outside the library was added";
     EXPECT_EQ(studio.selectedDestination(), MusicSidebarDestination::userPlaylist(studio.playlists().first().id));
     EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
@@ -203,7 +203,7 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
     m_chooser.willChoose({QUrl::fromLocalFile(exported)});
     studio.exportCurrentViewToM3U8ViaPanel();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(exported); }));
-    ASSERT_TRUE(waitUntil([&] { return studio.toastMessage() == QStringLiteral("Exported 2 tracks to out.m3u8."); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().message() == QStringLiteral("Exported 2 tracks to out.m3u8."); }));
     QFile written(exported);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains(outside.toUtf8()));
@@ -244,7 +244,7 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
     ASSERT_TRUE(studio.duplicateSummary());
     ASSERT_EQ(studio.duplicateSummary()->groups.size(), 1);
-    EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
+    EXPECT_TRUE(studio.toasts().message()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
 
     const DuplicateTrackGroup group = studio.duplicateSummary()->groups.first();
     const AudioTrack redundantTrack = group.redundantTracks().first();
@@ -277,7 +277,7 @@ TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
     EXPECT_EQ(studio.tracks().first().sampleRate, 96000);
     EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
     EXPECT_TRUE(studio.settings().watchedFolders().contains(m_store.demoTracksDirectoryPath()));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
 }
 
 TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPause)
@@ -324,7 +324,7 @@ TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefu
     EXPECT_EQ(styles.size(), 6);
     EXPECT_EQ(styles.last(), QStringLiteral("neonBars")) << "six steps come back to the start";
     EXPECT_EQ(QSet<QString>(styles.cbegin(), styles.cend()).size(), 6);
-    EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Visualizer: ")));
+    EXPECT_TRUE(studio.toasts().message()->startsWith(QStringLiteral("Visualizer: ")));
     EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
 
     // No sound server in these tests: the switch is refused and nothing else changes.
@@ -332,11 +332,11 @@ TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefu
     device.id = 77;
     device.name = QStringLiteral("Nowhere");
     studio.selectOutputDAC(device);
-    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not switch system audio output."));
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not switch system audio output."));
     EXPECT_TRUE(studio.outputDevices().empty());
     studio.matchDACSampleRateToCurrentTrack(); // nothing plays and no device: silent
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not switch system audio output."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not switch system audio output."));
 }
 
 } // namespace

@@ -73,8 +73,8 @@ TEST_F(StudioActionsTest, cyclingOnFromTheLastVisualizerStyleComesBackToTheFirst
     studio.setVisualizerStyle(QStringLiteral("bassHorizon"));
     EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("bassHorizon"));
     studio.cycleVisualizerStyle();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Visualizer: Neon Equalizer"));
-    EXPECT_FALSE(studio.toastIsError());
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Visualizer: Neon Equalizer"));
+    EXPECT_FALSE(studio.toasts().isError());
     EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("neonBars"));
     EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
 }
@@ -226,14 +226,14 @@ TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
     const QString rateBefore = forcedRate();
     studio.playTrack(trackNamed(QStringLiteral("hires.wav")), studio.tracks());
     studio.matchDACSampleRateToCurrentTrack();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
-    EXPECT_TRUE(studio.toastIsError());
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
+    EXPECT_TRUE(studio.toasts().isError());
     EXPECT_EQ(forcedRate(), rateBefore) << "nothing was asked of the server";
 
     studio.playTrack(trackNamed(QStringLiteral("cd.wav")), studio.tracks());
     studio.matchDACSampleRateToCurrentTrack();
-    ASSERT_TRUE(waitUntil([&] { return !studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));
+    ASSERT_TRUE(waitUntil([&] { return !studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));
     EXPECT_EQ(forcedRate(), QStringLiteral("44100"));
     EXPECT_EQ(activeUID(), QStringLiteral("test_cd44"));
 }

@@ -148,7 +148,7 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     // A row the device list does not have switches nothing and says nothing.
     studio.selectOutputDevice(0);
     m_clock.advance(1.0);
-    EXPECT_FALSE(studio.hasToast() && studio.toastIsError());
+    EXPECT_FALSE(studio.toasts().isShown() && studio.toasts().isError());
 }
 
 // The player's volume below 100% scales every sample, so a rate-matched lossless track is not
