@@ -378,8 +378,8 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
     click(*popover, *item(*popover, "popoverPlayPause"));
     EXPECT_TRUE(waitUntil([&] { return !viewModel.isPlaying(); })) << "play/pause pauses";
     click(*popover, *item(*popover, "popoverEqualizerSwitch"));
-    EXPECT_TRUE(viewModel.eqEnabled());
-    viewModel.applyEQPreset(QStringLiteral("bassBoost"));
+    EXPECT_TRUE(viewModel.equalizer().enabled());
+    viewModel.equalizer().applyPreset(QStringLiteral("bassBoost"));
     EXPECT_EQ(textOf(*popover, "popoverEqualizerSwitch"), QStringLiteral("10-Band EQ (Bass Boost)")) << "the label follows the preset";
     click(*popover, *item(*popover, "popoverOpenMiniBar"));
     EXPECT_TRUE(waitUntil([&] { return delegate.desktopMiniBarController().isShown(); })) << "Mini Bar opens the bar";

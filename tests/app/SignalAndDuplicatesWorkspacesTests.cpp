@@ -502,7 +502,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     studio().language().select(QString::fromLatin1(c.language));
     const bool filled = c.library != Library::empty;
     if (filled) {
-        studio().applyEQPreset(QStringLiteral("audiophileWarm"));
+        studio().equalizer().applyPreset(QStringLiteral("audiophileWarm"));
         studio().playTrack(trackTitled("Aurora"), studio().tracks());
     }
     showDestination("dacAndEQ");

@@ -9,13 +9,6 @@ QVariantList MusicStudioViewModel::fallbackReleases()
     return {ZorvReleaseHistoryModel::toVariant(zorvMusicFallbackRelease())};
 }
 
-QString MusicStudioViewModel::equalizerSwitchLabel(const QString& languageCode) const
-{
-    const ZorvLanguage language = m_language.named(languageCode);
-    return zorvText(QStringLiteral("10-Band EQ (%1)"), QStringLiteral("10-Bant EQ (%1)"), {}, language)
-        .arg(m_settings.config().eqConfig.preset.localizedName(language));
-}
-
 QString MusicStudioViewModel::libraryTrackCountCaption(const QString& languageCode) const
 {
     return zorvText(QStringLiteral("%1 tracks in library"), QStringLiteral("%1 parça"), {}, m_language.named(languageCode))

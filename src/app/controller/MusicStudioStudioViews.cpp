@@ -13,14 +13,6 @@ void MusicStudioViewModel::wireStudioViews()
     connect(this, &MusicStudioViewModel::outputDevicesChanged, this, showDevices);
     connect(this, &MusicStudioViewModel::activeOutputDeviceChanged, this, showDevices);
 
-    const auto showEQ = [this] {
-        m_eqPresets.show(m_language.current(), m_settings.config().eqConfig.preset);
-        m_eqBandList.setGains(m_settings.config().eqConfig.bandsDB);
-    };
-    connect(&m_settings, &StudioSettings::eqConfigChanged, this, showEQ);
-    connect(this, &MusicStudioViewModel::languageChanged, this, showEQ);
-    showEQ();
-
     for (const auto changed : {&MusicStudioViewModel::currentTrackChanged, &MusicStudioViewModel::activeOutputDeviceChanged,
                                &MusicStudioViewModel::signalPathChanged, &MusicStudioViewModel::languageChanged,
                                &MusicStudioViewModel::soundServerChanged})
@@ -59,11 +51,6 @@ void MusicStudioViewModel::setSoundServer(SoundServerKind soundServer)
     Q_EMIT soundServerChanged();
 }
 
-QString MusicStudioViewModel::eqPreampText() const
-{
-    return EQBandListModel::valueText(m_settings.config().eqConfig.preampDB);
-}
-
 int MusicStudioViewModel::duplicateExactGroupCount() const
 {
     return m_duplicateSummary ? static_cast<int>(m_duplicateSummary->exactGroupCount()) : 0;
@@ -88,12 +75,6 @@ void MusicStudioViewModel::selectOutputDevice(int row)
 {
     if (const std::optional<AudioDACDevice> device = m_outputDeviceList.device(row))
         selectOutputDAC(*device);
-}
-
-void MusicStudioViewModel::resetEQToFlat()
-{
-    applyEQPreset(EQPreset(EQPreset::flat).rawValue());
-    setEQPreamp(0);
 }
 
 void MusicStudioViewModel::trashDuplicateGroup(int row)

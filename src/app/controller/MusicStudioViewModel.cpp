@@ -98,14 +98,17 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_engine->setNowPlayingCenter(environment.nowPlaying);
     wirePlaybackEngine();
     applyConfigToEngine();
-    connect(&m_settings, &StudioSettings::eqConfigChanged, this, &MusicStudioViewModel::equalizerChanged);
     connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
             [this] { m_engine->setGaplessEnabled(m_settings.gaplessEnabled()); });
     connect(&m_settings, &StudioSettings::hideDockIconChanged, this, [this] {
         if (onHideDockIconChanged)
             onHideDockIconChanged(m_settings.hideDockIcon());
     });
-    m_spectrumState.setStyle(m_settings.config().visualizerStyle);
+    m_equalizer = std::make_unique<StudioEqualizer>(
+        m_settings, m_language, m_toasts, m_spectrumState,
+        [this](const EQConfiguration& eq) { m_engine->setEQConfiguration(eq); });
+    // Whether the equaliser is on is a stage of the signal path.
+    connect(m_equalizer.get(), &StudioEqualizer::changed, this, &MusicStudioViewModel::refreshSignalPath);
     applySurfaceVisibility();
     m_libraryFileSync = std::make_unique<LibraryFileSync>(
         m_store, m_clock,

@@ -11,6 +11,7 @@
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
 #include "app/controller/SignalPathCard.h"
+#include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
@@ -19,8 +20,6 @@
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistListModel.h"
 #include "app/models/DuplicateGroupListModel.h"
-#include "app/models/EQBandListModel.h"
-#include "app/models/EQPresetListModel.h"
 #include "app/models/OutputDeviceListModel.h"
 #include "app/models/PlaylistListModel.h"
 #include "app/models/SidebarListModel.h"
@@ -146,10 +145,7 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
     Q_PROPERTY(bool isScanningDuplicates READ isScanningDuplicates NOTIFY isScanningDuplicatesChanged)
-    Q_PROPERTY(bool eqEnabled READ eqEnabled WRITE setEQEnabled NOTIFY equalizerChanged)
-    Q_PROPERTY(QString eqPreset READ eqPresetName NOTIFY equalizerChanged)
-    Q_PROPERTY(QList<qreal> eqBands READ eqBands NOTIFY equalizerChanged)
-    Q_PROPERTY(double eqPreampDB READ eqPreampDB NOTIFY equalizerChanged)
+    Q_PROPERTY(StudioEqualizer* equalizer READ equalizerObject CONSTANT)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
     Q_PROPERTY(StudioToasts* toasts READ toastsObject CONSTANT)
@@ -269,10 +265,9 @@ public:
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
     bool isScanningDuplicates() const { return m_isScanningDuplicates; }
     const std::shared_ptr<const DuplicateScanSummary>& duplicateSummary() const { return m_duplicateSummary; }
-    bool eqEnabled() const { return m_settings.config().eqConfig.isEnabled; }
-    QString eqPresetName() const { return m_settings.config().eqConfig.preset.rawValue(); }
-    QList<qreal> eqBands() const { return {m_settings.config().eqConfig.bandsDB.cbegin(), m_settings.config().eqConfig.bandsDB.cend()}; }
-    double eqPreampDB() const { return m_settings.config().eqConfig.preampDB; }
+    StudioEqualizer& equalizer() { return *m_equalizer; }
+    const StudioEqualizer& equalizer() const { return *m_equalizer; }
+    StudioEqualizer* equalizerObject() { return m_equalizer.get(); }
     bool isScanning() const { return m_isScanning; }
     const QString& scanStatusText() const { return m_scanStatusText; }
     StudioToasts& toasts() { return m_toasts; }
@@ -379,9 +374,6 @@ public:
     Q_PROPERTY(QString volumeNoteText READ volumeNoteText NOTIFY volumeNoteTextChanged)
     // "PulseAudio" or "PipeWire": the sound server the devices were last listed from.
     Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
-    Q_PROPERTY(EQPresetListModel* eqPresets READ eqPresets CONSTANT)
-    Q_PROPERTY(EQBandListModel* eqBandList READ eqBandList CONSTANT)
-    Q_PROPERTY(QString eqPreampText READ eqPreampText NOTIFY equalizerChanged)
     Q_PROPERTY(bool hasDuplicateSummary READ hasDuplicateSummary NOTIFY duplicateSummaryChanged)
     Q_PROPERTY(int duplicateExactGroupCount READ duplicateExactGroupCount NOTIFY duplicateSummaryChanged)
     Q_PROPERTY(int duplicateFuzzyGroupCount READ duplicateFuzzyGroupCount NOTIFY duplicateSummaryChanged)
@@ -400,9 +392,6 @@ public:
     QString unityVolumeText() const { return m_signalPathCard.unityVolumeText; }
     QString volumeNoteText() const { return m_signalPathCard.volumeNoteText; }
     QString soundServerName() const { return m_soundServer.displayName(); }
-    EQPresetListModel* eqPresets() { return &m_eqPresets; }
-    EQBandListModel* eqBandList() { return &m_eqBandList; }
-    QString eqPreampText() const;
     bool hasDuplicateSummary() const { return m_duplicateSummary != nullptr; }
     int duplicateExactGroupCount() const;
     int duplicateFuzzyGroupCount() const;
@@ -411,8 +400,6 @@ public:
     DuplicateGroupListModel* duplicateGroups() { return &m_duplicateGroups; }
     // The device in that row of outputDeviceList made the system's output; nothing for no such row.
     Q_INVOKABLE void selectOutputDevice(int row);
-    // "Reset Flat": the Flat preset and the pre-amplification at 0 dB.
-    Q_INVOKABLE void resetEQToFlat();
     // "Keep Best Quality" on the group in that row of duplicateGroups; nothing for no such row.
     Q_INVOKABLE void trashDuplicateGroup(int row);
 
@@ -430,8 +417,6 @@ private:
 
     OutputDeviceListModel m_outputDeviceList;
     SignalPathStageListModel m_signalPathStages;
-    EQPresetListModel m_eqPresets;
-    EQBandListModel m_eqBandList;
     DuplicateGroupListModel m_duplicateGroups;
     SignalPathCard m_signalPathCard;
     SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
@@ -441,8 +426,6 @@ public:
     // The release the version screen shows when the build ships no release log, as a JSON object.
     Q_PROPERTY(QVariantList fallbackReleases READ fallbackReleases CONSTANT)
     static QVariantList fallbackReleases();
-    // "10-Band EQ (<preset>)" in the language of `languageCode`.
-    Q_INVOKABLE QString equalizerSwitchLabel(const QString& languageCode) const;
     // "<n> tracks in library" in the language of `languageCode`.
     Q_INVOKABLE QString libraryTrackCountCaption(const QString& languageCode) const;
     // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
@@ -461,15 +444,6 @@ public:
     // ---- output devices and equaliser ----
     void selectOutputDAC(const AudioDACDevice& device);
     Q_INVOKABLE void matchDACSampleRateToCurrentTrack();
-    Q_INVOKABLE void setEQEnabled(bool enabled);
-    Q_INVOKABLE void applyEQPreset(const QString& preset);
-    Q_INVOKABLE void setEQBand(int index, float gainDB);
-    Q_INVOKABLE void setEQPreamp(float preampDB);
-    Q_INVOKABLE void setVisualizerStyle(const QString& style);
-    Q_INVOKABLE void cycleVisualizerStyle();
-    // Every visualizer style in order as {rawValue, name, symbolName}, named in the language of
-    // `languageCode` (the controller's when the code names none): what style menus list.
-    Q_INVOKABLE QVariantList visualizerStyleChoices(const QString& languageCode) const;
 
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
@@ -537,8 +511,6 @@ Q_SIGNALS:
     void selectedTrackIDsChanged();
     void selectedAlbumForDetailChanged();
     void languageChanged();
-    // The equaliser's settings changed.
-    void equalizerChanged();
     void playbackStateChanged();
     void currentTrackChanged();
     void queueIndexChanged();
@@ -604,7 +576,6 @@ private:
     // Before trashed duplicate copies leave the library: their play counts and favourite marks go to the
     // kept copy, and playlists that listed them list the kept copy instead.
     void keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID);
-    void changeEQ(const std::function<void(EQConfiguration&)>& change, bool saveNow);
 
     void wirePlaybackEngine();
     void startTrack(const AudioTrack& track);
@@ -655,6 +626,7 @@ private:
     QSet<QUuid> m_selectedTrackIDs;
     std::optional<AlbumGroup> m_selectedAlbumForDetail;
     StudioLanguage m_language;
+    std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
     PlayQueue m_queue;

@@ -39,8 +39,8 @@ Window {
         height: 32
         spectrumState: Studio.spectrumState
         language: Studio.language.code
-        onCycleStyle: Studio.cycleVisualizerStyle()
-        onSelectStyle: (style) => Studio.setVisualizerStyle(style)
+        onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
+        onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
     }
 }
 )qml";
@@ -196,7 +196,7 @@ TEST_F(LiveSpectrumViewTest, tooltipAndMenuSpeakTheLanguage)
           QStringLiteral("Aurora Eğrisi"), QStringLiteral("Nokta Matris"), QStringLiteral("Bas Ufku")}},
         {"en", "Style: Aurora Wave — Click to switch, right-click for all styles", englishNames},
     };
-    studio().setVisualizerStyle(QStringLiteral("auroraCurve"));
+    studio().equalizer().setVisualizerStyle(QStringLiteral("auroraCurve"));
     for (const LanguageCase& testCase : cases) {
         SCOPED_TRACE(testCase.code);
         studio().language().select(QString::fromLatin1(testCase.code));

@@ -287,26 +287,26 @@ TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPaus
     studio.playTrack(studio.tracks().first(), studio.tracks());
     const SignalPathEvaluation before = studio.signalPath();
 
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     EXPECT_TRUE(storedConfig().eqConfig.isEnabled);
     EXPECT_TRUE(studio.playbackEngine().eqConfiguration().isEnabled);
     EXPECT_NE(studio.signalPath(), before) << "the verdict follows the switch";
     EXPECT_TRUE(studio.signalPath().eqEnabled);
 
-    studio.setEQEnabled(false);
-    studio.applyEQPreset(QStringLiteral("flat"));
-    EXPECT_FALSE(studio.eqEnabled()) << "Flat leaves the switch as it is";
-    studio.applyEQPreset(QStringLiteral("bassBoost"));
-    EXPECT_TRUE(studio.eqEnabled());
+    studio.equalizer().setEnabled(false);
+    studio.equalizer().applyPreset(QStringLiteral("flat"));
+    EXPECT_FALSE(studio.equalizer().enabled()) << "Flat leaves the switch as it is";
+    studio.equalizer().applyPreset(QStringLiteral("bassBoost"));
+    EXPECT_TRUE(studio.equalizer().enabled());
     EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::bassBoost);
 
-    studio.setEQEnabled(false);
-    studio.setEQBand(3, 30.0f);
-    studio.setEQPreamp(-20.0f);
-    EXPECT_TRUE(studio.eqEnabled()) << "moving a band switches it on";
-    EXPECT_EQ(studio.eqPresetName(), QStringLiteral("custom"));
-    EXPECT_FLOAT_EQ(studio.eqBands()[3], 12.0);
-    EXPECT_FLOAT_EQ(studio.eqPreampDB(), -12.0);
+    studio.equalizer().setEnabled(false);
+    studio.equalizer().setBand(3, 30.0f);
+    studio.equalizer().setPreamp(-20.0f);
+    EXPECT_TRUE(studio.equalizer().enabled()) << "moving a band switches it on";
+    EXPECT_EQ(studio.equalizer().presetName(), QStringLiteral("custom"));
+    EXPECT_FLOAT_EQ(studio.equalizer().bands()[3], 12.0);
+    EXPECT_FLOAT_EQ(studio.equalizer().preampDB(), -12.0);
     EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::bassBoost) << "sliders wait for a pause";
     m_clock.advance(0.36);
     EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::custom);
@@ -318,7 +318,7 @@ TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefu
     MusicStudioViewModel& studio = startWithChooser();
     QStringList styles;
     for (int step = 0; step < 6; ++step) {
-        studio.cycleVisualizerStyle();
+        studio.equalizer().cycleVisualizerStyle();
         styles.append(studio.spectrumState()->styleName());
     }
     EXPECT_EQ(styles.size(), 6);

@@ -35,15 +35,15 @@ TEST_F(StudioConfigWritesTest, switchingTheEqualiserOnTwiceWritesTheConfiguratio
 {
     MusicStudioViewModel& studio = startWithChooser();
     forgetConfigFile();
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     EXPECT_TRUE(configWritten()) << "a switch is written at once";
     forgetConfigFile();
     QSignalSpy configChanges(&studio.settings(), &StudioSettings::eqConfigChanged);
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     m_clock.advance(2.0);
     EXPECT_FALSE(configWritten());
     EXPECT_EQ(configChanges.size(), 0);
-    EXPECT_TRUE(studio.eqEnabled());
+    EXPECT_TRUE(studio.equalizer().enabled());
 }
 
 TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigurationOnce)
@@ -51,7 +51,7 @@ TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigura
     MusicStudioViewModel& studio = startWithChooser();
     forgetConfigFile();
     for (int step = 1; step <= 10; ++step) {
-        studio.setEQBand(step % 10, static_cast<float>(step));
+        studio.equalizer().setBand(step % 10, static_cast<float>(step));
         m_clock.advance(0.03);
     }
     EXPECT_FALSE(configWritten()) << "written while the slider still moves";
@@ -70,9 +70,9 @@ TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigura
 TEST_F(StudioActionsTest, cyclingOnFromTheLastVisualizerStyleComesBackToTheFirst)
 {
     MusicStudioViewModel& studio = startWithChooser();
-    studio.setVisualizerStyle(QStringLiteral("bassHorizon"));
+    studio.equalizer().setVisualizerStyle(QStringLiteral("bassHorizon"));
     EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("bassHorizon"));
-    studio.cycleVisualizerStyle();
+    studio.equalizer().cycleVisualizerStyle();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Visualizer: Neon Equalizer"));
     EXPECT_FALSE(studio.toasts().isError());
     EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("neonBars"));
@@ -104,7 +104,7 @@ TEST_F(StudioActionsTest, styleMenusListEveryStyleInTheLanguageTheyAreGiven)
         SCOPED_TRACE(testing::Message() << "asked for \"" << testCase.languageCode << "\", controller in " << testCase.controllerLanguage);
         studio.language().select(QString::fromLatin1(testCase.controllerLanguage));
         const QString code = QString::fromLatin1(testCase.languageCode);
-        const QVariantList choices = studio.visualizerStyleChoices(code);
+        const QVariantList choices = studio.equalizer().visualizerStyleChoices(code);
         ASSERT_EQ(choices.size(), SpectrumVisualizerStyle::caseCount);
         QStringList names;
         for (int index = 0; index < choices.size(); ++index) {

@@ -24,8 +24,8 @@ TEST_F(StudioSettingsActionsTest, popoverTextsFollowTheLibraryThePresetAndTheLan
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.preset);
-        studio.applyEQPreset(QLatin1String(c.preset));
-        EXPECT_EQ(studio.equalizerSwitchLabel(QLatin1String(c.language)), c.equalizer);
+        studio.equalizer().applyPreset(QLatin1String(c.preset));
+        EXPECT_EQ(studio.equalizer().switchLabel(studio.language().named(QLatin1String(c.language))), c.equalizer);
         EXPECT_EQ(studio.libraryTrackCountCaption(QLatin1String(c.language)), c.count);
     }
 }

@@ -91,27 +91,27 @@ TEST_F(StudioActionsTest, aLibraryWithoutDuplicatesReadsZeroEverywhere)
 TEST_F(StudioActionsTest, equaliserListsFollowTheConfigurationAndResetFlatClearsThePreamp)
 {
     MusicStudioViewModel& studio = startWithChooser();
-    EXPECT_EQ(studio.eqPresets()->rowCount(), 7);
-    EXPECT_EQ(activePresetRow(*studio.eqPresets()), 0) << "Flat";
+    EXPECT_EQ(studio.equalizer().presets()->rowCount(), 7);
+    EXPECT_EQ(activePresetRow(*studio.equalizer().presets()), 0) << "Flat";
 
-    studio.applyEQPreset(QStringLiteral("bassBoost"));
-    studio.setEQPreamp(-3.5f);
-    EXPECT_EQ(valueOf(*studio.eqPresets(), activePresetRow(*studio.eqPresets()), "rawValue").toString(), QStringLiteral("bassBoost"));
-    EXPECT_EQ(studio.eqPreampText(), QStringLiteral("-3.5"));
+    studio.equalizer().applyPreset(QStringLiteral("bassBoost"));
+    studio.equalizer().setPreamp(-3.5f);
+    EXPECT_EQ(valueOf(*studio.equalizer().presets(), activePresetRow(*studio.equalizer().presets()), "rawValue").toString(), QStringLiteral("bassBoost"));
+    EXPECT_EQ(studio.equalizer().preampText(), QStringLiteral("-3.5"));
     const auto& gains = EQPreset(EQPreset::bassBoost).gainsDB();
     for (int band = 0; band < 10; ++band)
-        EXPECT_DOUBLE_EQ(valueOf(*studio.eqBandList(), band, "gainDB").toDouble(), gains[band]) << band;
+        EXPECT_DOUBLE_EQ(valueOf(*studio.equalizer().bandList(), band, "gainDB").toDouble(), gains[band]) << band;
 
-    studio.setEQBand(2, 7.0f);
-    EXPECT_EQ(activePresetRow(*studio.eqPresets()), -1) << "Custom is not offered, so none is marked";
-    EXPECT_EQ(valueOf(*studio.eqBandList(), 2, "valueText").toString(), QStringLiteral("+7.0"));
+    studio.equalizer().setBand(2, 7.0f);
+    EXPECT_EQ(activePresetRow(*studio.equalizer().presets()), -1) << "Custom is not offered, so none is marked";
+    EXPECT_EQ(valueOf(*studio.equalizer().bandList(), 2, "valueText").toString(), QStringLiteral("+7.0"));
 
-    studio.resetEQToFlat();
-    EXPECT_EQ(studio.eqPresetName(), QStringLiteral("flat"));
-    EXPECT_EQ(studio.eqPreampText(), QStringLiteral("+0.0"));
-    EXPECT_TRUE(studio.eqEnabled()) << "Flat leaves the switch as it was";
+    studio.equalizer().resetToFlat();
+    EXPECT_EQ(studio.equalizer().presetName(), QStringLiteral("flat"));
+    EXPECT_EQ(studio.equalizer().preampText(), QStringLiteral("+0.0"));
+    EXPECT_TRUE(studio.equalizer().enabled()) << "Flat leaves the switch as it was";
     for (int band = 0; band < 10; ++band)
-        EXPECT_EQ(valueOf(*studio.eqBandList(), band, "valueText").toString(), QStringLiteral("+0.0")) << band;
+        EXPECT_EQ(valueOf(*studio.equalizer().bandList(), band, "valueText").toString(), QStringLiteral("+0.0")) << band;
     m_clock.advance(1.0);
     const MusicAppConfig stored = storedConfig();
     EXPECT_EQ(stored.eqConfig.preset, EQPreset::flat);
@@ -134,7 +134,7 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     EXPECT_FALSE(valueOf(stages, 2, "isActive").toBool());
 
     QSignalSpy stageChanges(studio.signalPathStages(), &QAbstractItemModel::dataChanged);
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("10-Band EQ (Flat) + Volume 85%"));
     ASSERT_EQ(stageChanges.size(), 1) << "only the equaliser's stage changed";
     EXPECT_EQ(stageChanges.first().first().value<QModelIndex>().row(), 1);
@@ -142,7 +142,7 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     studio.language().select(QStringLiteral("tr"));
     EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("Aktif akış yok"));
     EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Hazır"));
-    EXPECT_EQ(valueOf(*studio.eqPresets(), 0, "name").toString(), EQPreset(EQPreset::flat).localizedName(ZorvLanguage::tr));
+    EXPECT_EQ(valueOf(*studio.equalizer().presets(), 0, "name").toString(), EQPreset(EQPreset::flat).localizedName(ZorvLanguage::tr));
     studio.language().select(QStringLiteral("en"));
 
     // A row the device list does not have switches nothing and says nothing.
@@ -201,7 +201,7 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
 
     // The equaliser and the volume together are both named.
     studio.setVolume(0.85f);
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Rate Matched + 10-Band EQ + Volume 85%"));
     EXPECT_EQ(studio.signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
 }

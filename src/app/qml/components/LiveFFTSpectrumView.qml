@@ -13,7 +13,7 @@ Item {
     required property QtObject spectrumState
     property string language: Studio.language.code
 
-    readonly property var styleChoices: Studio.visualizerStyleChoices(language)
+    readonly property var styleChoices: Studio.equalizer.visualizerStyleChoices(language)
     readonly property string styleName: {
         const current = styleChoices.find(choice => choice.rawValue === spectrumState.style);
         return current ? current.name : "";

@@ -203,8 +203,8 @@ Item {
                         height: 32
                         spectrumState: Studio.spectrumState
                         language: Studio.language.code
-                        onCycleStyle: Studio.cycleVisualizerStyle()
-                        onSelectStyle: (style) => Studio.setVisualizerStyle(style)
+                        onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
+                        onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
                     }
                 }
                 VisualizerStyleMenuButton {

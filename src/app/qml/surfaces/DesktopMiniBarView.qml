@@ -172,8 +172,8 @@ Item {
                     anchors.topMargin: 2
                     anchors.bottomMargin: 2
                     spectrumState: Studio.spectrumState
-                    onCycleStyle: Studio.cycleVisualizerStyle()
-                    onSelectStyle: (style) => Studio.setVisualizerStyle(style)
+                    onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
+                    onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
                 }
             }
 

@@ -143,11 +143,11 @@ Item {
             Layout.rightMargin: -padding
             Layout.fillWidth: true
             font.pixelSize: 12
-            text: (Studio.eqPreset, Studio.equalizerSwitchLabel(Studio.language.code))
-            checked: Studio.eqEnabled
+            text: Studio.equalizer.switchLabel
+            checked: Studio.equalizer.enabled
             onToggled: {
-                Studio.setEQEnabled(checked)
-                checked = Qt.binding(() => Studio.eqEnabled)
+                Studio.equalizer.setEnabled(checked)
+                checked = Qt.binding(() => Studio.equalizer.enabled)
             }
         }
 

@@ -266,15 +266,15 @@ Item {
                         GlassToggleSwitch {
                             objectName: "eqEnabledSwitch"
                             text: studio.t("Active", "Aktif")
-                            checked: Studio.eqEnabled
-                            onToggled: Studio.setEQEnabled(checked)
+                            checked: Studio.equalizer.enabled
+                            onToggled: Studio.equalizer.setEnabled(checked)
                         }
                         Item { Layout.fillWidth: true }
                         ZorvGlassButton {
                             objectName: "eqResetFlatButton"
                             text: studio.t("Reset Flat", "Düz Sıfırla")
                             Accessible.name: text
-                            onClicked: Studio.resetEQToFlat()
+                            onClicked: Studio.equalizer.resetToFlat()
                         }
                     }
 
@@ -285,7 +285,7 @@ Item {
                         spacing: 7
                         lineSpacing: 7
                         Repeater {
-                            model: Studio.eqPresets
+                            model: Studio.equalizer.presets
                             delegate: ZorvGlassButton {
                                 required property string rawValue
                                 required property string name
@@ -295,7 +295,7 @@ Item {
                                 Accessible.name: name
                                 Accessible.checkable: true
                                 Accessible.checked: isActive
-                                onClicked: Studio.applyEQPreset(rawValue)
+                                onClicked: Studio.equalizer.applyPreset(rawValue)
                             }
                         }
                     }
@@ -310,11 +310,11 @@ Item {
                             Layout.alignment: Qt.AlignBottom
                             Layout.preferredWidth: 40
                             label: "PRE"
-                            gainDB: Studio.eqPreampDB
-                            valueText: Studio.eqPreampText
+                            gainDB: Studio.equalizer.preampDB
+                            valueText: Studio.equalizer.preampText
                             tint: ZorvGlassTokens.warning
-                            isLit: Studio.eqEnabled
-                            onMoved: (gain) => Studio.setEQPreamp(gain)
+                            isLit: Studio.equalizer.enabled
+                            onMoved: (gain) => Studio.equalizer.setPreamp(gain)
                         }
                         Rectangle {
                             Layout.alignment: Qt.AlignBottom
@@ -324,7 +324,7 @@ Item {
                             color: ZorvGlassTokens.borderSubtle
                         }
                         Repeater {
-                            model: Studio.eqBandList
+                            model: Studio.equalizer.bandList
                             delegate: EQSliderColumn {
                                 required property int band
                                 required label
@@ -334,8 +334,8 @@ Item {
                                 Layout.alignment: Qt.AlignBottom
                                 Layout.fillWidth: true
                                 tint: studio.accent
-                                isLit: Studio.eqEnabled
-                                onMoved: (gain) => Studio.setEQBand(band, gain)
+                                isLit: Studio.equalizer.enabled
+                                onMoved: (gain) => Studio.equalizer.setBand(band, gain)
                             }
                         }
                     }

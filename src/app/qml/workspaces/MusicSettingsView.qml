@@ -184,7 +184,7 @@ Flickable {
                         spacing: 7
                         lineSpacing: 7
                         Repeater {
-                            model: Studio.visualizerStyleChoices(Studio.language.code)
+                            model: Studio.equalizer.visualizerStyleChoices(Studio.language.code)
                             delegate: ZorvGlassButton {
                                 required property var modelData
                                 objectName: "visualizerStyle_" + modelData.rawValue
@@ -192,7 +192,7 @@ Flickable {
                                 Accessible.name: text
                                 icon.source: "qrc:/zorvmusic/symbols/" + modelData.symbolName + ".svg"
                                 isActive: Studio.settings.visualizerStyle === modelData.rawValue
-                                onClicked: Studio.setVisualizerStyle(modelData.rawValue)
+                                onClicked: Studio.equalizer.setVisualizerStyle(modelData.rawValue)
                             }
                         }
                     }
