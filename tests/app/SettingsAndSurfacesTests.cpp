@@ -368,7 +368,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(waitUntil([&] { return textOf(*popover, "popoverTitle") == u"first"; }));
     EXPECT_EQ(textOf(*popover, "popoverSubtitle"), QStringLiteral("Unknown Artist"));
-    EXPECT_EQ(textOf(*popover, "popoverSignalPath"), viewModel.signalPathText());
+    EXPECT_EQ(textOf(*popover, "popoverSignalPath"), viewModel.output().signalPathText());
     for (const char* shownWithTrack : {"popoverQualityBadge", "popoverSeekBar", "popoverSignalPath"})
         EXPECT_NE(shown(*popover, shownWithTrack), nullptr) << shownWithTrack;
     EXPECT_EQ(item(*popover, "popoverPlayPause")->property("symbol").toString(), QStringLiteral("pause.circle.fill"));

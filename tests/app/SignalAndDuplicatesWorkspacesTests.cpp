@@ -339,7 +339,7 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
     open(Library::unique);
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test USB DAC"; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().activeDeviceName() == u"Test USB DAC"; }, std::chrono::seconds(5)));
     EXPECT_EQ(textOf(QStringLiteral("outputDeviceRates:test_alsa_usb")),
               QStringLiteral("48 kHz / 16-bit · 2 ch · Supported: 44.1 kHz · 48 kHz · 96 kHz"));
     EXPECT_EQ(item(QStringLiteral("rateMatchButton")), nullptr) << "nothing plays";
@@ -359,7 +359,7 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
 
     // PulseAudio cannot change a running sink's rate: the lock is refused and said so.
     studio().playTrack(trackTitled("Aurora"), studio().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
     click(QStringLiteral("rateMatchButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().toasts().isError(); }, std::chrono::seconds(5)));
     EXPECT_EQ(studio().toasts().message(), QStringLiteral("DAC refused sample rate change."));
@@ -372,19 +372,19 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     const DefaultSinkSwitch restore(QStringLiteral("test_hires96"));
     open(Library::unique);
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().activeDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
     ASSERT_FLOAT_EQ(studio().settings().config().volume, 0.85f);
     studio().playTrack(trackTitled("Cascade"), studio().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().signalPath().sourceRateHz == 96000; },
+    ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().output().signalPath().sourceRateHz == 96000; },
                           std::chrono::seconds(5)));
     nextFrame();
-    const QString formatAndOutput = studio().signalPath().compactPillText();
+    const QString formatAndOutput = studio().output().signalPath().compactPillText();
     ASSERT_TRUE(formatAndOutput.startsWith(QStringLiteral("96 kHz / "))) << formatAndOutput.toStdString();
 
     EXPECT_EQ(textOf(QStringLiteral("signalPathText")), QStringLiteral("Volume 85% · not bit-perfect")) << "the transport bar's pill";
     EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Volume 85% · not bit-perfect"));
     EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Volume 85%"));
-    EXPECT_EQ(textOf(QStringLiteral("volumeNoteText")), studio().volumeNoteText());
+    EXPECT_EQ(textOf(QStringLiteral("volumeNoteText")), studio().output().volumeNoteText());
     EXPECT_TRUE(textOf(QStringLiteral("volumeNoteText")).contains(QStringLiteral("system's volume control")));
     expectEveryButtonNamed();
     screenshot(QStringLiteral("signal-path-volume-85.png"));
@@ -506,7 +506,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
         studio().playTrack(trackTitled("Aurora"), studio().tracks());
     }
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().outputDeviceList()->count() >= 4; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().deviceList()->count() >= 4; }, std::chrono::seconds(5)));
     nextFrame();
     EXPECT_EQ(item(QStringLiteral("rateMatchButton")) != nullptr, filled);
     screenshot(QStringLiteral("dacstudio-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));

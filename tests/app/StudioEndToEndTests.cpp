@@ -161,20 +161,20 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     options.joinSessionBus = false;
     ZorvMusicApplication application(options);
     MusicStudioViewModel& studio = application.studio();
-    ASSERT_TRUE(waitUntil([&] { return studio.outputDevices().size() == 3; })) << "the first refresh lists the test sinks";
-    ASSERT_TRUE(studio.activeOutputDevice());
-    EXPECT_EQ(studio.activeOutputDevice()->uid, QStringLiteral("test_cd44"));
-    EXPECT_EQ(studio.signalPath().dacName, studio.activeOutputDevice()->name);
+    ASSERT_TRUE(waitUntil([&] { return studio.output().outputDevices().size() == 3; })) << "the first refresh lists the test sinks";
+    ASSERT_TRUE(studio.output().activeDevice());
+    EXPECT_EQ(studio.output().activeDevice()->uid, QStringLiteral("test_cd44"));
+    EXPECT_EQ(studio.output().signalPath().dacName, studio.output().activeDevice()->name);
 
-    const auto hiRes = std::find_if(studio.outputDevices().cbegin(), studio.outputDevices().cend(),
+    const auto hiRes = std::find_if(studio.output().outputDevices().cbegin(), studio.output().outputDevices().cend(),
                                     [](const AudioDACDevice& device) { return device.uid == u"test_hires96"; });
-    ASSERT_NE(hiRes, studio.outputDevices().cend());
+    ASSERT_NE(hiRes, studio.output().outputDevices().cend());
     const AudioDACDevice target = *hiRes;
-    studio.selectOutputDAC(target);
-    ASSERT_TRUE(waitUntil([&] { return studio.activeOutputDevice() && studio.activeOutputDevice()->uid == u"test_hires96"; }));
+    studio.output().select(target);
+    ASSERT_TRUE(waitUntil([&] { return studio.output().activeDevice() && studio.output().activeDevice()->uid == u"test_hires96"; }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
     EXPECT_EQ(studio.settings().config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
-    EXPECT_EQ(studio.signalPath().dacRateHz, 96000);
+    EXPECT_EQ(studio.output().signalPath().dacRateHz, 96000);
 
     // PulseAudio cannot lock a running sink's rate: the studio says so and lists the devices again.
     const QString hiResFile = home.filePath(QStringLiteral("hires.wav"));
@@ -184,10 +184,10 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     studio.openExternalAudioURLs({QUrl::fromLocalFile(hiResFile)}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
-    studio.matchDACSampleRateToCurrentTrack();
+    studio.output().matchSampleRateToCurrentTrack();
     ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC refused sample rate change."));
-    EXPECT_EQ(studio.outputDevices().size(), 3u);
+    EXPECT_EQ(studio.output().outputDevices().size(), 3u);
 }
 
 TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)

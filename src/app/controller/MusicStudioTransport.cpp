@@ -32,7 +32,7 @@ void MusicStudioViewModel::wirePlaybackEngine()
         setCurrentTrack(track);
         incrementPlayCount(track.id);
         loadLyrics(track);
-        refreshSignalPath();
+        m_output->playbackChanged();
         publishLiveTile(true);
     };
     engine.onNextTrackProvider = [this] { return peekNextQueuedTrack(); };
@@ -60,7 +60,7 @@ void MusicStudioViewModel::startTrack(const AudioTrack& track)
     m_clockState.reset(track.duration);
     m_engine->play(track, 0);
     setCurrentTrack(track);
-    refreshSignalPath();
+    m_output->playbackChanged();
     publishLiveTile(true);
 }
 
@@ -166,14 +166,14 @@ void MusicStudioViewModel::seek(double seconds)
 void MusicStudioViewModel::setVolumeRealtime(float volume)
 {
     m_engine->setVolume(std::clamp(volume, 0.0f, 1.0f));
-    refreshSignalPath();
+    m_output->playbackChanged();
 }
 
 void MusicStudioViewModel::setVolume(float volume)
 {
     const float clamped = std::clamp(volume, 0.0f, 1.0f);
     m_engine->setVolume(clamped);
-    refreshSignalPath();
+    m_output->playbackChanged();
     // The ends are kept exactly however near the stored volume is: at 1 the samples are left alone,
     // and the next start must not bring back a 0.999 that scales them.
     const bool atAnEnd = clamped == 0.0f || clamped == 1.0f;

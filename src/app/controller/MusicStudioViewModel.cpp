@@ -8,7 +8,6 @@
 #include "core/audio/output/AudioOutput.h"
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/audio/output/AudioOutputFactory.h"
-#include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/lyrics/LyricsParserEngine.h"
@@ -37,17 +36,6 @@ std::unique_ptr<AudioOutput> defaultOutput(ZorvAppLogger& logger)
     return output;
 }
 
-// The listed device marked default, else the first, else none.
-std::optional<AudioDACDevice> activeDeviceOf(const std::vector<AudioDACDevice>& devices)
-{
-    for (const AudioDACDevice& device : devices)
-        if (device.isDefaultOutput)
-            return device;
-    if (!devices.empty())
-        return devices.front();
-    return std::nullopt;
-}
-
 std::optional<ParsedLyrics> readLyrics(const QUrl& trackURL, const std::optional<QString>& lyricsPath)
 {
     if (lyricsPath) {
@@ -71,17 +59,12 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     : QObject(parent)
     , m_store(store)
     , m_scanner(scanner)
-    , m_dacInspector(dacInspector)
     , m_ownClock(environment.clock ? nullptr : std::make_unique<SystemTaskClock>())
     , m_clock(environment.clock ? *environment.clock : *m_ownClock)
     , m_logger(ZorvAppLogger::shared(QStringLiteral("ZorvMusic")))
     , m_settings(store, m_clock)
     , m_toasts(m_clock)
     , m_liveStatus(environment.telemetry ? *environment.telemetry : ZorvSuiteTelemetryBus::shared(), m_clock)
-    , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
-                                                  QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
-                                                  AudioDACInspectorService::fallbackOutputRateHz,
-                                                  AudioDACInspectorService::fallbackOutputBitDepth, false, 1))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
     , m_searchDebounceTask(m_clock)
@@ -90,12 +73,16 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
     m_lowPriorityWorkers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.lowPriorityWorkers"));
     m_libraryCountsText = ::libraryCountsText(0, 0, m_language.current());
-    m_signalPathText = m_signalPath.pillText(m_language.current());
     m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
 
     m_engine = std::make_unique<MusicPlaybackEngine>(environment.output ? std::move(environment.output)
                                                                         : defaultOutput(m_logger));
     m_engine->setNowPlayingCenter(environment.nowPlaying);
+    m_output = std::make_unique<StudioOutput>(
+        dacInspector, m_settings, m_language, m_toasts,
+        StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_currentTrack; },
+                                [this] { return m_engine->volume(); }});
+    connect(this, &MusicStudioViewModel::currentTrackChanged, m_output.get(), &StudioOutput::playbackChanged);
     wirePlaybackEngine();
     applyConfigToEngine();
     connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
@@ -107,8 +94,6 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_equalizer = std::make_unique<StudioEqualizer>(
         m_settings, m_language, m_toasts, m_spectrumState,
         [this](const EQConfiguration& eq) { m_engine->setEQConfiguration(eq); });
-    // Whether the equaliser is on is a stage of the signal path.
-    connect(m_equalizer.get(), &StudioEqualizer::changed, this, &MusicStudioViewModel::refreshSignalPath);
     applySurfaceVisibility();
     m_libraryFileSync = std::make_unique<LibraryFileSync>(
         m_store, m_clock,
@@ -117,12 +102,10 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                    adoptOutsideChanges(std::move(merged), brought);
                                }});
     startLoadingLibrary();
-    refreshDACDevices();
 
     connect(&m_language, &StudioLanguage::changed, this, [this] {
         Q_EMIT languageChanged();
         updateCountsText();
-        updateSignalPathText();
         publishLiveTile(true);
     });
     // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment.
@@ -492,7 +475,7 @@ void MusicStudioViewModel::applyConfigToEngine()
     m_engine->setGaplessEnabled(m_settings.config().gaplessEnabled);
     m_engine->setVolume(m_settings.config().volume);
     m_engine->setEQConfiguration(m_settings.config().eqConfig);
-    refreshSignalPath(); // the volume is a stage of the path
+    m_output->playbackChanged(); // the volume is a stage of the path
 }
 
 // ---- surfaces, termination ----
@@ -545,7 +528,7 @@ void MusicStudioViewModel::prepareForTermination()
     m_searchDebounceTask.cancel();
     m_librarySaveDebounceTask.cancel();
     ++m_lyricsLoadGeneration;
-    ++m_dacRefreshGeneration;
+    m_output->dropPendingListing();
     m_engine->shutdown();
     m_liveStatus.clear();
     m_store.saveLibrary(snapshotNow());
@@ -553,7 +536,7 @@ void MusicStudioViewModel::prepareForTermination()
     m_store.flush();
 }
 
-// ---- play counts, lyrics, devices ----
+// ---- play counts, lyrics ----
 
 bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
 {
@@ -598,24 +581,6 @@ void MusicStudioViewModel::loadLyrics(const AudioTrack& track)
         });
 }
 
-void MusicStudioViewModel::refreshDACDevices()
-{
-    struct Listing {
-        std::vector<AudioDACDevice> devices;
-        SoundServerKind soundServer = SoundServerKind::pulseAudio;
-    };
-    const quint64 generation = ++m_dacRefreshGeneration;
-    const AudioDACInspectorService* inspector = &m_dacInspector;
-    runInBackground<Listing>(
-        [inspector] { return Listing {inspector->listOutputDevices(), inspector->soundServer()}; },
-        [this, generation](Listing listing) {
-            if (generation != m_dacRefreshGeneration)
-                return;
-            setSoundServer(listing.soundServer);
-            setOutputDevices(std::move(listing.devices));
-        });
-}
-
 void MusicStudioViewModel::setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)())
 {
     if (flag == value)
@@ -624,45 +589,3 @@ void MusicStudioViewModel::setFlag(bool& flag, bool value, void (MusicStudioView
     Q_EMIT(this->*changed)();
 }
 
-void MusicStudioViewModel::setOutputDevices(std::vector<AudioDACDevice> devices)
-{
-    const std::optional<AudioDACDevice> active = activeDeviceOf(devices);
-    if (devices != m_outputDevices) {
-        m_outputDevices = std::move(devices);
-        Q_EMIT outputDevicesChanged();
-    }
-    if (active != m_activeOutputDevice) {
-        m_activeOutputDevice = active;
-        Q_EMIT activeOutputDeviceChanged();
-    }
-    refreshSignalPath();
-}
-
-void MusicStudioViewModel::refreshSignalPath()
-{
-    const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(
-        m_currentTrack,
-        m_activeOutputDevice ? m_activeOutputDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
-        m_activeOutputDevice ? m_activeOutputDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
-        m_activeOutputDevice ? m_activeOutputDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_settings.config().eqConfig.isEnabled, m_engine->volume());
-    if (evaluation == m_signalPath)
-        return;
-    m_signalPath = evaluation;
-    Q_EMIT signalPathChanged();
-    updateSignalPathText();
-}
-
-void MusicStudioViewModel::updateSignalPathText()
-{
-    QString text = m_signalPath.pillText(m_language.current());
-    if (text == m_signalPathText)
-        return;
-    m_signalPathText = std::move(text);
-    Q_EMIT signalPathTextChanged();
-}
-
-QString MusicStudioViewModel::signalPathStateName() const
-{
-    return m_signalPath.state.rawValue();
-}

@@ -10,9 +10,9 @@
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
-#include "app/controller/SignalPathCard.h"
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioOutput.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
 #include "app/controller/TrackTableSelection.h"
@@ -20,14 +20,10 @@
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistListModel.h"
 #include "app/models/DuplicateGroupListModel.h"
-#include "app/models/OutputDeviceListModel.h"
 #include "app/models/PlaylistListModel.h"
 #include "app/models/SidebarListModel.h"
-#include "app/models/SignalPathStageListModel.h"
 #include "app/models/TrackListModel.h"
 #include "core/config/MusicAppConfig.h"
-#include "core/devices/AudioDACDevice.h"
-#include "core/devices/SignalPathEvaluation.h"
 #include "core/library/LibraryWriteReport.h"
 #include "core/model/MusicLibrarySnapshot.h"
 #include "core/model/MusicURLCommand.h"
@@ -76,7 +72,7 @@ class ZorvSuiteTelemetryBus;
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
 // saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
 // commands, live status), MusicStudioCollectionActions.cpp (albums and artists), MusicStudioStudioViews.cpp
-// (what the device studio and the duplicate finder list).
+// (what the duplicate finder lists).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
@@ -136,11 +132,7 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(int queueIndex READ queueIndex NOTIFY queueIndexChanged)
     Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
 
-    Q_PROPERTY(QString activeOutputDeviceName READ activeOutputDeviceName NOTIFY activeOutputDeviceChanged)
-    Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
-    // The pill's text: the format and the output, or the volume when it alone keeps the path from
-    // being bit-perfect ("Volume 85% · not bit-perfect"), in the controller's language.
-    Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathTextChanged)
+    Q_PROPERTY(StudioOutput* output READ outputObject CONSTANT)
 
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
@@ -254,12 +246,9 @@ public:
     double currentTime() const { return m_clockState.currentTime(); }
     double duration() const { return m_clockState.duration(); }
 
-    const std::vector<AudioDACDevice>& outputDevices() const { return m_outputDevices; }
-    const std::optional<AudioDACDevice>& activeOutputDevice() const { return m_activeOutputDevice; }
-    QString activeOutputDeviceName() const { return m_activeOutputDevice ? m_activeOutputDevice->name : QString(); }
-    const SignalPathEvaluation& signalPath() const { return m_signalPath; }
-    QString signalPathStateName() const;
-    const QString& signalPathText() const { return m_signalPathText; }
+    StudioOutput& output() { return *m_output; }
+    const StudioOutput& output() const { return *m_output; }
+    StudioOutput* outputObject() { return m_output.get(); }
 
     bool isProcessingTags() const { return m_isProcessingTags; }
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
@@ -307,8 +296,6 @@ public:
     // that shows it, without resetting any. False when no track has that id.
     bool replaceTrackInPlace(const AudioTrack& track);
     void applyConfigToEngine();
-    Q_INVOKABLE void refreshDACDevices();
-    void refreshSignalPath();
     void loadLyrics(const AudioTrack& track);
 
     // ---- queue and transport ----
@@ -362,18 +349,6 @@ public:
     // opened. `trackID` as the track lists give it.
     Q_INVOKABLE void showInFolder(const QString& trackID);
     // ---- the device studio and the duplicate finder views (MusicStudioStudioViews.cpp) ----
-    Q_PROPERTY(OutputDeviceListModel* outputDeviceList READ outputDeviceList CONSTANT)
-    Q_PROPERTY(SignalPathStageListModel* signalPathStages READ signalPathStages CONSTANT)
-    Q_PROPERTY(QString signalPathBadgeText READ signalPathBadgeText NOTIFY signalPathCardChanged)
-    Q_PROPERTY(bool offersRateMatch READ offersRateMatch NOTIFY signalPathCardChanged)
-    Q_PROPERTY(QString rateMatchText READ rateMatchText NOTIFY signalPathCardChanged)
-    // The player's volume scales the samples: the card offers "Set volume to 100%" with a line on
-    // where to turn a bit-perfect stream down instead.
-    Q_PROPERTY(bool offersUnityVolume READ offersUnityVolume NOTIFY offersUnityVolumeChanged)
-    Q_PROPERTY(QString unityVolumeText READ unityVolumeText NOTIFY unityVolumeTextChanged)
-    Q_PROPERTY(QString volumeNoteText READ volumeNoteText NOTIFY volumeNoteTextChanged)
-    // "PulseAudio" or "PipeWire": the sound server the devices were last listed from.
-    Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
     Q_PROPERTY(bool hasDuplicateSummary READ hasDuplicateSummary NOTIFY duplicateSummaryChanged)
     Q_PROPERTY(int duplicateExactGroupCount READ duplicateExactGroupCount NOTIFY duplicateSummaryChanged)
     Q_PROPERTY(int duplicateFuzzyGroupCount READ duplicateFuzzyGroupCount NOTIFY duplicateSummaryChanged)
@@ -382,44 +357,21 @@ public:
     Q_PROPERTY(DuplicateGroupListModel* duplicateGroups READ duplicateGroups CONSTANT)
 
 public:
-    OutputDeviceListModel* outputDeviceList() { return &m_outputDeviceList; }
-    SignalPathStageListModel* signalPathStages() { return &m_signalPathStages; }
-    const SignalPathCard& signalPathCard() const { return m_signalPathCard; }
-    QString signalPathBadgeText() const { return m_signalPathCard.badgeText; }
-    bool offersRateMatch() const { return m_signalPathCard.offersRateMatch; }
-    QString rateMatchText() const { return m_signalPathCard.rateMatchText; }
-    bool offersUnityVolume() const { return m_signalPathCard.offersUnityVolume; }
-    QString unityVolumeText() const { return m_signalPathCard.unityVolumeText; }
-    QString volumeNoteText() const { return m_signalPathCard.volumeNoteText; }
-    QString soundServerName() const { return m_soundServer.displayName(); }
     bool hasDuplicateSummary() const { return m_duplicateSummary != nullptr; }
     int duplicateExactGroupCount() const;
     int duplicateFuzzyGroupCount() const;
     int duplicateRedundantCount() const;
     QString duplicateReclaimableText() const;
     DuplicateGroupListModel* duplicateGroups() { return &m_duplicateGroups; }
-    // The device in that row of outputDeviceList made the system's output; nothing for no such row.
-    Q_INVOKABLE void selectOutputDevice(int row);
     // "Keep Best Quality" on the group in that row of duplicateGroups; nothing for no such row.
     Q_INVOKABLE void trashDuplicateGroup(int row);
 
 Q_SIGNALS:
-    void signalPathCardChanged();
-    void offersUnityVolumeChanged();
-    void unityVolumeTextChanged();
-    void volumeNoteTextChanged();
-    void soundServerChanged();
 
 private:
     void wireStudioViews();
-    void updateSignalPathCard();
-    void setSoundServer(SoundServerKind soundServer);
 
-    OutputDeviceListModel m_outputDeviceList;
-    SignalPathStageListModel m_signalPathStages;
     DuplicateGroupListModel m_duplicateGroups;
-    SignalPathCard m_signalPathCard;
-    SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
 
 public:
     // ---- the version screen, popover and mini bar (MusicStudioSettingsActions.cpp) ----
@@ -441,9 +393,6 @@ public:
     // queue; nothing without such an artist or row.
     Q_INVOKABLE void playArtistTrack(const QString& artistName, int row = 0);
 
-    // ---- output devices and equaliser ----
-    void selectOutputDAC(const AudioDACDevice& device);
-    Q_INVOKABLE void matchDACSampleRateToCurrentTrack();
 
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
@@ -515,10 +464,6 @@ Q_SIGNALS:
     void currentTrackChanged();
     void queueIndexChanged();
     void hasActiveLyricsChanged();
-    void outputDevicesChanged();
-    void activeOutputDeviceChanged();
-    void signalPathChanged();
-    void signalPathTextChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
     void isScanningDuplicatesChanged();
@@ -547,7 +492,6 @@ private:
     void setPlaylists(QList<UserPlaylist> playlists);
     MusicLibrarySnapshot snapshotNow() const;
     void updateCountsText();
-    void updateSignalPathText();
     void setLibraryStatusText(const QString& text);
     void setScanning(bool scanning, const QString& statusText);
     void setScanStatusText(const QString& text);
@@ -557,7 +501,6 @@ private:
     void setCurrentTrack(const std::optional<AudioTrack>& track);
     void setPlaybackState(PlaybackState state);
     void setHasActiveLyrics(bool has);
-    void setOutputDevices(std::vector<AudioDACDevice> devices);
     void applySurfaceVisibility();
     void rebuildDisplayedTracksIfShowingQueue();
     void publishQueue(int previousIndex);
@@ -592,7 +535,6 @@ private:
 
     MusicLibraryStore& m_store;
     MusicLibraryScanner& m_scanner;
-    AudioDACInspectorService& m_dacInspector;
     std::unique_ptr<TaskClock> m_ownClock;
     TaskClock& m_clock;
     ZorvAppLogger& m_logger;
@@ -631,10 +573,6 @@ private:
     std::optional<AudioTrack> m_currentTrack;
     PlayQueue m_queue;
     bool m_hasActiveLyrics = false;
-    std::vector<AudioDACDevice> m_outputDevices;
-    std::optional<AudioDACDevice> m_activeOutputDevice;
-    SignalPathEvaluation m_signalPath;
-    QString m_signalPathText;
     bool m_isScanning = false;
     QString m_scanStatusText;
     bool m_isProcessingTags = false;
@@ -661,9 +599,9 @@ private:
     std::unique_ptr<LibraryFileSync> m_libraryFileSync;
     // Newer requests of these kinds make older results stale.
     quint64 m_lyricsLoadGeneration = 0;
-    quint64 m_dacRefreshGeneration = 0;
 
     std::unique_ptr<MusicPlaybackEngine> m_engine;
+    std::unique_ptr<StudioOutput> m_output; // after the engine, whose volume it reads
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
     QThreadPool m_lowPriorityWorkers; // their threads lower their own priority (lowerCurrentThreadPriority)

@@ -64,7 +64,7 @@ MenuBarMusicController::MenuBarMusicController(MusicStudioViewModel& viewModel, 
     connect(&m_viewModel, &MusicStudioViewModel::playbackStateChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::currentTrackChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::languageChanged, this, &MenuBarMusicController::renderStatusItem);
-    connect(&m_viewModel, &MusicStudioViewModel::signalPathChanged, this, &MenuBarMusicController::renderStatusItem);
+    connect(&m_viewModel.output(), &StudioOutput::signalPathChanged, this, &MenuBarMusicController::renderStatusItem);
     renderStatusItem();
     m_trayIcon->show();
 }
@@ -97,7 +97,7 @@ void MenuBarMusicController::renderStatusItem()
         m_trayIcon->setIcon(QIcon(iconPath));
         m_trayIcon->setProperty("iconPath", iconPath);
     }
-    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.signalPath(), m_viewModel.language().current());
+    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.output().signalPath(), m_viewModel.language().current());
     if (m_trayIcon->toolTip() != toolTip)
         m_trayIcon->setToolTip(toolTip);
     retitleContextMenu();

@@ -285,13 +285,13 @@ TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPaus
     makeWav(QStringLiteral("one.flac"));
     MusicStudioViewModel& studio = startWithChooser();
     studio.playTrack(studio.tracks().first(), studio.tracks());
-    const SignalPathEvaluation before = studio.signalPath();
+    const SignalPathEvaluation before = studio.output().signalPath();
 
     studio.equalizer().setEnabled(true);
     EXPECT_TRUE(storedConfig().eqConfig.isEnabled);
     EXPECT_TRUE(studio.playbackEngine().eqConfiguration().isEnabled);
-    EXPECT_NE(studio.signalPath(), before) << "the verdict follows the switch";
-    EXPECT_TRUE(studio.signalPath().eqEnabled);
+    EXPECT_NE(studio.output().signalPath(), before) << "the verdict follows the switch";
+    EXPECT_TRUE(studio.output().signalPath().eqEnabled);
 
     studio.equalizer().setEnabled(false);
     studio.equalizer().applyPreset(QStringLiteral("flat"));
@@ -331,11 +331,11 @@ TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefu
     AudioDACDevice device;
     device.id = 77;
     device.name = QStringLiteral("Nowhere");
-    studio.selectOutputDAC(device);
+    studio.output().select(device);
     ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not switch system audio output."));
-    EXPECT_TRUE(studio.outputDevices().empty());
-    studio.matchDACSampleRateToCurrentTrack(); // nothing plays and no device: silent
+    EXPECT_TRUE(studio.output().outputDevices().empty());
+    studio.output().matchSampleRateToCurrentTrack(); // nothing plays and no device: silent
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not switch system audio output."));
 }
 

@@ -154,7 +154,7 @@ protected:
         return {};
     }
 
-    QString activeUID() const { return m_studio->activeOutputDevice() ? m_studio->activeOutputDevice()->uid : QString(); }
+    QString activeUID() const { return m_studio->output().activeDevice() ? m_studio->output().activeDevice()->uid : QString(); }
 
 private:
     std::optional<PrivatePipeWireServer> m_server;
@@ -189,29 +189,29 @@ private:
 TEST_F(StudioOnPipeWireTest, ofTwoQuickRefreshesOnlyTheSecondIsApplied)
 {
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_TRUE(waitUntil([&] { return studio.signalPath().dacName == u"System Output"; }));
-    ASSERT_TRUE(studio.outputDevices().empty());
+    ASSERT_TRUE(waitUntil([&] { return studio.output().signalPath().dacName == u"System Output"; }));
+    ASSERT_TRUE(studio.output().outputDevices().empty());
     useServer();
-    QSignalSpy activeChanges(&studio, &MusicStudioViewModel::activeOutputDeviceChanged);
-    QSignalSpy listChanges(&studio, &MusicStudioViewModel::outputDevicesChanged);
+    QSignalSpy activeChanges(&studio.output(), &StudioOutput::activeDeviceChanged);
+    QSignalSpy listChanges(&studio.output(), &StudioOutput::outputDevicesChanged);
 
     // The first listing is made with the 96 kHz default; when it arrives, the default has become the
     // CD sink and a second listing has been asked for, so the first one is stale.
     setDefaultSink(QStringLiteral("test_hires96"));
     BeforeTheFirstResult secondRefresh([&] {
         setDefaultSink(QStringLiteral("test_cd44"));
-        studio.refreshDACDevices();
+        studio.output().refreshDevices();
     });
-    studio.installEventFilter(&secondRefresh);
-    studio.refreshDACDevices();
+    studio.output().installEventFilter(&secondRefresh);
+    studio.output().refreshDevices();
     ASSERT_TRUE(waitUntil([&] { return secondRefresh.hasArrived(); })) << "the first listing never came back";
     // Results arrive in the order they were made: once the second is applied, the first was handled.
     ASSERT_TRUE(waitUntil([&] { return activeUID() == u"test_cd44"; }));
-    studio.removeEventFilter(&secondRefresh);
+    studio.output().removeEventFilter(&secondRefresh);
     EXPECT_EQ(activeChanges.size(), 1) << "the first listing, with the 96 kHz default, was dropped";
     EXPECT_EQ(listChanges.size(), 1);
-    EXPECT_EQ(studio.outputDevices().size(), 2u);
-    EXPECT_EQ(studio.signalPath().dacName, studio.activeOutputDevice()->name);
+    EXPECT_EQ(studio.output().outputDevices().size(), 2u);
+    EXPECT_EQ(studio.output().signalPath().dacName, studio.output().activeDevice()->name);
 }
 
 TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
@@ -225,13 +225,13 @@ TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
 
     const QString rateBefore = forcedRate();
     studio.playTrack(trackNamed(QStringLiteral("hires.wav")), studio.tracks());
-    studio.matchDACSampleRateToCurrentTrack();
+    studio.output().matchSampleRateToCurrentTrack();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
     EXPECT_TRUE(studio.toasts().isError());
     EXPECT_EQ(forcedRate(), rateBefore) << "nothing was asked of the server";
 
     studio.playTrack(trackNamed(QStringLiteral("cd.wav")), studio.tracks());
-    studio.matchDACSampleRateToCurrentTrack();
+    studio.output().matchSampleRateToCurrentTrack();
     ASSERT_TRUE(waitUntil([&] { return !studio.toasts().isError(); }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));
     EXPECT_EQ(forcedRate(), QStringLiteral("44100"));

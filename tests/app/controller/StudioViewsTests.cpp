@@ -122,10 +122,10 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
 {
     MusicStudioViewModel& studio = startWithChooser();
     // No sound server in these tests: nothing is listed and the card shows the fallback output.
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Standby"));
-    EXPECT_FALSE(studio.offersRateMatch());
-    EXPECT_EQ(studio.soundServerName(), QStringLiteral("PulseAudio"));
-    const SignalPathStageListModel& stages = *studio.signalPathStages();
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Standby"));
+    EXPECT_FALSE(studio.output().offersRateMatch());
+    EXPECT_EQ(studio.output().soundServerName(), QStringLiteral("PulseAudio"));
+    const SignalPathStageListModel& stages = *studio.output().signalPathStages();
     ASSERT_EQ(stages.rowCount(), 3);
     EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("No active stream"));
     // The player starts at 85%, which scales every sample: the processing stage is the volume.
@@ -133,7 +133,7 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
     EXPECT_EQ(valueOf(stages, 2, "title").toString(), QStringLiteral("System Output"));
     EXPECT_FALSE(valueOf(stages, 2, "isActive").toBool());
 
-    QSignalSpy stageChanges(studio.signalPathStages(), &QAbstractItemModel::dataChanged);
+    QSignalSpy stageChanges(studio.output().signalPathStages(), &QAbstractItemModel::dataChanged);
     studio.equalizer().setEnabled(true);
     EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("10-Band EQ (Flat) + Volume 85%"));
     ASSERT_EQ(stageChanges.size(), 1) << "only the equaliser's stage changed";
@@ -141,12 +141,12 @@ TEST_F(StudioActionsTest, signalPathCardFollowsTheEqualiserAndTheLanguage)
 
     studio.language().select(QStringLiteral("tr"));
     EXPECT_EQ(valueOf(stages, 0, "subtitle").toString(), QStringLiteral("Aktif akış yok"));
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Hazır"));
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Hazır"));
     EXPECT_EQ(valueOf(*studio.equalizer().presets(), 0, "name").toString(), EQPreset(EQPreset::flat).localizedName(ZorvLanguage::tr));
     studio.language().select(QStringLiteral("en"));
 
     // A row the device list does not have switches nothing and says nothing.
-    studio.selectOutputDevice(0);
+    studio.output().selectDevice(0);
     m_clock.advance(1.0);
     EXPECT_FALSE(studio.toasts().isShown() && studio.toasts().isError());
 }
@@ -160,50 +160,50 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_FLOAT_EQ(studio.settings().config().volume, 0.85f) << "the player's own default";
     studio.playTrack(studio.tracks().first(), studio.tracks());
-    const SignalPathStageListModel& stages = *studio.signalPathStages();
+    const SignalPathStageListModel& stages = *studio.output().signalPathStages();
 
-    EXPECT_EQ(studio.signalPathStateName(), QStringLiteral("dspActiveMatch"));
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Volume 85% · not bit-perfect"));
-    EXPECT_EQ(studio.signalPathText(), QStringLiteral("Volume 85% · not bit-perfect"));
+    EXPECT_EQ(studio.output().signalPathStateName(), QStringLiteral("dspActiveMatch"));
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Volume 85% · not bit-perfect"));
+    EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("Volume 85% · not bit-perfect"));
     EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Volume 85%"));
-    EXPECT_TRUE(studio.offersUnityVolume());
-    EXPECT_EQ(studio.unityVolumeText(), QStringLiteral("Set volume to 100%"));
-    EXPECT_FALSE(studio.volumeNoteText().isEmpty());
+    EXPECT_TRUE(studio.output().offersUnityVolume());
+    EXPECT_EQ(studio.output().unityVolumeText(), QStringLiteral("Set volume to 100%"));
+    EXPECT_FALSE(studio.output().volumeNoteText().isEmpty());
 
     studio.language().select(QStringLiteral("tr"));
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Ses %85 · bit-perfect değil"));
-    EXPECT_EQ(studio.signalPathText(), QStringLiteral("Ses %85 · bit-perfect değil"));
-    EXPECT_EQ(studio.unityVolumeText(), QStringLiteral("Sesi %100 yap"));
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Ses %85 · bit-perfect değil"));
+    EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("Ses %85 · bit-perfect değil"));
+    EXPECT_EQ(studio.output().unityVolumeText(), QStringLiteral("Sesi %100 yap"));
     studio.language().select(QStringLiteral("en"));
 
     // A drag moves the verdict with the engine's volume, before anything is stored.
-    QSignalSpy pillTexts(&studio, &MusicStudioViewModel::signalPathTextChanged);
+    QSignalSpy pillTexts(&studio.output(), &StudioOutput::signalPathTextChanged);
     studio.setVolumeRealtime(0.5f);
-    EXPECT_EQ(studio.signalPathText(), QStringLiteral("Volume 50% · not bit-perfect"));
+    EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("Volume 50% · not bit-perfect"));
     EXPECT_EQ(pillTexts.size(), 1);
 
     // Just below 100% still scales; 100% itself, even from a hair below, is stored exactly.
     studio.setVolume(0.9995f);
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Volume 99% · not bit-perfect"));
-    QSignalSpy offers(&studio, &MusicStudioViewModel::offersUnityVolumeChanged);
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Volume 99% · not bit-perfect"));
+    QSignalSpy offers(&studio.output(), &StudioOutput::offersUnityVolumeChanged);
     studio.setVolume(1.0f);
     EXPECT_EQ(studio.settings().config().volume, 1.0f);
     EXPECT_EQ(studio.playbackEngine().volume(), 1.0f);
-    EXPECT_EQ(studio.signalPathStateName(), QStringLiteral("bitPerfectMatch"));
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Bit-Perfect Rate Match"));
-    EXPECT_EQ(studio.signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
+    EXPECT_EQ(studio.output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Bit-Perfect Rate Match"));
+    EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
     EXPECT_EQ(valueOf(stages, 1, "title").toString(), QStringLiteral("Direct Bypass (Bit-Clean)"));
-    EXPECT_FALSE(studio.offersUnityVolume());
+    EXPECT_FALSE(studio.output().offersUnityVolume());
     EXPECT_EQ(offers.size(), 1);
-    EXPECT_TRUE(studio.unityVolumeText().isEmpty());
+    EXPECT_TRUE(studio.output().unityVolumeText().isEmpty());
     m_clock.advance(1.0);
     EXPECT_EQ(storedConfig().volume, 1.0f) << "the next start is bit-perfect too";
 
     // The equaliser and the volume together are both named.
     studio.setVolume(0.85f);
     studio.equalizer().setEnabled(true);
-    EXPECT_EQ(studio.signalPathBadgeText(), QStringLiteral("Rate Matched + 10-Band EQ + Volume 85%"));
-    EXPECT_EQ(studio.signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
+    EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Rate Matched + 10-Band EQ + Volume 85%"));
+    EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
 }
 
 } // namespace

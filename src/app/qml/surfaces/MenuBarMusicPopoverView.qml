@@ -84,7 +84,7 @@ Item {
                         objectName: "popoverSignalPath"
                         Layout.fillWidth: true
                         visible: Studio.hasCurrentTrack
-                        text: Studio.signalPathText
+                        text: Studio.output.signalPathText
                         color: ZorvGlassTokens.accent
                         font.pixelSize: 10
                         font.family: "monospace"

@@ -13,10 +13,10 @@ Item {
     id: studio
 
     readonly property color accent: ZorvGlassTokens.accent
-    readonly property bool onPipeWire: Studio.soundServerName === "PipeWire"
+    readonly property bool onPipeWire: Studio.output.soundServerName === "PipeWire"
     readonly property int cardPadding: 16
     readonly property color stateColour: {
-        switch (Studio.signalPathState) {
+        switch (Studio.output.signalPathState) {
         case "bitPerfectMatch": return ZorvGlassTokens.success
         case "dspActiveMatch": return studio.accent
         case "upsampling":
@@ -31,7 +31,7 @@ Item {
     function t(en, tr) { return Studio.language.t(en, tr) }
     function faded(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }
 
-    Component.onCompleted: Studio.refreshDACDevices()
+    Component.onCompleted: Studio.output.refreshDevices()
 
     Flickable {
         id: scroller
@@ -84,7 +84,7 @@ Item {
                     text: studio.t("Refresh DACs", "DAC'ları Yenile")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
-                    onClicked: Studio.refreshDACDevices()
+                    onClicked: Studio.output.refreshDevices()
                 }
             }
 
@@ -126,7 +126,7 @@ Item {
                                 }
                                 Text {
                                     objectName: "signalPathBadgeText"
-                                    text: Studio.signalPathBadgeText
+                                    text: Studio.output.signalPathBadgeText
                                     color: studio.stateColour
                                     font.pixelSize: 11
                                     font.bold: true
@@ -136,11 +136,11 @@ Item {
                         Item { Layout.fillWidth: true }
                         ZorvPrimaryButton {
                             objectName: "rateMatchButton"
-                            visible: Studio.offersRateMatch
-                            text: Studio.rateMatchText
+                            visible: Studio.output.offersRateMatch
+                            text: Studio.output.rateMatchText
                             Accessible.name: text
                             icon.source: "qrc:/zorvmusic/symbols/lock.fill.svg"
-                            onClicked: Studio.matchDACSampleRateToCurrentTrack()
+                            onClicked: Studio.output.matchSampleRateToCurrentTrack()
                         }
                     }
 
@@ -149,7 +149,7 @@ Item {
                         Layout.fillWidth: true
                         spacing: 10
                         Repeater {
-                            model: Studio.signalPathStages
+                            model: Studio.output.signalPathStages
                             delegate: RowLayout {
                                 id: stage
                                 required property int index
@@ -217,7 +217,7 @@ Item {
                     // The player's volume is a stage of its own while it scales the samples.
                     RowLayout {
                         objectName: "volumeStageNotice"
-                        visible: Studio.offersUnityVolume
+                        visible: Studio.output.offersUnityVolume
                         Layout.fillWidth: true
                         spacing: 10
                         SymbolIcon {
@@ -228,14 +228,14 @@ Item {
                         Text {
                             objectName: "volumeNoteText"
                             Layout.fillWidth: true
-                            text: Studio.volumeNoteText
+                            text: Studio.output.volumeNoteText
                             wrapMode: Text.WordWrap
                             color: ZorvGlassTokens.textSecondary
                             font.pixelSize: 12
                         }
                         ZorvGlassButton {
                             objectName: "unityVolumeButton"
-                            text: Studio.unityVolumeText
+                            text: Studio.output.unityVolumeText
                             Accessible.name: text
                             icon.source: "qrc:/zorvmusic/symbols/speaker.wave.3.fill.svg"
                             onClicked: Studio.setVolume(1)
@@ -361,13 +361,13 @@ Item {
                     }
                     Text {
                         objectName: "noOutputDevicesText"
-                        visible: Studio.outputDeviceList.count === 0
+                        visible: Studio.output.devices.count === 0
                         text: studio.t("No audio output devices detected.", "Ses çıkış cihazı algılanamadı.")
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: 13
                     }
                     Repeater {
-                        model: Studio.outputDeviceList
+                        model: Studio.output.devices
                         delegate: Rectangle {
                             id: device
                             required property int index
@@ -473,7 +473,7 @@ Item {
                                     visible: !device.isDefault
                                     text: studio.t("Use Output", "Çıkışı Seç")
                                     Accessible.name: text + " " + device.name
-                                    onClicked: Studio.selectOutputDevice(device.index)
+                                    onClicked: Studio.output.selectDevice(device.index)
                                 }
                             }
                         }
