@@ -409,14 +409,14 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     EXPECT_EQ(item(QStringLiteral("duplicateFigures")), nullptr);
 
     click(QStringLiteral("scanLibraryNowButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().duplicates().hasSummary() && !studio().duplicates().isScanning(); }));
     nextFrame();
     EXPECT_EQ(item(QStringLiteral("duplicateIntroCard")), nullptr);
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")), nullptr);
     EXPECT_EQ(textOf(QStringLiteral("exactGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_EQ(textOf(QStringLiteral("redundantCopiesFigure:value")), QStringLiteral("2"));
-    EXPECT_EQ(textOf(QStringLiteral("reclaimableSpaceFigure:value")), studio().duplicateReclaimableText());
+    EXPECT_EQ(textOf(QStringLiteral("reclaimableSpaceFigure:value")), studio().duplicates().reclaimableText());
 
     EXPECT_EQ(textOf(QStringLiteral("duplicateGroupKind:0")), QStringLiteral("EXACT SHA-256"));
     EXPECT_EQ(textOf(QStringLiteral("duplicateGroupKind:1")), QStringLiteral("FUZZY MATCH"));
@@ -444,7 +444,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     ASSERT_TRUE(QFile::exists(trashed));
     click(QStringLiteral("keepBestQualityButton:0"));
     ASSERT_TRUE(waitUntil([&] {
-        return studio().duplicateExactGroupCount() == 0 && !studio().isScanningDuplicates() && studio().duplicateGroups()->count() == 1;
+        return studio().duplicates().exactGroupCount() == 0 && !studio().duplicates().isScanning() && studio().duplicates().groups()->count() == 1;
     }));
     nextFrame();
     EXPECT_FALSE(QFile::exists(trashed));
@@ -460,7 +460,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_TRUE(textOf(QStringLiteral("duplicateGroupReason:0")).startsWith(QStringLiteral("Orbit")));
     EXPECT_EQ(item(QStringLiteral("duplicateGroup:1")), nullptr);
-    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicateReclaimableText()));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicates().reclaimableText()));
 }
 
 TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresAndTheZeroCard)
@@ -468,7 +468,7 @@ TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresA
     open(Library::unique);
     showDestination("duplicateFinder");
     click(QStringLiteral("scanDuplicatesButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().duplicates().hasSummary() && !studio().duplicates().isScanning(); }));
     nextFrame();
     const std::pair<const char*, const char*> figures[] = {
         {"exactGroupsFigure:value", "0"}, {"fuzzyGroupsFigure:value", "0"}, {"redundantCopiesFigure:value", "0"},
@@ -518,8 +518,8 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
 
     showDestination("duplicateFinder");
     screenshot(QStringLiteral("duplicates-intro-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
-    studio().scanForDuplicates();
-    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    studio().duplicates().scan();
+    ASSERT_TRUE(waitUntil([&] { return studio().duplicates().hasSummary() && !studio().duplicates().isScanning(); }));
     nextFrame();
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")) != nullptr, c.library != Library::withDuplicates);
     screenshot(QStringLiteral("duplicates-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));

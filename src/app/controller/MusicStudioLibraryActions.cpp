@@ -273,56 +273,11 @@ void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
     scheduleLibrarySave(false);
 }
 
-void MusicStudioViewModel::scanForDuplicates()
+void MusicStudioViewModel::takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID)
 {
-    if (m_isScanningDuplicates)
-        return;
-    setFlag(m_isScanningDuplicates, true, &MusicStudioViewModel::isScanningDuplicatesChanged);
-    runInLowPriorityBackground<QList<DuplicateTrackGroup>>(
-        [tracks = m_tracks] { return MusicDuplicateFinder::scan(tracks, 3, true); },
-        [this](QList<DuplicateTrackGroup> groups) {
-            auto summary = std::make_shared<DuplicateScanSummary>();
-            summary->groups = std::move(groups);
-            m_duplicateSummary = summary;
-            Q_EMIT duplicateSummaryChanged();
-            setFlag(m_isScanningDuplicates, false, &MusicStudioViewModel::isScanningDuplicatesChanged);
-            const auto count = summary->groups.size();
-            const QString size = ZorvByteFormatter::format(summary->totalReclaimableBytes());
-            m_toasts.show(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable)."), QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir)."))
-                              .arg(QString::number(count), size));
-        });
-}
-
-void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& group)
-{
-    const QList<AudioTrack> redundant = group.redundantTracks();
-    if (redundant.isEmpty())
-        return;
-    ZorvAppLogger* logger = &m_logger;
-    runInBackground<QSet<QUuid>>(
-        [redundant, logger] {
-            QSet<QUuid> moved;
-            for (const AudioTrack& track : redundant) {
-                const ZorvTrash::Outcome outcome = ZorvTrash::moveToTrash(ZorvFilePath::fromUrl(track.url));
-                if (outcome.trashedAs)
-                    moved.insert(track.id);
-                else
-                    logger->warn(outcome.failure, QStringLiteral("duplicates"));
-            }
-            return moved;
-        },
-        [this, keptID = group.recommendedKeepTrackID](QSet<QUuid> moved) {
-            if (!moved.isEmpty()) {
-                keepWhatTrashedCopiesHeld(moved, keptID);
-                removeTracks(moved);
-                scheduleLibrarySave(true);
-                scanForDuplicates();
-            }
-            const auto count = moved.size();
-            m_toasts.show(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy."),
-                            QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu."))
-                              .arg(count));
-        });
+    keepWhatTrashedCopiesHeld(trashed, keptID);
+    removeTracks(trashed);
+    scheduleLibrarySave(true);
 }
 
 void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID)

@@ -94,6 +94,10 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_equalizer = std::make_unique<StudioEqualizer>(
         m_settings, m_language, m_toasts, m_spectrumState,
         [this](const EQConfiguration& eq) { m_engine->setEQConfiguration(eq); });
+    m_duplicates = std::make_unique<StudioDuplicates>(
+        StudioDuplicates::Library {[this] { return m_tracks; },
+                                   [this](const QSet<QUuid>& trashed, const QUuid& kept) { takeOutTrashedCopies(trashed, kept); }},
+        m_language, m_toasts, m_logger);
     applySurfaceVisibility();
     m_libraryFileSync = std::make_unique<LibraryFileSync>(
         m_store, m_clock,
@@ -117,7 +121,6 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                    static_cast<CountedListModel*>(&m_playQueueModel)})
         connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
     updateSidebar();
-    wireStudioViews();
 }
 
 MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,

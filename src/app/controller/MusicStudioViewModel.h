@@ -10,6 +10,7 @@
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
+#include "app/controller/StudioDuplicates.h"
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioOutput.h"
@@ -19,7 +20,6 @@
 #include "app/controller/TrackTableSort.h"
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistListModel.h"
-#include "app/models/DuplicateGroupListModel.h"
 #include "app/models/PlaylistListModel.h"
 #include "app/models/SidebarListModel.h"
 #include "app/models/TrackListModel.h"
@@ -47,8 +47,6 @@ class AudioDACInspectorService;
 struct BatchTagPatch;
 class FilenameTemplate;
 class MusicFileChooser;
-struct DuplicateTrackGroup;
-struct DuplicateScanSummary;
 class AudioOutput;
 class MusicLibraryScanner;
 class MusicLibraryStore;
@@ -60,8 +58,12 @@ class ZorvFileRevealer;
 struct ZorvSuiteCommandEnvelope;
 class ZorvSuiteTelemetryBus;
 
-// The studio's one controller: the state every surface shows (library, lists, playback, devices) and
-// every action they take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models.
+// The studio's one controller: the state every surface shows (library, lists, playback) and every
+// action they take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns
+// of their own are typed sub-objects it creates and wires, each with its own tests: the language
+// (Studio.language), the stored settings (Studio.settings), the passing messages (Studio.toasts), the
+// equaliser (Studio.equalizer), the output devices and signal path (Studio.output) and the duplicate
+// finder (Studio.duplicates).
 //
 // Lives on the main thread and is only used from there. Slow work (reading the library, scanning,
 // listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
@@ -71,8 +73,7 @@ class ZorvSuiteTelemetryBus;
 //
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
 // saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
-// commands, live status), MusicStudioCollectionActions.cpp (albums and artists), MusicStudioStudioViews.cpp
-// (what the duplicate finder lists).
+// commands, live status), MusicStudioCollectionActions.cpp (albums and artists).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
@@ -136,7 +137,7 @@ class MusicStudioViewModel : public QObject {
 
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
-    Q_PROPERTY(bool isScanningDuplicates READ isScanningDuplicates NOTIFY isScanningDuplicatesChanged)
+    Q_PROPERTY(StudioDuplicates* duplicates READ duplicatesObject CONSTANT)
     Q_PROPERTY(StudioEqualizer* equalizer READ equalizerObject CONSTANT)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
@@ -252,8 +253,9 @@ public:
 
     bool isProcessingTags() const { return m_isProcessingTags; }
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
-    bool isScanningDuplicates() const { return m_isScanningDuplicates; }
-    const std::shared_ptr<const DuplicateScanSummary>& duplicateSummary() const { return m_duplicateSummary; }
+    StudioDuplicates& duplicates() { return *m_duplicates; }
+    const StudioDuplicates& duplicates() const { return *m_duplicates; }
+    StudioDuplicates* duplicatesObject() { return m_duplicates.get(); }
     StudioEqualizer& equalizer() { return *m_equalizer; }
     const StudioEqualizer& equalizer() const { return *m_equalizer; }
     StudioEqualizer* equalizerObject() { return m_equalizer.get(); }
@@ -342,38 +344,11 @@ public:
     Q_INVOKABLE void importM3UPlaylistViaPanel();
     Q_INVOKABLE void exportCurrentViewToM3U8ViaPanel();
     void toggleFavorite(const QUuid& trackID);
-    Q_INVOKABLE void scanForDuplicates();
-    void trashRedundantDuplicates(const DuplicateTrackGroup& group);
     Q_INVOKABLE void generateAndPlaySampleHiResTrack();
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
     // opened. `trackID` as the track lists give it.
     Q_INVOKABLE void showInFolder(const QString& trackID);
-    // ---- the device studio and the duplicate finder views (MusicStudioStudioViews.cpp) ----
-    Q_PROPERTY(bool hasDuplicateSummary READ hasDuplicateSummary NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(int duplicateExactGroupCount READ duplicateExactGroupCount NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(int duplicateFuzzyGroupCount READ duplicateFuzzyGroupCount NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(int duplicateRedundantCount READ duplicateRedundantCount NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(QString duplicateReclaimableText READ duplicateReclaimableText NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(DuplicateGroupListModel* duplicateGroups READ duplicateGroups CONSTANT)
 
-public:
-    bool hasDuplicateSummary() const { return m_duplicateSummary != nullptr; }
-    int duplicateExactGroupCount() const;
-    int duplicateFuzzyGroupCount() const;
-    int duplicateRedundantCount() const;
-    QString duplicateReclaimableText() const;
-    DuplicateGroupListModel* duplicateGroups() { return &m_duplicateGroups; }
-    // "Keep Best Quality" on the group in that row of duplicateGroups; nothing for no such row.
-    Q_INVOKABLE void trashDuplicateGroup(int row);
-
-Q_SIGNALS:
-
-private:
-    void wireStudioViews();
-
-    DuplicateGroupListModel m_duplicateGroups;
-
-public:
     // ---- the version screen, popover and mini bar (MusicStudioSettingsActions.cpp) ----
     // The release the version screen shows when the build ships no release log, as a JSON object.
     Q_PROPERTY(QVariantList fallbackReleases READ fallbackReleases CONSTANT)
@@ -466,8 +441,6 @@ Q_SIGNALS:
     void hasActiveLyricsChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
-    void isScanningDuplicatesChanged();
-    void duplicateSummaryChanged();
     void isScanningChanged();
     void scanStatusTextChanged();
     void focusedTrackRowChanged();
@@ -519,6 +492,8 @@ private:
     // Before trashed duplicate copies leave the library: their play counts and favourite marks go to the
     // kept copy, and playlists that listed them list the kept copy instead.
     void keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID);
+    // Trashed duplicate copies leave the library, which is saved at once.
+    void takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID);
 
     void wirePlaybackEngine();
     void startTrack(const AudioTrack& track);
@@ -569,6 +544,7 @@ private:
     std::optional<AlbumGroup> m_selectedAlbumForDetail;
     StudioLanguage m_language;
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
+    std::unique_ptr<StudioDuplicates> m_duplicates;
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
     PlayQueue m_queue;
@@ -577,8 +553,6 @@ private:
     QString m_scanStatusText;
     bool m_isProcessingTags = false;
     bool m_isGeneratingDemo = false;
-    bool m_isScanningDuplicates = false;
-    std::shared_ptr<const DuplicateScanSummary> m_duplicateSummary;
     ArtworkDiskCache& m_artworkCache;
     ZorvFileRevealer* m_fileRevealer; // the given one, else m_ownFileRevealer
     std::unique_ptr<ZorvFileRevealer> m_ownFileRevealer; // made on first use: no bus is opened before it

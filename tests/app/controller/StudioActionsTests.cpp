@@ -240,13 +240,13 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     ASSERT_TRUE(QFile::copy(original, copy));
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_EQ(studio.trackCount(), 2);
-    studio.scanForDuplicates();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
-    ASSERT_TRUE(studio.duplicateSummary());
-    ASSERT_EQ(studio.duplicateSummary()->groups.size(), 1);
+    studio.duplicates().scan();
+    ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning(); }));
+    ASSERT_TRUE(studio.duplicates().summary());
+    ASSERT_EQ(studio.duplicates().summary()->groups.size(), 1);
     EXPECT_TRUE(studio.toasts().message()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
 
-    const DuplicateTrackGroup group = studio.duplicateSummary()->groups.first();
+    const DuplicateTrackGroup group = studio.duplicates().summary()->groups.first();
     const AudioTrack redundantTrack = group.redundantTracks().first();
     const QString redundant = redundantTrack.url.toLocalFile();
     const QString kept = studio.tracks()[*studio.libraryIndex().indexOf(group.recommendedKeepTrackID)].url.toLocalFile();
@@ -255,7 +255,7 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     studio.toggleFavorite(redundantTrack.id);
     studio.createPlaylist(QStringLiteral("Only the copy"), {redundant});
     studio.createPlaylist(QStringLiteral("Both"), {kept, redundant});
-    studio.trashRedundantDuplicates(group);
+    studio.duplicates().trashRedundant(group);
     ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
     // What the trashed copy held stays with the kept one.
     EXPECT_EQ(studio.tracks().first().playCount, 2);
@@ -264,7 +264,7 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     EXPECT_EQ(studio.playlists()[1].trackPaths, QStringList {kept}) << "the kept copy is not listed twice";
     EXPECT_FALSE(QFile::exists(redundant));
     EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates() && studio.duplicateSummary()->groups.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning() && studio.duplicates().summary()->groups.isEmpty(); }));
 }
 
 TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)

@@ -34,19 +34,19 @@ TEST_F(StudioActionsTest, duplicateFiguresAndGroupsFollowEachScanAndATrashedGrou
     makeWav(QStringLiteral("Artist - Song.mp3"), 2.0);
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_EQ(studio.trackCount(), 4);
-    EXPECT_FALSE(studio.hasDuplicateSummary()) << "no scan yet";
-    EXPECT_EQ(studio.duplicateGroups()->count(), 0);
+    EXPECT_FALSE(studio.duplicates().hasSummary()) << "no scan yet";
+    EXPECT_EQ(studio.duplicates().groups()->count(), 0);
 
-    QSignalSpy summaries(&studio, &MusicStudioViewModel::duplicateSummaryChanged);
-    studio.scanForDuplicates();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
-    ASSERT_TRUE(studio.hasDuplicateSummary());
+    QSignalSpy summaries(&studio.duplicates(), &StudioDuplicates::summaryChanged);
+    studio.duplicates().scan();
+    ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning(); }));
+    ASSERT_TRUE(studio.duplicates().hasSummary());
     EXPECT_EQ(summaries.size(), 1);
-    EXPECT_EQ(studio.duplicateExactGroupCount(), 1);
-    EXPECT_EQ(studio.duplicateFuzzyGroupCount(), 1);
-    EXPECT_EQ(studio.duplicateRedundantCount(), 2);
-    EXPECT_EQ(studio.duplicateReclaimableText(), ZorvByteFormatter::format(studio.duplicateSummary()->totalReclaimableBytes()));
-    const DuplicateGroupListModel& groups = *studio.duplicateGroups();
+    EXPECT_EQ(studio.duplicates().exactGroupCount(), 1);
+    EXPECT_EQ(studio.duplicates().fuzzyGroupCount(), 1);
+    EXPECT_EQ(studio.duplicates().redundantCount(), 2);
+    EXPECT_EQ(studio.duplicates().reclaimableText(), ZorvByteFormatter::format(studio.duplicates().summary()->totalReclaimableBytes()));
+    const DuplicateGroupListModel& groups = *studio.duplicates().groups();
     ASSERT_EQ(groups.count(), 2);
     EXPECT_EQ(valueOf(groups, 0, "kind").toString(), QStringLiteral("exactSHA256"));
     EXPECT_EQ(valueOf(groups, 1, "kind").toString(), QStringLiteral("metadataFuzzy"));
@@ -57,19 +57,19 @@ TEST_F(StudioActionsTest, duplicateFiguresAndGroupsFollowEachScanAndATrashedGrou
 
     // "Keep Best Quality" on the exact group: its copy goes to the Trash and the new scan lists only the
     // fuzzy group.
-    const QString redundant = studio.duplicateSummary()->groups.first().redundantTracks().first().url.toLocalFile();
-    studio.trashDuplicateGroup(0);
-    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 3 && !studio.isScanningDuplicates() && groups.count() == 1; }));
+    const QString redundant = studio.duplicates().summary()->groups.first().redundantTracks().first().url.toLocalFile();
+    studio.duplicates().trashGroup(0);
+    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 3 && !studio.duplicates().isScanning() && groups.count() == 1; }));
     EXPECT_FALSE(QFile::exists(redundant));
     EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
-    EXPECT_EQ(studio.duplicateExactGroupCount(), 0);
-    EXPECT_EQ(studio.duplicateFuzzyGroupCount(), 1);
+    EXPECT_EQ(studio.duplicates().exactGroupCount(), 0);
+    EXPECT_EQ(studio.duplicates().fuzzyGroupCount(), 1);
     EXPECT_EQ(valueOf(groups, 0, "kind").toString(), QStringLiteral("metadataFuzzy"));
 
     // Rows that do not exist start nothing.
-    studio.trashDuplicateGroup(1);
-    studio.trashDuplicateGroup(-1);
-    EXPECT_FALSE(studio.isScanningDuplicates());
+    studio.duplicates().trashGroup(1);
+    studio.duplicates().trashGroup(-1);
+    EXPECT_FALSE(studio.duplicates().isScanning());
     EXPECT_EQ(studio.trackCount(), 3);
 }
 
@@ -78,14 +78,14 @@ TEST_F(StudioActionsTest, aLibraryWithoutDuplicatesReadsZeroEverywhere)
     makeWav(QStringLiteral("one.wav"), 1.0);
     makeWav(QStringLiteral("two.wav"), 3.0, 48000);
     MusicStudioViewModel& studio = startWithChooser();
-    studio.scanForDuplicates();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
-    EXPECT_TRUE(studio.hasDuplicateSummary());
-    EXPECT_EQ(studio.duplicateExactGroupCount(), 0);
-    EXPECT_EQ(studio.duplicateFuzzyGroupCount(), 0);
-    EXPECT_EQ(studio.duplicateRedundantCount(), 0);
-    EXPECT_EQ(studio.duplicateReclaimableText(), QStringLiteral("0 B"));
-    EXPECT_EQ(studio.duplicateGroups()->count(), 0);
+    studio.duplicates().scan();
+    ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning(); }));
+    EXPECT_TRUE(studio.duplicates().hasSummary());
+    EXPECT_EQ(studio.duplicates().exactGroupCount(), 0);
+    EXPECT_EQ(studio.duplicates().fuzzyGroupCount(), 0);
+    EXPECT_EQ(studio.duplicates().redundantCount(), 0);
+    EXPECT_EQ(studio.duplicates().reclaimableText(), QStringLiteral("0 B"));
+    EXPECT_EQ(studio.duplicates().groups()->count(), 0);
 }
 
 TEST_F(StudioActionsTest, equaliserListsFollowTheConfigurationAndResetFlatClearsThePreamp)
