@@ -10,7 +10,6 @@
 #include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
-#include "core/playlists/PlaylistIOService.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "kit/files/ZorvTrash.h"
 #include "kit/format/ZorvByteFormatter.h"
@@ -149,114 +148,6 @@ void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
     scheduleLibrarySave(true);
 }
 
-void MusicStudioViewModel::importM3UPlaylistViaPanel()
-{
-    if (!m_fileChooser)
-        return;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_fileChooser->openFiles(
-        {t(QStringLiteral("Import M3U Playlist"), QStringLiteral("M3U Listesi İçe Aktar")),
-         {t(QStringLiteral("Playlists (*.m3u8 *.m3u)"), QStringLiteral("Çalma listeleri (*.m3u8 *.m3u)"))}, false, {}},
-        [this, guard](QList<QUrl> chosen) {
-            if (!guard || chosen.isEmpty())
-                return;
-            struct Imported {
-                QString name;
-                QStringList paths;
-                QList<AudioTrack> newTracks;
-                QString failure;
-            };
-            QSet<QString> known;
-            for (const AudioTrack& track : std::as_const(m_tracks))
-                known.insert(track.url.toLocalFile());
-            const MusicLibraryScanner* scanner = &m_scanner;
-            runInBackground<Imported>(
-                [path = ZorvFilePath::fromUrl(chosen.first()), known, scanner] {
-                    Imported imported;
-                    try {
-                        const PlaylistIOService::ImportedPlaylist playlist = PlaylistIOService::importM3U(path);
-                        imported.name = playlist.name;
-                        QSet<QString> inspected;
-                        for (const QUrl& url : playlist.trackURLs) {
-                            const ZorvFilePath file = ZorvFilePath::fromUrl(url);
-                            if (!ZorvFileSystem::isFile(file))
-                                continue;
-                            const QString trackPath = url.toLocalFile();
-                            imported.paths.append(trackPath);
-                            if (known.contains(trackPath) || inspected.contains(trackPath))
-                                continue;
-                            inspected.insert(trackPath);
-                            if (std::optional<AudioTrack> track = scanner->inspectTrack(file, std::nullopt))
-                                imported.newTracks.append(std::move(*track));
-                        }
-                    } catch (const std::exception& error) {
-                        imported.failure = errorText(error);
-                    }
-                    return imported;
-                },
-                [this](Imported imported) {
-                    if (!imported.failure.isEmpty()) {
-                        m_toasts.show(t(QStringLiteral("M3U import failed: %1"), QStringLiteral("M3U içe aktarma hatası: %1"))
-                                          .arg(imported.failure),
-                                      true);
-                        return;
-                    }
-                    if (!imported.newTracks.isEmpty()) {
-                        setTracks(m_tracks + imported.newTracks);
-                        rebuildLibraryIndex();
-                    }
-                    const QDateTime now = QDateTime::currentDateTimeUtc();
-                    const UserPlaylist playlist {QUuid::createUuid(), imported.name, imported.paths, now, now};
-                    setPlaylists(m_playlists + QList<UserPlaylist> {playlist});
-                    scheduleLibrarySave(true);
-                    setSelectedDestination(MusicSidebarDestination::userPlaylist(playlist.id));
-                    const auto count = imported.paths.size();
-                    m_toasts.show(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks)."),
-                                    QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça)."))
-                                      .arg(imported.name, QString::number(count)));
-                });
-        });
-}
-
-void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
-{
-    const QList<AudioTrack> exported = displayedTracks().isEmpty() ? m_tracks : displayedTracks();
-    if (exported.isEmpty()) {
-        m_toasts.show(t(QStringLiteral("No tracks to export."), QStringLiteral("Dışa aktarılacak parça yok.")), true);
-        return;
-    }
-    if (!m_fileChooser)
-        return;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_fileChooser->saveFile(
-        {t(QStringLiteral("Export Playlist"), QStringLiteral("Listeyi Dışa Aktar")),
-         {t(QStringLiteral("Playlists (*.m3u8)"), QStringLiteral("Çalma listeleri (*.m3u8)"))}, false,
-         QStringLiteral("ZorvMusic-Playlist.m3u8")},
-        [this, guard, exported](std::optional<QUrl> chosen) {
-            if (!guard || !chosen)
-                return;
-            const ZorvFilePath path = ZorvFilePath::fromUrl(*chosen);
-            runInBackground<QString>(
-                [exported, path] {
-                    try {
-                        PlaylistIOService::writeM3U8(exported, path);
-                        return QString();
-                    } catch (const std::exception& error) {
-                        return errorText(error);
-                    }
-                },
-                [this, path, count = exported.size()](QString failure) {
-                    if (!failure.isEmpty()) {
-                        m_toasts.show(t(QStringLiteral("Export failed: %1"), QStringLiteral("Dışa aktarma hatası: %1")).arg(failure), true);
-                        return;
-                    }
-                    const QString name = path.displayName();
-                    m_toasts.show(t(QStringLiteral("Exported %1 tracks to %2."), QStringLiteral("%1 parça %2 olarak dışa aktarıldı."))
-                                      .arg(QString::number(count), name));
-                });
-        });
-}
-
 void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
 {
     const std::optional<qsizetype> index = m_index.indexOf(trackID);
@@ -271,6 +162,18 @@ void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
         || m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::favorites))
         rebuildDisplayedTracks();
     scheduleLibrarySave(false);
+}
+
+void MusicStudioViewModel::addImportedPlaylist(QList<AudioTrack> newTracks, UserPlaylist playlist)
+{
+    if (!newTracks.isEmpty()) {
+        setTracks(m_tracks + newTracks);
+        rebuildLibraryIndex();
+    }
+    const QUuid id = playlist.id;
+    setPlaylists(m_playlists + QList<UserPlaylist> {std::move(playlist)});
+    scheduleLibrarySave(true);
+    setSelectedDestination(MusicSidebarDestination::userPlaylist(id));
 }
 
 void MusicStudioViewModel::takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID)

@@ -98,6 +98,13 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
         StudioDuplicates::Library {[this] { return m_tracks; },
                                    [this](const QSet<QUuid>& trashed, const QUuid& kept) { takeOutTrashedCopies(trashed, kept); }},
         m_language, m_toasts, m_logger);
+    m_playlistFiles = std::make_unique<StudioPlaylistFiles>(
+        StudioPlaylistFiles::Studio {[this] { return m_fileChooser; }, [this] { return m_tracks; },
+                                     [this] { return displayedTracks(); },
+                                     [this](QList<AudioTrack> newTracks, UserPlaylist playlist) {
+                                         addImportedPlaylist(std::move(newTracks), std::move(playlist));
+                                     }},
+        m_scanner, m_language, m_toasts);
     applySurfaceVisibility();
     m_libraryFileSync = std::make_unique<LibraryFileSync>(
         m_store, m_clock,

@@ -14,6 +14,7 @@
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioOutput.h"
+#include "app/controller/StudioPlaylistFiles.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
 #include "app/controller/TrackTableSelection.h"
@@ -63,7 +64,7 @@ class ZorvSuiteTelemetryBus;
 // of their own are typed sub-objects it creates and wires, each with its own tests: the language
 // (Studio.language), the stored settings (Studio.settings), the passing messages (Studio.toasts), the
 // equaliser (Studio.equalizer), the output devices and signal path (Studio.output) and the duplicate
-// finder (Studio.duplicates).
+// finder (Studio.duplicates), and playlist files in and out (Studio.playlistFiles).
 //
 // Lives on the main thread and is only used from there. Slow work (reading the library, scanning,
 // listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
@@ -138,6 +139,7 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
     Q_PROPERTY(StudioDuplicates* duplicates READ duplicatesObject CONSTANT)
+    Q_PROPERTY(StudioPlaylistFiles* playlistFiles READ playlistFilesObject CONSTANT)
     Q_PROPERTY(StudioEqualizer* equalizer READ equalizerObject CONSTANT)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
@@ -256,6 +258,8 @@ public:
     StudioDuplicates& duplicates() { return *m_duplicates; }
     const StudioDuplicates& duplicates() const { return *m_duplicates; }
     StudioDuplicates* duplicatesObject() { return m_duplicates.get(); }
+    StudioPlaylistFiles& playlistFiles() { return *m_playlistFiles; }
+    StudioPlaylistFiles* playlistFilesObject() { return m_playlistFiles.get(); }
     StudioEqualizer& equalizer() { return *m_equalizer; }
     const StudioEqualizer& equalizer() const { return *m_equalizer; }
     StudioEqualizer* equalizerObject() { return m_equalizer.get(); }
@@ -341,8 +345,6 @@ public:
     void createPlaylist(const QString& name, const QStringList& trackPaths);
     void addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID);
     void deletePlaylist(const QUuid& playlistID);
-    Q_INVOKABLE void importM3UPlaylistViaPanel();
-    Q_INVOKABLE void exportCurrentViewToM3U8ViaPanel();
     void toggleFavorite(const QUuid& trackID);
     Q_INVOKABLE void generateAndPlaySampleHiResTrack();
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
@@ -492,6 +494,8 @@ private:
     // Before trashed duplicate copies leave the library: their play counts and favourite marks go to the
     // kept copy, and playlists that listed them list the kept copy instead.
     void keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID);
+    // An imported playlist joins the library with its files not in it yet, is saved and shown.
+    void addImportedPlaylist(QList<AudioTrack> newTracks, UserPlaylist playlist);
     // Trashed duplicate copies leave the library, which is saved at once.
     void takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID);
 
@@ -545,6 +549,7 @@ private:
     StudioLanguage m_language;
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     std::unique_ptr<StudioDuplicates> m_duplicates;
+    std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
     PlayQueue m_queue;

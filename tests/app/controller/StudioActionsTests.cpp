@@ -192,7 +192,7 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
     playlist.close();
 
     m_chooser.willChoose({QUrl::fromLocalFile(playlistPath)});
-    studio.importM3UPlaylistViaPanel();
+    studio.playlistFiles().importM3UViaPanel();
     ASSERT_TRUE(waitUntil([&] { return studio.playlistCount() == 1; }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
     EXPECT_EQ(studio.trackCount(), 2) << "the file outside the library was added";
@@ -201,7 +201,7 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
 
     const QString exported = m_home.filePath(QStringLiteral("out.m3u8"));
     m_chooser.willChoose({QUrl::fromLocalFile(exported)});
-    studio.exportCurrentViewToM3U8ViaPanel();
+    studio.playlistFiles().exportShownTracksViaPanel();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(exported); }));
     ASSERT_TRUE(waitUntil([&] { return studio.toasts().message() == QStringLiteral("Exported 2 tracks to out.m3u8."); }));
     QFile written(exported);
@@ -210,7 +210,7 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
     EXPECT_EQ(m_chooser.requests.last().suggestedName, QStringLiteral("ZorvMusic-Playlist.m3u8"));
 
     m_chooser.willChoose({});
-    studio.importM3UPlaylistViaPanel(); // cancelled: nothing
+    studio.playlistFiles().importM3UViaPanel(); // cancelled: nothing
     EXPECT_EQ(studio.playlistCount(), 1);
 }
 

@@ -247,14 +247,14 @@ Flickable {
                         text: Studio.language.t("Import M3U / M3U8 Playlist", "M3U / M3U8 Liste İçe Aktar")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/square.and.arrow.down.svg"
-                        onClicked: Studio.importM3UPlaylistViaPanel()
+                        onClicked: Studio.playlistFiles.importM3UViaPanel()
                     }
                     ZorvGlassButton {
                         objectName: "exportLibraryButton"
                         text: Studio.language.t("Export Library as M3U8", "Kütüphaneyi M3U8 Dışa Aktar")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/square.and.arrow.up.svg"
-                        onClicked: Studio.exportCurrentViewToM3U8ViaPanel()
+                        onClicked: Studio.playlistFiles.exportShownTracksViaPanel()
                     }
                 }
             }
