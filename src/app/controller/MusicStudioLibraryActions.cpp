@@ -124,7 +124,7 @@ void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, con
         if (!wanted.contains(track.id))
             continue;
         ++found;
-        const QString path = track.url.toLocalFile();
+        const QString path = LibraryIndex::pathOf(track);
         if (!playlist->trackPaths.contains(path))
             playlist->trackPaths.append(path);
     }
@@ -189,12 +189,12 @@ void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed,
     if (!keptIndex || *keptIndex >= m_tracks.size())
         return;
     AudioTrack kept = m_tracks.at(*keptIndex);
-    const QString keptPath = kept.url.toLocalFile();
+    const QString keptPath = LibraryIndex::pathOf(kept);
     QSet<QString> trashedPaths;
     for (const AudioTrack& track : std::as_const(m_tracks)) {
         if (!trashed.contains(track.id))
             continue;
-        trashedPaths.insert(track.url.toLocalFile());
+        trashedPaths.insert(LibraryIndex::pathOf(track));
         kept.playCount += track.playCount;
         kept.isFavorite = kept.isFavorite || track.isFavorite;
     }

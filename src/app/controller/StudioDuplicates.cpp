@@ -72,9 +72,14 @@ void StudioDuplicates::scan()
 
 void StudioDuplicates::trashRedundant(const DuplicateTrackGroup& group)
 {
-    const QList<AudioTrack> redundant = group.redundantTracks();
-    if (redundant.isEmpty())
+    // A track of a CUE sheet is a stretch of an image that holds the other tracks too: it stays.
+    const QList<AudioTrack> redundant = group.trashableTracks();
+    if (redundant.isEmpty()) {
+        if (!group.redundantTracks().isEmpty())
+            m_toasts.show(m_language.t(QStringLiteral("A track of a CUE sheet stays in its album image; nothing was moved to Trash."),
+                                       QStringLiteral("CUE sayfasının parçası albüm dosyasında kalır; Çöp Sepetine bir şey taşınmadı.")));
         return;
+    }
     ZorvAppLogger* logger = &m_logger;
     m_workers.run<QSet<QUuid>>(
         this,

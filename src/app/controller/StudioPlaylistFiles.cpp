@@ -1,5 +1,6 @@
 #include "app/controller/StudioPlaylistFiles.h"
 
+#include "app/controller/LibraryIndex.h"
 #include "app/controller/MusicFileChooser.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioToasts.h"
@@ -44,7 +45,7 @@ void StudioPlaylistFiles::importM3UViaPanel()
             };
             QSet<QString> known;
             for (const AudioTrack& track : m_studio.libraryTracks())
-                known.insert(track.url.toLocalFile());
+                known.insert(LibraryIndex::pathOf(track));
             const MusicLibraryScanner* scanner = &m_scanner;
             m_workers.run<Imported>(
                 this,
@@ -58,6 +59,22 @@ void StudioPlaylistFiles::importM3UViaPanel()
                             const ZorvFilePath file = ZorvFilePath::fromUrl(url);
                             if (!ZorvFileSystem::isFile(file))
                                 continue;
+                            // A sheet, or an image carrying one, stands for its tracks (those the
+                            // playlist's comment names, else all).
+                            const std::optional<QList<int>> wanted = PlaylistIOService::cueTracksOf(url);
+                            if (wanted || file.suffix() == u"cue") {
+                                for (AudioTrack& track : scanner->inspectFileTracks(file)) {
+                                    if (wanted && track.cue && !wanted->contains(track.trackNumber.value_or(0)))
+                                        continue;
+                                    const QString key = LibraryIndex::pathOf(track);
+                                    imported.paths.append(key);
+                                    if (!known.contains(key) && !inspected.contains(key)) {
+                                        inspected.insert(key);
+                                        imported.newTracks.append(std::move(track));
+                                    }
+                                }
+                                continue;
+                            }
                             const QString trackPath = url.toLocalFile();
                             imported.paths.append(trackPath);
                             if (known.contains(trackPath) || inspected.contains(trackPath))

@@ -99,4 +99,21 @@ TEST_F(StudioDuplicatesTest, keepBestQualityTrashesTheLesserCopyAndHandsItToTheL
         << "and the library is scanned again";
 }
 
+// The image of a CUE sheet holds the sheet's other tracks: its track is never what goes to the Trash.
+TEST_F(StudioDuplicatesTest, keepBestQualityLeavesTheImageOfASheetsTrackWhereItIs)
+{
+    AudioTrack inImage = copyOf(QStringLiteral("Aurora"), QStringLiteral("image.mp3"), 1000, AudioCodecKind::mp3);
+    inImage.cue = CueTrackPlacement{0, 44'100, m_home.filePath(QStringLiteral("image.cue"))};
+    m_tracks = {copyOf(QStringLiteral("Aurora"), QStringLiteral("a.flac"), 4000), inImage};
+    m_duplicates.scan();
+    ASSERT_TRUE(waitUntil([&] { return m_duplicates.hasSummary() && !m_duplicates.isScanning(); }));
+    ASSERT_EQ(m_duplicates.groups()->rowCount(), 1);
+    ASSERT_EQ(m_duplicates.groups()->group(0)->redundantTracks().first().id, inImage.id);
+
+    m_duplicates.trashGroup(0);
+    EXPECT_EQ(m_toasts.message(), QStringLiteral("A track of a CUE sheet stays in its album image; nothing was moved to Trash."));
+    EXPECT_TRUE(QFile::exists(inImage.url.toLocalFile()));
+    EXPECT_TRUE(m_takenOut.isEmpty());
+}
+
 } // namespace

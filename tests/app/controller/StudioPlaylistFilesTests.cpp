@@ -5,6 +5,8 @@
 #include "app/controller/StudioToasts.h"
 #include "app/fixtures/ScriptedFileChooser.h"
 #include "app/fixtures/StudioTest.h"
+#include "support/CueImageFixtures.h"
+#include "support/FileFixtures.h"
 
 namespace {
 
@@ -55,6 +57,27 @@ TEST_F(StudioPlaylistFilesTest, anImportListsTheFilesThatExistAndInspectsOnlyTho
     EXPECT_EQ(newTracks.first().url.toLocalFile(), fresh);
     EXPECT_EQ(m_toasts.message(), QStringLiteral("Imported M3U playlist 'mix' (3 tracks)."));
     EXPECT_EQ(m_chooser.requests.last().title, QStringLiteral("Import M3U Playlist"));
+}
+
+// A sheet's entry stands for its tracks: those the "#CUETRACKS:" comment names, else all of them, each
+// by its own key.
+TEST_F(StudioPlaylistFilesTest, aSheetsEntryImportsTheTracksItNames)
+{
+    const CueToneImage image = CueToneImage::make(m_home.filePath(QStringLiteral("album/image.flac")), {30, 30, 30});
+    const QString sheet = m_home.filePath(QStringLiteral("album/image.cue"));
+    writeFixtureFile(sheet, image.sheet(QStringLiteral("image.flac")).toUtf8());
+    const QString playlist = writePlaylist(QStringLiteral("cue.m3u8"),
+                                           "#EXTM3U\n#CUETRACKS:2,3\n" + sheet.toUtf8() + "\n" + sheet.toUtf8() + "\n");
+
+    m_chooser.willChoose({QUrl::fromLocalFile(playlist)});
+    m_files.importM3UViaPanel();
+    ASSERT_TRUE(waitUntil([&] { return !m_imported.isEmpty(); }));
+    const auto& [newTracks, imported] = m_imported.first();
+    const QString base = QUrl::fromLocalFile(image.path).toString() + QStringLiteral("#track=");
+    EXPECT_EQ(imported.trackPaths, (QStringList{base + u'2', base + u'3', base + u'1', base + u'2', base + u'3'}));
+    ASSERT_EQ(newTracks.size(), 3) << "each track of the sheet inspected once";
+    for (const AudioTrack& track : newTracks)
+        EXPECT_TRUE(track.cue) << track.title.toStdString();
 }
 
 TEST_F(StudioPlaylistFilesTest, aPlaylistThatCannotBeReadIsReportedAndAddsNothing)
