@@ -3,6 +3,8 @@
 
 #include "app/controller/MusicFileChooser.h"
 #include "core/artwork/ArtworkDiskCache.h"
+#include "core/cue/CueSheetEditor.h"
+#include "core/cue/CueSheetError.h"
 #include "core/lyrics/LyricLine.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/tags/AudioTagEditorEngine.h"
@@ -25,6 +27,14 @@ namespace {
 QString fileNameOf(const AudioTrack& track)
 {
     return ZorvFilePath::fromUrl(track.url).displayName();
+}
+
+// A track's own fields as a tag record: for a track of a CUE sheet, what its sheet and image gave it.
+AudioTagMetadata tagsOf(const AudioTrack& track)
+{
+    const auto text = [](const QString& value) { return value.isEmpty() ? std::nullopt : std::optional(value); };
+    return {text(track.title), text(track.artist), text(track.album), text(track.albumArtist), text(track.genre),
+            track.year, track.trackNumber, track.discNumber};
 }
 
 QString describe(const std::exception& error)
@@ -108,6 +118,27 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
             for (qsizetype i = 0; i < batch.size(); ++i) {
                 const AudioTrack& track = batch[i];
                 const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
+                if (track.cue) {
+                    // A track of a CUE sheet is edited in its sheet, never in the image's own tags.
+                    AudioTagMetadata patched = AudioTagEditorEngine::applying(patch, tagsOf(track), static_cast<int>(i));
+                    patched.trackNumber = track.trackNumber;
+                    const CueSheetEditor::Edit edit = CueSheetEditor::Edit::of(patch);
+                    if (!track.cue->sheetPath || edit.isEmpty()) {
+                        ++result.catalogOnly;
+                    } else {
+                        try {
+                            CueSheetEditor::write(ZorvFilePath::fromStoredText(*track.cue->sheetPath), track.trackNumber.value_or(0), edit);
+                            ++result.written;
+                        } catch (const CueSheetError& error) {
+                            ++result.failed;
+                            logger->error(QStringLiteral("Sheet write failed for %1: %2").arg(track.title, error.description()),
+                                          QStringLiteral("tags"));
+                        }
+                    }
+                    result.ids.append(track.id);
+                    result.patched.append(patched);
+                    continue;
+                }
                 const AudioTagMetadata patched = AudioTagEditorEngine::applying(
                     patch, AudioTagEditorEngine::readMetadata(path), static_cast<int>(i));
                 if (AudioTagEditorEngine::supportsDirectBinaryWrite(path)) {
@@ -180,6 +211,9 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
         [batch = *batch] {
             Result result;
             for (const AudioTrack& track : batch) {
+                // The file of a sheet's track is the album image: its name names no track.
+                if (track.cue)
+                    continue;
                 const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
                 const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(fileNameOf(track));
                 AudioTagMetadata metadata = AudioTagEditorEngine::readMetadata(path);
@@ -203,7 +237,8 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
             }
             return result;
         },
-        [this, count = batch->size()](Result result) {
+        [this](Result result) {
+            const auto count = result.ids.size();
             const QDateTime now = QDateTime::currentDateTimeUtc();
             changeLibraryTracks(result.ids, [&](AudioTrack& track, qsizetype position) {
                 const FilenameTagSuggestion& suggestion = result.suggestions[position];
@@ -237,10 +272,14 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
         QString newSidecar; // where they moved; empty when they could not
     };
     ZorvAppLogger* logger = &m_logger;
+    // The file of a sheet's track is the album image, which holds the other tracks and is named in the sheet.
+    const bool keepsSheetTracks = std::any_of(batch->cbegin(), batch->cend(), [](const AudioTrack& track) { return track.cue.has_value(); });
     runInBackground<QList<Renamed>>(
         [batch = *batch, filenameTemplate, logger] {
             QList<Renamed> renamed;
             for (const AudioTrack& track : batch) {
+                if (track.cue)
+                    continue;
                 try {
                     const QUrl moved = AudioTagEditorEngine::renameTrackFile(track, filenameTemplate);
                     if (moved == track.url)
@@ -266,7 +305,7 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
             }
             return renamed;
         },
-        [this, filenameTemplate](QList<Renamed> renamed) {
+        [this, filenameTemplate, keepsSheetTracks](QList<Renamed> renamed) {
             if (!renamed.isEmpty()) {
                 QList<QUuid> ids;
                 for (const Renamed& record : std::as_const(renamed))
@@ -289,8 +328,12 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
             }
             endTagBatch();
             const auto count = renamed.size();
-            m_toasts.show(t(QStringLiteral("Renamed %1 file(s) using template %2."), QStringLiteral("%1 dosya yeniden adlandırıldı."))
-                              .arg(QString::number(count), filenameTemplate.displayExample()));
+            QString message = t(QStringLiteral("Renamed %1 file(s) using template %2."), QStringLiteral("%1 dosya yeniden adlandırıldı."))
+                                  .arg(QString::number(count), filenameTemplate.displayExample());
+            if (keepsSheetTracks)
+                message += u' ' + t(QStringLiteral("Tracks of a CUE sheet keep their file's name: it is the album image."),
+                                    QStringLiteral("CUE sayfasının parçaları dosya adını korur: o dosya albümün kendisidir."));
+            m_toasts.show(message);
         });
 }
 

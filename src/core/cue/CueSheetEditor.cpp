@@ -71,6 +71,13 @@ void setField(Lines& sheet, qsizetype begin, qsizetype& end, qsizetype insertAt,
 
 } // namespace
 
+CueSheetEditor::Edit CueSheetEditor::Edit::of(const BatchTagPatch& patch)
+{
+    const auto given = [](const std::optional<QString>& text) { return text && !text->isEmpty() ? text : std::nullopt; };
+    return {given(patch.title), given(patch.artist), given(patch.album), given(patch.albumArtist), given(patch.genre),
+            patch.year ? std::optional(QString::number(*patch.year)) : std::nullopt};
+}
+
 QString CueSheetEditor::edited(const QString& text, int trackNumber, const Edit& edit)
 {
     Lines sheet(text);

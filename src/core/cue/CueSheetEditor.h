@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tags/BatchTagPatch.h"
 #include "kit/files/ZorvFilePath.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ public:
         std::optional<QString> date;      // REM DATE
 
         bool isEmpty() const { return !title && !performer && !album && !albumPerformer && !genre && !date; }
+
+        // What a batch edit changes of a track's sheet: its non-empty texts and the year (the sheet holds
+        // no artwork, and its track numbers are the sheet's own).
+        static Edit of(const BatchTagPatch& patch);
     };
 
     // Throws CueSheetError when the sheet has no track `trackNumber`.

@@ -4,6 +4,8 @@
 
 #include "core/tags/BatchTagPatch.h"
 #include "core/tags/FilenameTemplate.h"
+#include "support/CueImageFixtures.h"
+#include "support/FileFixtures.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -237,6 +239,44 @@ TEST_F(StudioActionsTest, lyricsThatCannotBeReadWhereTheTrackKeepsThemComeFromTh
         EXPECT_TRUE(studio.hasActiveLyrics());
         EXPECT_EQ(libraryTrack(track.id).lyricsPath, kept) << "loading changes no library record";
     }
+}
+
+// A track of a CUE sheet is edited in its sheet; its file is the album image, whose tags and name stay.
+TEST_F(StudioActionsTest, aSheetsTrackIsTaggedInItsSheetAndItsImageIsNeitherTaggedNorRenamed)
+{
+    const CueToneImage image = CueToneImage::make(QDir(musicFolder()).filePath(QStringLiteral("album/image.flac")), {40, 40, 40});
+    const QString sheet = QDir(musicFolder()).filePath(QStringLiteral("album/image.cue"));
+    writeFixtureFile(sheet, image.sheet(QStringLiteral("image.flac")).toUtf8());
+    MusicStudioViewModel& studio = startWithChooser();
+    ASSERT_EQ(studio.trackCount(), 3);
+    const QByteArray imageBefore = fileBytes(image.path);
+    const AudioTrack second = studio.tracks()[1];
+    ASSERT_TRUE(second.cue);
+    ASSERT_EQ(second.title, QStringLiteral("Tone 2"));
+
+    BatchTagPatch patch;
+    patch.title = QStringLiteral("Second Light");
+    patch.autoNumberStart = 7;
+    studio.applyBatchTagPatch(patch, {second.id});
+    waitForTags();
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 1 track(s) (1 written to audio files, 0 catalog-only)."));
+    EXPECT_EQ(libraryTrack(second.id).title, QStringLiteral("Second Light"));
+    EXPECT_EQ(libraryTrack(second.id).trackNumber, 2) << "a sheet's track keeps its number";
+    EXPECT_TRUE(fileBytes(sheet).contains("TITLE \"Second Light\""));
+    EXPECT_TRUE(fileBytes(sheet).contains("TITLE \"Tone 1\"")) << "the other tracks' lines stay";
+    EXPECT_EQ(fileBytes(image.path), imageBefore) << "the image's own tags are not written";
+
+    studio.renameFilesFromTags(idsOf(studio.tracks()), FilenameTemplate::trackArtistTitle);
+    waitForTags();
+    const QString renamed = studio.toasts().message().value_or(QString());
+    EXPECT_TRUE(renamed.endsWith(QStringLiteral("Tracks of a CUE sheet keep their file's name: it is the album image."))) << renamed.toStdString();
+    EXPECT_TRUE(QFile::exists(image.path));
+    EXPECT_EQ(fileBytes(image.path), imageBefore);
+
+    studio.fillTagsFromFilenames({second.id});
+    waitForTags();
+    EXPECT_EQ(libraryTrack(second.id).title, QStringLiteral("Second Light")) << "the image's name names no track";
+    EXPECT_EQ(fileBytes(image.path), imageBefore);
 }
 
 } // namespace
