@@ -235,6 +235,21 @@ bool LibraryIndex::isFoundAsWholeImage(const QString& path) const
     return !m_indexByPath.contains(path) && indexOfPath(path).has_value();
 }
 
+QStringList LibraryIndex::entriesFoundAsWholeImages(const QList<UserPlaylist>& playlists) const
+{
+    QStringList said;
+    for (const UserPlaylist& playlist : playlists) {
+        for (const QString& path : playlist.trackPaths) {
+            if (!isFoundAsWholeImage(path))
+                continue;
+            const QUrl entry(path);
+            said.append(QStringLiteral("Playlist “%1”: %2 of %3 is no longer in a CUE sheet; the entry plays the whole file.")
+                            .arg(playlist.name, entry.fragment().replace(u'=', u' '), entry.adjusted(QUrl::RemoveFragment).toLocalFile()));
+        }
+    }
+    return said;
+}
+
 void LibraryIndex::trackChanged(qsizetype index, const AudioTrack& track)
 {
     if (index >= 0 && index < m_searchTexts.size())

@@ -4,6 +4,7 @@
 #include "core/model/AlbumGroup.h"
 #include "core/model/ArtistGroup.h"
 #include "core/model/AudioTrack.h"
+#include "core/model/UserPlaylist.h"
 
 #include <QHash>
 #include <QList>
@@ -53,6 +54,8 @@ public:
     std::optional<qsizetype> indexOfPath(const QString& path) const;
     // Whether `path` names a track of a sheet that the library no longer has, found as its whole image.
     bool isFoundAsWholeImage(const QString& path) const;
+    // For the log: each playlist entry that isFoundAsWholeImage, said in a sentence.
+    QStringList entriesFoundAsWholeImages(const QList<UserPlaylist>& playlists) const;
 
     const std::vector<Album>& albums() const { return m_albums; }
     const std::vector<Artist>& artists() const { return m_artists; }

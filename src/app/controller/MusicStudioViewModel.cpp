@@ -453,6 +453,9 @@ void MusicStudioViewModel::finishRescan(QList<AudioTrack> scanned, const QList<A
     setTracks(LibraryRescan::mergeChangesMadeDuringScan(std::move(scanned), libraryAtStart, m_tracks));
     setScanning(false, {});
     rebuildLibraryIndex();
+    // Nothing leaves a playlist when a sheet goes, and the log says where an entry now points.
+    for (const QString& note : m_index.entriesFoundAsWholeImages(m_playlists))
+        m_logger.info(note, QStringLiteral("library"));
     scheduleLibrarySave(true);
     const qsizetype count = m_tracks.size();
     m_logger.info(QStringLiteral("Scanned %1 audio tracks across %2 folder(s)").arg(count).arg(folderCount),

@@ -155,6 +155,11 @@ TEST(LibraryIndexTest, tracksOfASheetAreKnownApartAndAGoneOneFindsItsImage)
     EXPECT_EQ(after.indexOfPath(first), 1);
     EXPECT_TRUE(after.isFoundAsWholeImage(first));
     EXPECT_FALSE(after.isFoundAsWholeImage(QStringLiteral("/Music/Album/image.flac")));
+    const UserPlaylist mix = samplePlaylist(1, {first, QStringLiteral("/Music/Album/image.flac")});
+    EXPECT_EQ(after.entriesFoundAsWholeImages({mix}),
+              QStringList{QStringLiteral("Playlist “%1”: track 1 of /Music/Album/image.flac is no longer in a CUE sheet; the entry plays the whole file.")
+                              .arg(mix.name)});
+    EXPECT_TRUE(index.entriesFoundAsWholeImages({mix}).isEmpty());
 }
 
 TEST(LibraryIndexTest, aLargeLibraryIsIndexedWhole)
