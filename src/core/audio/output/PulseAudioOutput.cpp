@@ -41,6 +41,7 @@ pa_sample_format_t pulseSampleFormat(AudioSampleFormat format)
     case AudioSampleFormat::signed16: return PA_SAMPLE_S16LE;
     case AudioSampleFormat::signed24: return PA_SAMPLE_S24LE;
     case AudioSampleFormat::signed32: return PA_SAMPLE_S32LE;
+    case AudioSampleFormat::signed24in32: return PA_SAMPLE_S24_32LE;
     }
     return PA_SAMPLE_INVALID;
 }
