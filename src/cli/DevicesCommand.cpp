@@ -1,6 +1,7 @@
 #include "cli/DevicesCommand.h"
 
 #include "core/audio/file/AudioFile.h"
+#include "core/devices/AlsaDeviceCatalog.h"
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/devices/AudioDeviceError.h"
 #include "kit/files/ZorvFilePath.h"
@@ -11,6 +12,8 @@
 namespace {
 
 const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("One JSON object per device and line."));
+const QCommandLineOption alsaOption(QStringLiteral("alsa"),
+    QStringLiteral("Also describe this ALSA PCM, as `play --output alsa:PCM` opens it (repeatable)."), QStringLiteral("PCM"));
 const QCommandLineOption deviceOption(QStringLiteral("device"),
                                       QStringLiteral("The output to judge (default: the default output)."),
                                       QStringLiteral("UID"));
@@ -56,6 +59,8 @@ QString deviceJson(const AudioDACDevice& device)
 {
     ZorvJsonWriter json;
     json.beginObject();
+    json.key("kind");
+    json.value(std::string_view("pulse"));
     json.key("id");
     json.value(static_cast<std::int64_t>(device.id));
     json.key("uid");
@@ -83,6 +88,54 @@ QString deviceJson(const AudioDACDevice& device)
     return QString::fromUtf8(json.bytes());
 }
 
+QString directDeviceJson(const AlsaPlaybackDevice& device)
+{
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("kind");
+    json.value(std::string_view("alsa"));
+    json.key("uid");
+    json.value(QStringView(device.uid()));
+    json.key("name");
+    json.value(QStringView(device.name));
+    json.key("pcm");
+    json.value(QStringView(device.pcmName));
+    if (device.card >= 0) {
+        json.key("card");
+        json.value(device.card);
+        json.key("device");
+        json.value(device.device);
+    }
+    json.key("supportedSampleRates");
+    json.beginArray();
+    for (double rate : device.sampleRates)
+        json.value(rate);
+    json.endArray();
+    json.key("minimumSampleRate");
+    json.value(device.minimumRate);
+    json.key("maximumSampleRate");
+    json.value(device.maximumRate);
+    json.key("sampleFormats");
+    json.beginArray();
+    for (const QString& format : device.sampleFormats)
+        json.value(QStringView(format));
+    json.endArray();
+    json.key("minimumChannels");
+    json.value(device.minimumChannels);
+    json.key("maximumChannels");
+    json.value(device.maximumChannels);
+    json.key("hasHardwareVolume");
+    json.value(device.hasHardwareVolume);
+    json.key("isBusy");
+    json.value(device.isBusy);
+    if (!device.problem.isEmpty()) {
+        json.key("problem");
+        json.value(QStringView(device.problem));
+    }
+    json.endObject();
+    return QString::fromUtf8(json.bytes());
+}
+
 QString ratesText(const std::vector<double>& rates)
 {
     QStringList texts;
@@ -91,7 +144,8 @@ QString ratesText(const std::vector<double>& rates)
     return texts.join(QStringLiteral(", "));
 }
 
-void printTable(const std::vector<AudioDACDevice>& devices, QTextStream& out)
+void printTable(const std::vector<AudioDACDevice>& devices, const std::vector<AlsaPlaybackDevice>& direct,
+                QTextStream& out)
 {
     QList<QStringList> rows{{QString(), QStringLiteral("UID"), QStringLiteral("NAME"), QStringLiteral("TRANSPORT"),
                              QStringLiteral("RATE"), QStringLiteral("BITS"), QStringLiteral("CHANNELS"),
@@ -100,6 +154,14 @@ void printTable(const std::vector<AudioDACDevice>& devices, QTextStream& out)
         rows.append({device.isDefaultOutput ? QStringLiteral("*") : QString(), device.uid, device.name,
                      device.transport.label(), device.formattedNominalRate(), QString::number(device.bitDepth),
                      QString::number(device.outputChannels), ratesText(device.supportedSampleRates)});
+    }
+    for (const AlsaPlaybackDevice& device : direct) {
+        const QString channels = device.minimumChannels == device.maximumChannels
+            ? QString::number(device.maximumChannels)
+            : QStringLiteral("%1–%2").arg(device.minimumChannels).arg(device.maximumChannels);
+        rows.append({QString(), device.uid(), device.name, QStringLiteral("Direct (ALSA)"), QString(),
+                     device.isBusy ? QStringLiteral("busy") : device.sampleFormats.join(u' '), channels,
+                     ratesText(device.sampleRates)});
     }
     std::vector<qsizetype> widths(rows.front().size(), 0);
     for (const QStringList& row : rows) {
@@ -114,19 +176,25 @@ void printTable(const std::vector<AudioDACDevice>& devices, QTextStream& out)
             line.chop(1);
         out << line << '\n';
     }
-    out << (devices.empty() ? "No output devices.\n" : "* the default output\n");
+    out << (devices.empty() && direct.empty() ? "No output devices.\n" : "* the default output\n");
 }
 
 void listDevices(const QCommandLineParser& parser, CliStreams streams)
 {
     arguments(parser, 0);
-    const std::vector<AudioDACDevice> devices = outputDevices(AudioDACInspectorService());
+    const AudioDACInspectorService inspector;
+    const std::vector<AudioDACDevice> devices = outputDevices(inspector);
+    std::vector<AlsaPlaybackDevice> direct = inspector.directOutputDevices();
+    for (const QString& pcm : parser.values(alsaOption))
+        direct.push_back(AlsaDeviceCatalog::describe(pcm));
     if (!parser.isSet(jsonOption)) {
-        printTable(devices, streams.out);
+        printTable(devices, direct, streams.out);
         return;
     }
     for (const AudioDACDevice& device : devices)
         streams.out << deviceJson(device) << '\n';
+    for (const AlsaPlaybackDevice& device : direct)
+        streams.out << directDeviceJson(device) << '\n';
 }
 
 void setDefault(const QCommandLineParser& parser, CliStreams streams)
@@ -225,9 +293,9 @@ CliCommand devicesCommand()
 {
     return {
         {QStringLiteral("devices")},
-        QStringLiteral("[--json]"),
-        QStringLiteral("List the sound server's output devices; * marks the default output."),
-        [](QCommandLineParser& parser) { parser.addOption(jsonOption); },
+        QStringLiteral("[--json] [--alsa PCM]..."),
+        QStringLiteral("List the sound server's output devices (* marks the default output) and the sound cards' devices for direct output."),
+        [](QCommandLineParser& parser) { parser.addOptions({jsonOption, alsaOption}); },
         listDevices,
     };
 }

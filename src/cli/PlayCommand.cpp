@@ -2,6 +2,9 @@
 
 #include "core/audio/output/AudioOutputError.h"
 #include "core/audio/output/AudioOutputFactory.h"
+#include "core/audio/output/alsa/AlsaFormatChoice.h"
+#include "core/audio/output/alsa/AlsaPcm.h"
+#include "core/devices/DeviceReservation.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/files/ZorvFilePath.h"
@@ -21,12 +24,14 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 const QCommandLineOption outputOption(QStringLiteral("output"),
-    QStringLiteral("Where the sound goes: pulse, null or auto (default: the sound server if it can be reached)."),
+    QStringLiteral("Where the sound goes: pulse, null, auto (default: the sound server if it can be reached), or "
+                   "alsa:DEVICE for an ALSA device directly (alsa:hw:1,0, or any PCM name)."),
     QStringLiteral("KIND"), QStringLiteral("auto"));
 const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Turn the equaliser on with this preset."), QStringLiteral("PRESET"));
 const QCommandLineOption preampOption(QStringLiteral("preamp"),
@@ -110,6 +115,43 @@ void publishLiveStatus(const MusicPlaybackEngine& engine)
     }), true);
 }
 
+void warn(CliStreams streams, const QString& message)
+{
+    streams.err << message << '\n' << Qt::flush;
+    ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(message, QStringLiteral("audio"));
+}
+
+// A direct output to a sound card first reserves the card, so that a sound server that honours the
+// reservation lets go of it, and checks that nobody else has it open. When either fails, the sound
+// server plays instead, after one sentence saying why. The reservation is held until playing ends.
+std::unique_ptr<AudioOutput> directOutputOrServer(const QString& kind, std::unique_ptr<DeviceReservation>& reservation,
+                                                  CliStreams streams)
+{
+    const QString pcmName = kind.mid(static_cast<qsizetype>(std::strlen(alsaOutputPrefix)));
+    QString problem;
+    const std::optional<int> card = DeviceReservation::cardOfPcm(pcmName);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Without a session bus there is no one to ask, and no sound server that would honour it.
+    if (card && bus.isConnected()) {
+        reservation = std::make_unique<DeviceReservation>(bus, DeviceReservation::deviceNameForCard(*card), pcmName);
+        if (!reservation->acquire(&problem))
+            reservation.reset();
+    }
+    if (problem.isEmpty()) {
+        try {
+            AlsaPcm::openForPlayback(pcmName, true);
+        } catch (const AudioOutputError& error) {
+            problem = error.description();
+        }
+    }
+    if (problem.isEmpty())
+        return createAudioOutput(kind);
+    if (problem.endsWith(u'.'))
+        problem.chop(1);
+    warn(streams, QStringLiteral("%1; playing through the sound server instead.").arg(problem));
+    return createAudioOutput(QStringLiteral("auto"));
+}
+
 void play(const QCommandLineParser& parser, CliStreams streams)
 {
     const QStringList files = parser.positionalArguments();
@@ -121,15 +163,18 @@ void play(const QCommandLineParser& parser, CliStreams streams)
 
     QString warning;
     std::unique_ptr<AudioOutput> output;
+    std::unique_ptr<DeviceReservation> reservation;
+    const QString kind = parser.value(outputOption);
     try {
-        output = createAudioOutput(parser.value(outputOption), &warning);
+        if (kind.startsWith(QLatin1String(alsaOutputPrefix)) && kind.size() > static_cast<qsizetype>(std::strlen(alsaOutputPrefix)))
+            output = directOutputOrServer(kind, reservation, streams);
+        else
+            output = createAudioOutput(kind, &warning);
     } catch (const AudioOutputError& error) {
         throw CliFailure {error.description()};
     }
-    if (!warning.isEmpty()) {
-        streams.err << warning << '\n' << Qt::flush;
-        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(warning, QStringLiteral("audio"));
-    }
+    if (!warning.isEmpty())
+        warn(streams, warning);
 
     std::vector<AudioTrack> queue;
     for (const QString& file : files)
@@ -142,9 +187,7 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     // queue plays all the same.
     MprisNowPlayingService mpris(QDBusConnection::sessionBus());
     if (!mpris.isRegistered()) {
-        const QString message = QStringLiteral("Desktop media controls are unavailable (%1).").arg(mpris.failure());
-        streams.err << message << '\n' << Qt::flush;
-        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(message, QStringLiteral("audio"));
+        warn(streams, QStringLiteral("Desktop media controls are unavailable (%1).").arg(mpris.failure()));
     }
     MusicPlaybackEngine engine(std::move(output));
     engine.setNowPlayingCenter(&mpris);
@@ -161,8 +204,24 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         else
             loop.quit();
     };
+    // The device's format while a direct output plays, to tell a seam where it had to be reopened.
+    std::optional<AudioStreamFormat> lastDeviceFormat;
     engine.onStateChanged = [&](PlaybackState state) {
         publishLiveStatus(engine);
+        const std::optional<AudioStreamFormat> deviceFormat = engine.output().deviceFormat();
+        if (state == PlaybackState::playing && deviceFormat) {
+            if (lastDeviceFormat && !lastDeviceFormat->matches(*deviceFormat)) {
+                printer.print("reopened", [&](ZorvJsonWriter& json) {
+                    json.key("gapless");
+                    json.value(false);
+                    json.key("fromSampleRate");
+                    json.value(lastDeviceFormat->sampleRate);
+                    json.key("toSampleRate");
+                    json.value(deviceFormat->sampleRate);
+                });
+            }
+            lastDeviceFormat = deviceFormat;
+        }
         printer.print("state", [&](ZorvJsonWriter& json) {
             json.key("state");
             json.value(QStringView(rawValue(state)));
@@ -175,6 +234,18 @@ void play(const QCommandLineParser& parser, CliStreams streams)
                 json.value(engine.connectedFormat()->channelCount);
                 json.key("sampleFormat");
                 json.value(QStringView(sampleFormatName(engine.connectedFormat()->sampleFormat)));
+            }
+            if (state == PlaybackState::playing && deviceFormat) {
+                json.key("deviceSampleRate");
+                json.value(deviceFormat->sampleRate);
+                json.key("deviceSampleFormat");
+                json.value(QStringView(AlsaFormatChoice::alsaName(deviceFormat->sampleFormat)));
+                // Present only when the device cannot take the file's rate.
+                const QString resampler = engine.output().resamplerName();
+                if (!resampler.isEmpty()) {
+                    json.key("resampler");
+                    json.value(QStringView(resampler));
+                }
             }
         });
     };
@@ -268,7 +339,7 @@ CliCommand playCommand()
 {
     return {
         {QStringLiteral("play")},
-        QStringLiteral("[--output pulse|null|auto] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
+        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
         QStringLiteral("Play files as a queue and print the player's events as JSON lines."),
         [](QCommandLineParser& parser) {
             parser.addOptions({outputOption, eqOption, preampOption, noGaplessOption, startOption, volumeOption});

@@ -3,6 +3,7 @@
 #include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
 #include "support/TemporaryHome.h"
+#include "support/TestAlsaDevices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +64,7 @@ TEST_F(DevicesCommandTest, listsEveryDeviceAsOneJsonObjectPerLine)
     const std::vector<QJsonObject> devices = jsonLines(run.out);
     ASSERT_EQ(devices.size(), 3u) << run.out.toStdString();
     const QJsonObject cd {
+        {QStringLiteral("kind"), QStringLiteral("pulse")},
         {QStringLiteral("id"), pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
                                    .section(u'\t', 0, 0).toInt()},
         {QStringLiteral("uid"), QStringLiteral("test_cd44")},
@@ -91,6 +93,45 @@ TEST_F(DevicesCommandTest, listsEveryDeviceAsOneJsonObjectPerLine)
         EXPECT_EQ(device.value(QStringLiteral("isDefaultOutput")).toBool(), false);
         EXPECT_EQ(device.value(QStringLiteral("manufacturer")).toString(), QString());
     }
+}
+
+// Direct outputs follow the server's: the cards' devices (none on the test machines) and the PCMs asked for.
+TEST_F(DevicesCommandTest, listsAnAlsaDeviceAskedForByNameAsADirectOutput)
+{
+    const TestAlsaDevices alsa;
+    const ExternalToolRun run = runCli({QStringLiteral("devices"), QStringLiteral("--json"), QStringLiteral("--alsa"),
+                                        QStringLiteral("zm_48k_s32"), QStringLiteral("--alsa"), QStringLiteral("zm_missing")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<QJsonObject> devices = jsonLines(run.out);
+    ASSERT_EQ(devices.size(), 5u) << run.out.toStdString();
+    EXPECT_EQ(devices[2].value(QStringLiteral("kind")).toString(), QStringLiteral("pulse"));
+    EXPECT_EQ(devices[3], (QJsonObject {
+        {QStringLiteral("kind"), QStringLiteral("alsa")},
+        {QStringLiteral("uid"), QStringLiteral("alsa:zm_48k_s32")},
+        {QStringLiteral("name"), QStringLiteral("zm_48k_s32")},
+        {QStringLiteral("pcm"), QStringLiteral("zm_48k_s32")},
+        {QStringLiteral("supportedSampleRates"), QJsonArray {48000}},
+        {QStringLiteral("minimumSampleRate"), 48000},
+        {QStringLiteral("maximumSampleRate"), 48000},
+        {QStringLiteral("sampleFormats"), QJsonArray {QStringLiteral("S32_LE")}},
+        {QStringLiteral("minimumChannels"), 1},
+        {QStringLiteral("maximumChannels"), devices[3].value(QStringLiteral("maximumChannels"))},
+        {QStringLiteral("hasHardwareVolume"), false},
+        {QStringLiteral("isBusy"), false},
+    }));
+    EXPECT_GE(devices[3].value(QStringLiteral("maximumChannels")).toInt(), 2);
+    EXPECT_EQ(devices[4].value(QStringLiteral("uid")).toString(), QStringLiteral("alsa:zm_missing"));
+    EXPECT_EQ(devices[4].value(QStringLiteral("problem")).toString(),
+              QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that name."));
+    EXPECT_EQ(devices[4].value(QStringLiteral("supportedSampleRates")).toArray(), QJsonArray());
+
+    const ExternalToolRun table = runCli({QStringLiteral("devices"), QStringLiteral("--alsa"), QStringLiteral("zm_48k_s32")});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << table.out.toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("   alsa:zm_48k_s32"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("Direct (ALSA)")));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("48 kHz"))) << lines[4].toStdString();
 }
 
 TEST_F(DevicesCommandTest, tableLinesUpItsColumnsAndMarksTheDefault)

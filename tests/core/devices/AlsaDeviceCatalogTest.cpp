@@ -31,7 +31,7 @@ TEST(AlsaDeviceCatalogTest, aPcmThatCannotBeOpenedIsListedWithTheReason)
     TestAlsaDevices devices;
     const AlsaPlaybackDevice missing = AlsaDeviceCatalog::describe(QStringLiteral("zm_missing"));
     EXPECT_FALSE(missing.isBusy);
-    EXPECT_TRUE(missing.problem.startsWith(QStringLiteral("The audio device “zm_missing” cannot be opened: ")))
+    EXPECT_EQ(missing.problem, QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that name."))
         << missing.problem.toStdString();
     EXPECT_TRUE(missing.sampleRates.empty());
 }

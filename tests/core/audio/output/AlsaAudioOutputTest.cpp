@@ -155,7 +155,7 @@ TEST(AlsaAudioOutputTest, aDeviceThatCannotBeOpenedIsAReadableError)
         output.open({44100, 2, AudioSampleFormat::signed16}, source);
         ADD_FAILURE() << "opened a device that does not exist";
     } catch (const AudioOutputError& error) {
-        EXPECT_TRUE(error.description().startsWith(QStringLiteral("The audio device “zm_no_such_device” cannot be opened: ")))
+        EXPECT_EQ(error.description(), QStringLiteral("The audio device “zm_no_such_device” cannot be opened: there is no device of that name."))
             << error.description().toStdString();
     }
     EXPECT_FALSE(output.isOpen());

@@ -13,7 +13,9 @@ public:
 
     // Opens `name` ("hw:1,0", "hw:CARD=DAC,DEV=0", or any PCM the configuration defines) for playback,
     // blocking writes. Automatic resampling, format and channel conversion in plug layers are switched
-    // off: whatever reaches the device is what we write. Throws AudioOutputError naming the PCM.
+    // off: whatever reaches the device is what we write. Throws AudioOutputError naming the PCM and
+    // the cause ("another program is using it", "there is no device of that name"). alsa-lib's own
+    // messages on stderr are silenced the first time, since these errors say the same.
     static AlsaPcm openForPlayback(const QString& name, bool nonBlocking = false);
 
     snd_pcm_t* get() const { return m_handle.get(); }

@@ -1,0 +1,196 @@
+#include "cli/CliRunner.h"
+#include "support/EnvironmentOverride.h"
+#include "support/TemporaryHome.h"
+#include "support/TestAlsaDevices.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// `play --output alsa:…` against the test ALSA devices, which write what they receive into files.
+class DirectOutputCommandTest : public ::testing::Test {
+protected:
+    // Noise from sox, so that every frame differs and a dropped, repeated or altered one shows.
+    QString noise(const QString& name, double seconds, int rate, int bits)
+    {
+        const QString path = m_home.filePath(name);
+        const ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QString::number(bits),
+             QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QString::number(seconds),
+             QStringLiteral("whitenoise"), QStringLiteral("gain"), QStringLiteral("-3")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path;
+    }
+
+    // sox's cut of `source` from `start` seconds, `length` seconds long (to the end when negative).
+    QString cut(const QString& source, const QString& name, double start, double length)
+    {
+        const QString path = m_home.filePath(name);
+        QStringList arguments {source, path, QStringLiteral("trim"), QString::number(start)};
+        if (length >= 0)
+            arguments << QString::number(length);
+        const ExternalToolRun run = runExternalTool(QStringLiteral("sox"), arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return path;
+    }
+
+    // FFmpeg's own decode of `file` as raw little-endian samples ("s16le", "s24le": packed 24 bits).
+    QByteArray decoded(const QString& file, const QString& rawFormat)
+    {
+        const QString path = file + QStringLiteral(".") + rawFormat;
+        const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), file, QStringLiteral("-f"),
+             rawFormat, QStringLiteral("-c:a"), QStringLiteral("pcm_") + rawFormat, path});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return readAll(path);
+    }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
+    static ExternalToolRun play(const QString& device, const QStringList& files)
+    {
+        return runCli(QStringList {QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("alsa:") + device} + files);
+    }
+
+    static QList<QJsonObject> events(const ExternalToolRun& run, const QString& name)
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject& event : cliJsonLines(run.out)) {
+            if (event.value(QStringLiteral("event")).toString() == name)
+                found << event;
+        }
+        return found;
+    }
+
+    TemporaryHome m_home;
+    TestAlsaDevices m_devices;
+    EnvironmentOverride m_noSoundServer {"PULSE_SERVER", "unix:/nonexistent/zorvmusic-test/native"};
+};
+
+// `expected` lies in `captured` whole and once, on a frame boundary, with nothing but silence around it.
+testing::AssertionResult holdsExactly(const QByteArray& captured, const QByteArray& expected, int frameBytes)
+{
+    if (expected.isEmpty())
+        return testing::AssertionFailure() << "nothing to look for";
+    const qsizetype at = captured.indexOf(expected);
+    if (at < 0)
+        return testing::AssertionFailure() << "the " << expected.size() << " bytes are not in the " << captured.size()
+                                           << " captured ones as they are";
+    if (at % frameBytes != 0)
+        return testing::AssertionFailure() << "found off a frame boundary, at byte " << at;
+    const auto silent = [](QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; }); };
+    if (!silent(QByteArrayView(captured).first(at)) || !silent(QByteArrayView(captured).sliced(at + expected.size())))
+        return testing::AssertionFailure() << "something other than silence around them";
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(DirectOutputCommandTest, filesArriveAtTheDeviceByteForByteInTheirOwnFormat)
+{
+    const struct {
+        const char* name;
+        int rate;
+        int bits;
+        const char* rawFormat;
+        const char* deviceFormat;
+    } cases[] = {
+        {"cd.flac", 44100, 16, "s16le", "S16_LE"},
+        {"hires96.flac", 96000, 24, "s24le", "S24_3LE"},
+        {"hires192.wav", 192000, 24, "s24le", "S24_3LE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = noise(QString::fromLatin1(c.name), 0.5, c.rate, c.bits);
+        const QStringList before = m_devices.capturedFiles(QStringLiteral("zm_any"));
+        const ExternalToolRun run = play(QStringLiteral("zm_any"), {file});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("sound server"))) << run.err.toStdString();
+        const QList<QJsonObject> playing = events(run, QStringLiteral("state"));
+        ASSERT_FALSE(playing.isEmpty()) << run.out.toStdString();
+        EXPECT_EQ(playing.front().value(QStringLiteral("deviceSampleRate")).toDouble(), c.rate);
+        EXPECT_EQ(playing.front().value(QStringLiteral("deviceSampleFormat")).toString(), QString::fromLatin1(c.deviceFormat));
+        EXPECT_FALSE(playing.front().contains(QStringLiteral("resampler")));
+
+        QStringList written = m_devices.capturedFiles(QStringLiteral("zm_any"));
+        for (const QString& old : before)
+            written.removeOne(old);
+        ASSERT_EQ(written.size(), 1) << written.join(u' ').toStdString();
+        EXPECT_TRUE(written.front().contains(QStringLiteral("-%1-%2-2.raw").arg(c.rate).arg(c.bits))) << written.front().toStdString();
+        EXPECT_TRUE(holdsExactly(readAll(written.front()), decoded(file, QString::fromLatin1(c.rawFormat)), c.bits / 8 * 2));
+    }
+}
+
+TEST_F(DirectOutputCommandTest, twoTracksOfOneRateFollowEachOtherWithoutAGap)
+{
+    const QString whole = noise(QStringLiteral("whole.flac"), 0.8, 48000, 24);
+    const QString first = cut(whole, QStringLiteral("first.flac"), 0, 0.35);
+    const QString second = cut(whole, QStringLiteral("second.flac"), 0.35, -1);
+    const ExternalToolRun run = play(QStringLiteral("zm_any"), {first, second});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(events(run, QStringLiteral("gapless")).size(), 1) << run.out.toStdString();
+    EXPECT_TRUE(events(run, QStringLiteral("reopened")).isEmpty());
+    const QByteArray expected = decoded(first, QStringLiteral("s24le")) + decoded(second, QStringLiteral("s24le"));
+    EXPECT_EQ(expected, decoded(whole, QStringLiteral("s24le"))) << "the halves are not the whole";
+    EXPECT_TRUE(holdsExactly(m_devices.onlyCapture(QStringLiteral("zm_any")), expected, 6));
+}
+
+TEST_F(DirectOutputCommandTest, aRateChangeReopensTheDeviceAndSaysTheSeamIsNotGapless)
+{
+    const QString cd = noise(QStringLiteral("cd.flac"), 0.3, 44100, 16);
+    const QString hires = noise(QStringLiteral("hires.flac"), 0.3, 96000, 16);
+    const ExternalToolRun run = play(QStringLiteral("zm_any"), {cd, hires});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> reopened = events(run, QStringLiteral("reopened"));
+    ASSERT_EQ(reopened.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(reopened.front(), (QJsonObject {{QStringLiteral("event"), QStringLiteral("reopened")},
+                                              {QStringLiteral("gapless"), false},
+                                              {QStringLiteral("fromSampleRate"), 44100},
+                                              {QStringLiteral("toSampleRate"), 96000}}));
+    const QStringList written = m_devices.capturedFiles(QStringLiteral("zm_any"));
+    ASSERT_EQ(written.size(), 2) << written.join(u' ').toStdString();
+    const auto rated = [&](const char* suffix) {
+        const auto found = std::find_if(written.begin(), written.end(), [&](const QString& path) { return path.endsWith(QLatin1String(suffix)); });
+        return found == written.end() ? QByteArray() : readAll(*found);
+    };
+    EXPECT_TRUE(holdsExactly(rated("-44100-16-2.raw"), decoded(cd, QStringLiteral("s16le")), 4));
+    EXPECT_TRUE(holdsExactly(rated("-96000-16-2.raw"), decoded(hires, QStringLiteral("s16le")), 4));
+}
+
+TEST_F(DirectOutputCommandTest, aRateTheDeviceLacksIsResampledBySoxrAndNamed)
+{
+    const QString file = noise(QStringLiteral("cd.flac"), 0.5, 44100, 16);
+    const ExternalToolRun run = play(QStringLiteral("zm_48k_s32"), {file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QJsonObject> playing = events(run, QStringLiteral("state"));
+    ASSERT_FALSE(playing.isEmpty());
+    EXPECT_EQ(playing.front().value(QStringLiteral("sampleRate")).toDouble(), 44100);
+    EXPECT_EQ(playing.front().value(QStringLiteral("deviceSampleRate")).toDouble(), 48000);
+    EXPECT_EQ(playing.front().value(QStringLiteral("deviceSampleFormat")).toString(), QStringLiteral("S32_LE"));
+    EXPECT_EQ(playing.front().value(QStringLiteral("resampler")).toString(), QStringLiteral("soxr (very high quality)"));
+    const QStringList written = m_devices.capturedFiles(QStringLiteral("zm_48k_s32"));
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.front().endsWith(QStringLiteral("-48000-32-2.raw")));
+    // At least the file's length at 48 kHz in four-byte stereo frames.
+    EXPECT_GE(readAll(written.front()).size(), 0.5 * 48000 * 8);
+}
+
+TEST_F(DirectOutputCommandTest, aDeviceThatCannotBeOpenedFallsBackToTheSoundServerWithOneSentence)
+{
+    const QString file = noise(QStringLiteral("cd.flac"), 0.2, 44100, 16);
+    const ExternalToolRun run = play(QStringLiteral("zm_missing"), {file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList lines = run.err.trimmed().split(u'\n');
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_EQ(lines.front(), QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that "
+                                            "name; playing through the sound server instead."))
+        << run.err.toStdString();
+    EXPECT_FALSE(events(run, QStringLiteral("finished")).isEmpty()) << "the file was not played";
+}
