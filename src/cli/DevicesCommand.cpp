@@ -3,7 +3,10 @@
 #include "core/audio/file/AudioFile.h"
 #include "core/devices/AlsaDeviceCatalog.h"
 #include "core/devices/AudioDACInspectorService.h"
+#include "core/audio/output/AudioOutputError.h"
 #include "core/devices/AudioDeviceError.h"
+#include "core/devices/SignalPathVerifier.h"
+#include "kit/log/ZorvAppLogger.h"
 #include "kit/files/ZorvFilePath.h"
 #include "kit/json/ZorvJsonWriter.h"
 
@@ -18,6 +21,12 @@ const QCommandLineOption deviceOption(QStringLiteral("device"),
                                       QStringLiteral("The output to judge (default: the default output)."),
                                       QStringLiteral("UID"));
 const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Judge with the equaliser on."));
+const QCommandLineOption eqPresetOption(QStringLiteral("eq-preset"),
+    QStringLiteral("The equaliser preset --verify --eq plays with (default: bassBoost)."), QStringLiteral("PRESET"),
+    QStringLiteral("bassBoost"));
+const QCommandLineOption verifyOption(QStringLiteral("verify"),
+    QStringLiteral("Prove it: play a stretch of FILE and compare what reached the output with the file's samples "
+                   "(the sound server's monitor, or the hardware's parameters of a direct output)."));
 const QCommandLineOption volumeOption(QStringLiteral("volume"),
     QStringLiteral("Judge at the player's volume 0…1 (default 1, as `play`: below 1 every sample is scaled)."),
     QStringLiteral("V"), QStringLiteral("1"));
@@ -249,10 +258,86 @@ AudioTrack trackFromFile(const QString& argument)
     }
 }
 
+void printVerification(const SignalPathVerification& verification, QTextStream& out)
+{
+    ZorvJsonWriter json;
+    json.beginObject();
+    json.key("bitPerfect");
+    json.value(verification.bitPerfect);
+    json.key("alteredBy");
+    json.beginArray();
+    for (const QString& stage : verification.alteredBy)
+        json.value(QStringView(stage));
+    json.endArray();
+    json.key("method");
+    json.value(QStringView(verification.method));
+    json.key("device");
+    json.value(QStringView(verification.device));
+    json.key("fileSampleRate");
+    json.value(verification.fileRateHz);
+    json.key("fileBits");
+    json.value(verification.fileBits);
+    json.key("fileChannels");
+    json.value(verification.fileChannels);
+    json.key("deviceSampleRate");
+    json.value(verification.deviceRateHz);
+    json.key("deviceFormat");
+    json.value(QStringView(verification.deviceFormat));
+    json.key("deviceChannels");
+    json.value(verification.deviceChannels);
+    json.key("comparedFrames");
+    json.value(static_cast<std::int64_t>(verification.comparedFrames));
+    json.key("note");
+    json.value(QStringView(verification.note));
+    json.endObject();
+    out << QString::fromUtf8(json.bytes()) << '\n';
+}
+
+void verifySignalPath(const QCommandLineParser& parser, CliStreams streams, const QString& file, double volume)
+{
+    SignalPathVerifier::Setup setup;
+    setup.volume = volume;
+    if (parser.isSet(eqOption)) {
+        const std::optional<EQPreset> preset = EQPreset::fromRawValue(parser.value(eqPresetOption));
+        if (!preset)
+            throw CliUsageError{QStringLiteral("Unknown equaliser preset “%1”.").arg(parser.value(eqPresetOption))};
+        EQConfiguration configuration;
+        configuration.apply(*preset);
+        setup.equaliser = EQConfiguration(true, configuration.preset, configuration.bandsDB, 0);
+    }
+    const ZorvFilePath path = ZorvFilePath::fromArgument(file);
+    const QString device = parser.value(deviceOption);
+    const QString alsaPrefix = QString::fromLatin1(AlsaPlaybackDevice::uidPrefix);
+    SignalPathVerification verification;
+    try {
+        verification = device.startsWith(alsaPrefix)
+            ? SignalPathVerifier::throughDirectOutput(path, device.mid(alsaPrefix.size()), setup)
+            : SignalPathVerifier::throughSoundServer(path, device, setup);
+    } catch (const AudioFile::OpenError& error) {
+        throw CliFailure{error.description()};
+    } catch (const AudioDeviceError& error) {
+        throw CliFailure{error.description()};
+    } catch (const AudioOutputError& error) {
+        throw CliFailure{error.description()};
+    }
+    // The log keeps every verdict, with when it was taken.
+    ZorvAppLogger::shared(QStringLiteral("ZorvMusic"))
+        .info(QStringLiteral("Signal path of %1 to %2: %3")
+                  .arg(path.displayName(), verification.device,
+                       verification.bitPerfect ? QStringLiteral("bit-perfect")
+                                               : QStringLiteral("altered by ") + verification.alteredBy.join(QStringLiteral(", "))),
+              QStringLiteral("audio"));
+    printVerification(verification, streams.out);
+}
+
 void signalPath(const QCommandLineParser& parser, CliStreams streams)
 {
     const QString file = arguments(parser, 1).first();
     const double volume = numberOptionValue(parser, volumeOption, 0, 1);
+    if (parser.isSet(verifyOption)) {
+        verifySignalPath(parser, streams, file, volume);
+        return;
+    }
     const AudioTrack track = trackFromFile(file);
     const AudioDACInspectorService inspector;
     std::optional<AudioDACDevice> device;
@@ -326,11 +411,14 @@ CliCommand signalPathCommand()
 {
     return {
         {QStringLiteral("signal-path")},
-        QStringLiteral("FILE [--device UID] [--eq] [--volume V]"),
-        QStringLiteral("Judge the signal path of FILE to an output (bit-perfect, resampled, equalised, lossy) as JSON."),
+        QStringLiteral("FILE [--verify] [--device UID] [--eq [--eq-preset PRESET]] [--volume V]"),
+        QStringLiteral("Judge the signal path of FILE to an output (bit-perfect, resampled, equalised, lossy) as JSON; "
+                       "with --verify, prove it by playing."),
         [](QCommandLineParser& parser) {
             parser.addOption(deviceOption);
             parser.addOption(eqOption);
+            parser.addOption(eqPresetOption);
+            parser.addOption(verifyOption);
             parser.addOption(volumeOption);
         },
         signalPath,

@@ -4,10 +4,12 @@
 #include "support/SoundServerTools.h"
 #include "support/TemporaryHome.h"
 #include "support/TestAlsaDevices.h"
+#include "support/WaitFor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,18 @@ protected:
             run = runExternalTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), made, path});
             EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         }
+        return path;
+    }
+
+    // Noise made by sox: every frame differs, so that a recording can be aligned with it only one way.
+    QString noise(const QString& name, int rate, int bits)
+    {
+        const QString path = m_home.filePath(name);
+        const ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QString::number(bits),
+             QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QStringLiteral("1"),
+             QStringLiteral("whitenoise"), QStringLiteral("gain"), QStringLiteral("-6")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return path;
     }
 
@@ -288,6 +302,75 @@ TEST_F(DevicesCommandTest, signalPathBadgeFollowsTheInterfaceLanguage)
                                            QStringLiteral("0.85")});
     EXPECT_EQ(scaled.value(QStringLiteral("badge")).toString(), QStringLiteral("Ses %85 · bit-perfect değil"));
     EXPECT_EQ(scaled.value(QStringLiteral("pill")).toString(), QStringLiteral("Ses %85 · bit-perfect değil"));
+}
+
+// What reached the sink, recorded from its monitor, against the file's own samples.
+TEST_F(DevicesCommandTest, verifyPlaysAndComparesWhatTheServerSentToTheSink)
+{
+    const QString cd = noise(QStringLiteral("cd.flac"), 44100, 16);
+    const QString cd24 = noise(QStringLiteral("cd24.flac"), 44100, 24);
+    const QString hires = noise(QStringLiteral("hires.flac"), 96000, 24);
+    const QString dvd = noise(QStringLiteral("dvd.wav"), 48000, 16);
+    const QString device = QStringLiteral("--device");
+    const struct {
+        QStringList arguments;
+        const char* sink;
+        QStringList alteredBy;
+    } cases[] = {
+        {{cd}, "test_cd44", {}},
+        {{cd, QStringLiteral("--volume"), QStringLiteral("0.8")}, "test_cd44", {QStringLiteral("volume")}},
+        {{cd, QStringLiteral("--eq")}, "test_cd44", {QStringLiteral("equaliser")}},
+        {{hires}, "test_cd44", {QStringLiteral("resampled (96000 → 44100)"), QStringLiteral("format (24 → 16 bits)")}},
+        {{cd24}, "test_cd44", {QStringLiteral("format (24 → 16 bits)")}},
+        {{hires, device, QStringLiteral("test_hires96")}, "test_hires96", {}},
+        {{dvd, device, QStringLiteral("test_dvd48")}, "test_dvd48", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const QJsonObject verdict = signalPath(QStringList {QStringLiteral("--verify")} + c.arguments);
+        EXPECT_EQ(verdict.value(QStringLiteral("bitPerfect")).toBool(), c.alteredBy.isEmpty());
+        EXPECT_EQ(verdict.value(QStringLiteral("alteredBy")).toArray(), QJsonArray::fromStringList(c.alteredBy));
+        EXPECT_EQ(verdict.value(QStringLiteral("method")).toString(), QStringLiteral("monitorCapture"));
+        EXPECT_EQ(verdict.value(QStringLiteral("device")).toString(), QString::fromLatin1(c.sink));
+        if (c.alteredBy.isEmpty())
+            EXPECT_EQ(verdict.value(QStringLiteral("comparedFrames")).toInt(), verdict.value(QStringLiteral("fileSampleRate")).toInt())
+                << "the whole second of the file";
+    }
+}
+
+TEST_F(DevicesCommandTest, verifyNamesAnotherStreamPlayingOnTheSink)
+{
+    const QString cd = noise(QStringLiteral("cd.flac"), 44100, 16);
+    const QString other = tone(QStringLiteral("other.wav"), 44100, 16);
+    QProcess player;
+    // Loops the short tone for as long as the check takes.
+    player.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while paplay \"$0\"; do :; done"), other});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(waitFor([] { return pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).contains(u'\t'); }));
+    const QJsonObject verdict = signalPath({QStringLiteral("--verify"), cd});
+    player.kill();
+    player.waitForFinished();
+    EXPECT_EQ(verdict.value(QStringLiteral("bitPerfect")).toBool(), false);
+    EXPECT_EQ(verdict.value(QStringLiteral("alteredBy")).toArray(), QJsonArray {QStringLiteral("mixedWithOtherStreams")});
+}
+
+// A direct output is judged by the parameters it runs at; the test devices are plugins, so alsa-lib's.
+TEST_F(DevicesCommandTest, verifyReadsBackWhatADirectOutputRunsAt)
+{
+    const TestAlsaDevices alsa;
+    const QString cd = noise(QStringLiteral("cd.flac"), 44100, 16);
+    const QJsonObject exact = signalPath({QStringLiteral("--verify"), cd, QStringLiteral("--device"), QStringLiteral("alsa:zm_any")});
+    EXPECT_EQ(exact.value(QStringLiteral("bitPerfect")).toBool(), true);
+    EXPECT_EQ(exact.value(QStringLiteral("method")).toString(), QStringLiteral("alsaParameters"));
+    EXPECT_EQ(exact.value(QStringLiteral("deviceFormat")).toString(), QStringLiteral("S16_LE"));
+    EXPECT_EQ(exact.value(QStringLiteral("deviceSampleRate")).toDouble(), 44100);
+    EXPECT_TRUE(exact.value(QStringLiteral("note")).toString().startsWith(QStringLiteral("ALSA plugins (FILE) stand between")))
+        << exact.value(QStringLiteral("note")).toString().toStdString();
+    const QJsonObject resampled =
+        signalPath({QStringLiteral("--verify"), cd, QStringLiteral("--device"), QStringLiteral("alsa:zm_48k_s32")});
+    EXPECT_EQ(resampled.value(QStringLiteral("bitPerfect")).toBool(), false);
+    EXPECT_EQ(resampled.value(QStringLiteral("alteredBy")).toArray(), QJsonArray {QStringLiteral("resampled (44100 → 48000)")});
+    EXPECT_EQ(resampled.value(QStringLiteral("deviceFormat")).toString(), QStringLiteral("S32_LE"));
 }
 
 TEST_F(DevicesCommandTest, withoutASoundServer)
