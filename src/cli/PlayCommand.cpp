@@ -1,5 +1,6 @@
 #include "cli/PlayCommand.h"
 
+#include "cli/DopPlayback.h"
 #include "core/audio/output/AudioOutputError.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/audio/output/alsa/AlsaFormatChoice.h"
@@ -36,6 +37,8 @@ const QCommandLineOption outputOption(QStringLiteral("output"),
 const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Turn the equaliser on with this preset."), QStringLiteral("PRESET"));
 const QCommandLineOption preampOption(QStringLiteral("preamp"),
     QStringLiteral("Equaliser pre-amplification in dB, −12…12 (turns the equaliser on)."), QStringLiteral("DB"));
+const QCommandLineOption dopOption(QStringLiteral("dop"),
+    QStringLiteral("Send DSD files as DSD over PCM to a DoP-capable DAC (with --output alsa:DEVICE; DSD files only)."));
 const QCommandLineOption noGaplessOption(QStringLiteral("no-gapless"), QStringLiteral("Start every file on its own."));
 const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("Start the first file at this second."),
     QStringLiteral("SECONDS"), QStringLiteral("0"));
@@ -160,11 +163,19 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     const double volume = numberOptionValue(parser, volumeOption, 0, 1);
     const double start = numberOptionValue(parser, startOption, 0, 1e9);
     const std::optional<EQConfiguration> equaliser = equaliserFrom(parser);
+    const QString kind = parser.value(outputOption);
+    if (parser.isSet(dopOption)) {
+        if (!kind.startsWith(QLatin1String(alsaOutputPrefix)) || kind.size() == static_cast<qsizetype>(std::strlen(alsaOutputPrefix)))
+            throw CliUsageError {QStringLiteral("--dop needs a direct output: --output alsa:DEVICE.")};
+        if (equaliser || volume < 1)
+            throw CliUsageError {QStringLiteral("DSD over PCM must reach the DAC untouched: --dop takes no volume or equaliser.")};
+        playAsDop(files, kind.mid(static_cast<qsizetype>(std::strlen(alsaOutputPrefix))), streams);
+        return;
+    }
 
     QString warning;
     std::unique_ptr<AudioOutput> output;
     std::unique_ptr<DeviceReservation> reservation;
-    const QString kind = parser.value(outputOption);
     try {
         if (kind.startsWith(QLatin1String(alsaOutputPrefix)) && kind.size() > static_cast<qsizetype>(std::strlen(alsaOutputPrefix)))
             output = directOutputOrServer(kind, reservation, streams);
@@ -339,10 +350,10 @@ CliCommand playCommand()
 {
     return {
         {QStringLiteral("play")},
-        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
+        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE [--dop]] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
         QStringLiteral("Play files as a queue and print the player's events as JSON lines."),
         [](QCommandLineParser& parser) {
-            parser.addOptions({outputOption, eqOption, preampOption, noGaplessOption, startOption, volumeOption});
+            parser.addOptions({outputOption, dopOption, eqOption, preampOption, noGaplessOption, startOption, volumeOption});
         },
         play,
     };

@@ -1,5 +1,7 @@
 #include "cli/CliRunner.h"
+#include "support/DsdFixtures.h"
 #include "support/EnvironmentOverride.h"
+#include "support/FileFixtures.h"
 #include "support/TemporaryHome.h"
 #include "support/TestAlsaDevices.h"
 
@@ -193,4 +195,112 @@ TEST_F(DirectOutputCommandTest, aDeviceThatCannotBeOpenedFallsBackToTheSoundServ
                                             "name; playing through the sound server instead."))
         << run.err.toStdString();
     EXPECT_FALSE(events(run, QStringLiteral("finished")).isEmpty()) << "the file was not played";
+}
+
+// DSD over PCM: every 24-bit word at the device carries the alternating marker and two DSD bytes, and
+// the bytes between the DSD silence before and after are the file's, in order, channel by channel.
+TEST_F(DirectOutputCommandTest, dsdGoesToTheDeviceAsDopWordsWithTheFilesBitsExactly)
+{
+    const struct {
+        const char* name;
+        int dsdRate;
+        int pcmRate;
+    } cases[] = {{"dsd64.dsf", 2822400, 176400}, {"dsd128.dsf", 5644800, 352800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t samples = 2 * 4096 * 8 + 800; // two whole blocks and part of a third
+        QByteArray dsf = dsfFile(c.dsdRate, 2, samples, 1000);
+        // The second channel inverted, so that the channels differ.
+        constexpr qsizetype audioOffset = 92;
+        for (qsizetype block = 0; block < 3; ++block)
+            for (qsizetype i = 0; i < 4096; ++i)
+                dsf[audioOffset + (block * 2 + 1) * 4096 + i] = static_cast<char>(~static_cast<unsigned char>(dsf[audioOffset + (block * 2 + 1) * 4096 + i]));
+        const QString file = writeFixtureFile(m_home.filePath(QString::fromLatin1(c.name)), dsf);
+        // What the DAC must get: each channel's bytes, the earliest bit first.
+        const std::int64_t bytes = samples / 8;
+        std::vector<std::uint8_t> expected;
+        for (std::int64_t i = 0; i < bytes; i += 2) {
+            for (qsizetype channel = 0; channel < 2; ++channel) {
+                for (std::int64_t b = i; b < i + 2; ++b) {
+                    const auto stored = static_cast<std::uint8_t>(dsf[audioOffset + ((b / 4096) * 2 + channel) * 4096 + b % 4096]);
+                    std::uint8_t meant = 0;
+                    for (int bit = 0; bit < 8; ++bit)
+                        meant |= static_cast<std::uint8_t>(((stored >> bit) & 1) << (7 - bit));
+                    expected.push_back(meant);
+                }
+            }
+        }
+
+        const QStringList before = m_devices.capturedFiles(QStringLiteral("zm_any"));
+        const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("alsa:zm_any"),
+                                            QStringLiteral("--dop"), file});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QList<QJsonObject> playing = events(run, QStringLiteral("state"));
+        ASSERT_EQ(playing.size(), 1) << run.out.toStdString();
+        EXPECT_EQ(playing.front().value(QStringLiteral("dop")).toBool(), true);
+        EXPECT_EQ(playing.front().value(QStringLiteral("deviceSampleRate")).toDouble(), c.pcmRate);
+        EXPECT_EQ(playing.front().value(QStringLiteral("deviceSampleFormat")).toString(), QStringLiteral("S24_3LE"));
+        EXPECT_EQ(events(run, QStringLiteral("finished")).size(), 1);
+        QStringList written = m_devices.capturedFiles(QStringLiteral("zm_any"));
+        for (const QString& old : before)
+            written.removeOne(old);
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_TRUE(written.front().endsWith(QStringLiteral("-%1-24-2.raw").arg(c.pcmRate))) << written.front().toStdString();
+
+        const QByteArray captured = readAll(written.front());
+        ASSERT_EQ(captured.size() % 6, 0);
+        const qsizetype frames = captured.size() / 6;
+        std::vector<std::uint8_t> payload;
+        bool silentSoFar = true;
+        qsizetype markerErrors = 0;
+        for (qsizetype frame = 0; frame < frames; ++frame) {
+            const std::uint8_t marker = frame % 2 == 0 ? 0x05 : 0xFA;
+            bool silent = true;
+            std::uint8_t words[4];
+            for (qsizetype channel = 0; channel < 2; ++channel) {
+                const auto* word = reinterpret_cast<const std::uint8_t*>(captured.constData() + frame * 6 + channel * 3);
+                // Little-endian: the low byte, the middle one, then the marker.
+                if (word[2] != marker && markerErrors++ < 3)
+                    ADD_FAILURE() << "frame " << frame << " has marker " << int(word[2]);
+                words[channel * 2] = word[1];
+                words[channel * 2 + 1] = word[0];
+                silent = silent && word[1] == 0x69 && word[0] == 0x69;
+            }
+            if (silentSoFar && silent)
+                continue;
+            silentSoFar = false;
+            payload.insert(payload.end(), words, words + 4);
+        }
+        EXPECT_EQ(markerErrors, 0) << "the markers alternate from the first frame to the last, through the silence";
+        // DSD silence after the file ends.
+        while (payload.size() >= 4 && std::all_of(payload.end() - 4, payload.end(), [](std::uint8_t b) { return b == 0x69; }))
+            payload.resize(payload.size() - 4);
+        ASSERT_EQ(payload.size(), expected.size());
+        EXPECT_TRUE(payload == expected) << "the DSD bytes differ";
+    }
+}
+
+TEST_F(DirectOutputCommandTest, dopRefusesWhatWouldTouchItsWords)
+{
+    const QString pcm = noise(QStringLiteral("cd.flac"), 0.2, 44100, 16);
+    const QString dsd = writeFixtureFile(m_home.filePath(QStringLiteral("tone.dsf")), dsfFile(2822400, 2, 4096 * 8, 1000));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--output"), QStringLiteral("null"), QStringLiteral("--dop"), dsd}, 2, "--dop needs a direct output: --output alsa:DEVICE."},
+        {{QStringLiteral("--output"), QStringLiteral("alsa:zm_any"), QStringLiteral("--dop"), QStringLiteral("--volume"), QStringLiteral("0.5"), dsd}, 2,
+         "DSD over PCM must reach the DAC untouched: --dop takes no volume or equaliser."},
+        {{QStringLiteral("--output"), QStringLiteral("alsa:zm_any"), QStringLiteral("--dop"), pcm}, 1, "is not DSD, so it cannot be sent as DSD over PCM."},
+        {{QStringLiteral("--output"), QStringLiteral("alsa:zm_48k_s32"), QStringLiteral("--dop"), dsd}, 1,
+         "The audio device “zm_48k_s32” cannot take 176400 Hz, and this stream must not be resampled."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ExternalToolRun run = runCli(QStringList {QStringLiteral("play")} + c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    }
+    EXPECT_TRUE(m_devices.capturedFiles(QStringLiteral("zm_48k_s32")).isEmpty()) << "nothing was played";
 }

@@ -125,6 +125,12 @@ void AlsaAudioOutput::configure(const AudioStreamFormat& format)
         }
     }
     const std::optional<double> deviceRate = AlsaFormatChoice::rateFor(fileRate, rates);
+    if (!m_resamplingAllowed && (!deviceRate || std::abs(*deviceRate - fileRate) >= 0.5)) {
+        throw AudioOutputError(
+            QStringLiteral("The audio device “%1” cannot take %2 Hz, and this stream must not be resampled.")
+                .arg(m_pcmName)
+                .arg(fileRate));
+    }
     if (!deviceRate) {
         throw AudioOutputError(QStringLiteral("The audio device “%1” takes none of the usual sample rates.").arg(m_pcmName));
     }

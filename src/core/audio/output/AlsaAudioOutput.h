@@ -36,6 +36,9 @@ public:
 
     QString name() const override;
     const QString& pcmName() const { return m_pcmName; }
+    // Off: a rate the device lacks fails open() instead of being resampled; for DSD over PCM, whose
+    // words are no samples and must reach the device untouched. On by default.
+    void setResamplingAllowed(bool allowed) { m_resamplingAllowed = allowed; }
 
     // Throws AudioOutputError when the device cannot be opened (busy, missing), takes none of the
     // integer formats or not the channel count, or refuses the parameters.
@@ -84,6 +87,7 @@ private:
     std::optional<KernelDevice> m_kernelDevice;
     QString m_pcmType;
     bool m_canPause = false;
+    bool m_resamplingAllowed = true;
 
     // Sized at open(); the writer thread's alone while the stream is open.
     std::size_t m_periodFrames = 0;
