@@ -5,7 +5,9 @@
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/audio/output/alsa/AlsaFormatChoice.h"
 #include "core/audio/output/alsa/AlsaPcm.h"
+#include "core/devices/AudioDACInspectorService.h"
 #include "core/devices/DeviceReservation.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/files/ZorvFilePath.h"
@@ -39,6 +41,8 @@ const QCommandLineOption preampOption(QStringLiteral("preamp"),
     QStringLiteral("Equaliser pre-amplification in dB, −12…12 (turns the equaliser on)."), QStringLiteral("DB"));
 const QCommandLineOption dopOption(QStringLiteral("dop"),
     QStringLiteral("Send DSD files as DSD over PCM to a DoP-capable DAC (with --output alsa:DEVICE; DSD files only)."));
+const QCommandLineOption followRateOption(QStringLiteral("follow-rate"),
+    QStringLiteral("On PipeWire, run the sound server at each file's rate while it plays (restored at the end, even after a crash)."));
 const QCommandLineOption noGaplessOption(QStringLiteral("no-gapless"), QStringLiteral("Start every file on its own."));
 const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("Start the first file at this second."),
     QStringLiteral("SECONDS"), QStringLiteral("0"));
@@ -186,6 +190,14 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     }
     if (!warning.isEmpty())
         warn(streams, warning);
+    // Only the sound server's path has a rate to follow; a direct output opens at the file's rate anyway.
+    std::optional<PipeWireRateFollower> rateFollower;
+    if (parser.isSet(followRateOption) && output->name() == QLatin1String("pulse")) {
+        if (AudioDACInspectorService().soundServer() == SoundServerKind::pipeWire)
+            rateFollower.emplace();
+        else
+            warn(streams, QStringLiteral("Following the file's rate needs PipeWire; PulseAudio keeps its own rate."));
+    }
 
     std::vector<AudioTrack> queue;
     for (const QString& file : files)
@@ -220,6 +232,10 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     engine.onStateChanged = [&](PlaybackState state) {
         publishLiveStatus(engine);
         const std::optional<AudioStreamFormat> deviceFormat = engine.output().deviceFormat();
+        // Between the queue's tracks the rate stays forced; it is restored once the queue ends.
+        if (rateFollower && state == PlaybackState::playing && engine.connectedFormat()
+            && !rateFollower->follow(engine.connectedFormat()->sampleRate))
+            warn(streams, QStringLiteral("PipeWire did not take the file's rate (pw-metadata failed or is missing)."));
         if (state == PlaybackState::playing && deviceFormat) {
             if (lastDeviceFormat && !lastDeviceFormat->matches(*deviceFormat)) {
                 printer.print("reopened", [&](ZorvJsonWriter& json) {
@@ -339,6 +355,8 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         engine.onProgressUpdated = nullptr;
     }
     engine.shutdown();
+    if (rateFollower)
+        rateFollower->restore();
     ZorvSuiteTelemetryBus::shared().clearStatus(ZorvSuiteApp::zorvMusic);
     if (failed)
         throw CliFailure {QStringLiteral("Some files could not be played.")};
@@ -350,10 +368,11 @@ CliCommand playCommand()
 {
     return {
         {QStringLiteral("play")},
-        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE [--dop]] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
+        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE [--dop]] [--follow-rate] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
         QStringLiteral("Play files as a queue and print the player's events as JSON lines."),
         [](QCommandLineParser& parser) {
-            parser.addOptions({outputOption, dopOption, eqOption, preampOption, noGaplessOption, startOption, volumeOption});
+            parser.addOptions({outputOption, dopOption, followRateOption, eqOption, preampOption, noGaplessOption, startOption,
+                               volumeOption});
         },
         play,
     };

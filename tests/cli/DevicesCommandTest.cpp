@@ -373,6 +373,17 @@ TEST_F(DevicesCommandTest, verifyReadsBackWhatADirectOutputRunsAt)
     EXPECT_EQ(resampled.value(QStringLiteral("deviceFormat")).toString(), QStringLiteral("S32_LE"));
 }
 
+TEST_F(DevicesCommandTest, followingTheFilesRateOnPulseAudioSaysItCannotAndPlaysOn)
+{
+    const QString cd = tone(QStringLiteral("cd.flac"), 44100, 16);
+    const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("pulse"),
+                                        QStringLiteral("--follow-rate"), cd});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Following the file's rate needs PipeWire; PulseAudio keeps its own rate.")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\"event\":\"finished\""))) << run.out.toStdString();
+}
+
 TEST_F(DevicesCommandTest, withoutASoundServer)
 {
     const QString wav44 = tone(QStringLiteral("cd.wav"), 44100, 16);
