@@ -332,9 +332,10 @@ TEST_F(DevicesCommandTest, verifyPlaysAndComparesWhatTheServerSentToTheSink)
         EXPECT_EQ(verdict.value(QStringLiteral("alteredBy")).toArray(), QJsonArray::fromStringList(c.alteredBy));
         EXPECT_EQ(verdict.value(QStringLiteral("method")).toString(), QStringLiteral("monitorCapture"));
         EXPECT_EQ(verdict.value(QStringLiteral("device")).toString(), QString::fromLatin1(c.sink));
-        if (c.alteredBy.isEmpty())
+        if (c.alteredBy.isEmpty()) {
             EXPECT_EQ(verdict.value(QStringLiteral("comparedFrames")).toInt(), verdict.value(QStringLiteral("fileSampleRate")).toInt())
                 << "the whole second of the file";
+        }
     }
 }
 
