@@ -117,9 +117,12 @@ TEST_F(DevicesCommandTest, listsAnAlsaDeviceAskedForByNameAsADirectOutput)
                                         QStringLiteral("zm_48k_s32"), QStringLiteral("--alsa"), QStringLiteral("zm_missing")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const std::vector<QJsonObject> devices = jsonLines(run.out);
-    ASSERT_EQ(devices.size(), 5u) << run.out.toStdString();
+    // The server's outputs first, then the direct ones (a machine with sound cards lists those before ours).
+    ASSERT_GE(devices.size(), 5u) << run.out.toStdString();
     EXPECT_EQ(devices[2].value(QStringLiteral("kind")).toString(), QStringLiteral("pulse"));
-    EXPECT_EQ(devices[3], (QJsonObject {
+    const QJsonObject& fixed = devices[devices.size() - 2];
+    const QJsonObject& missing = devices.back();
+    EXPECT_EQ(fixed, (QJsonObject {
         {QStringLiteral("kind"), QStringLiteral("alsa")},
         {QStringLiteral("uid"), QStringLiteral("alsa:zm_48k_s32")},
         {QStringLiteral("name"), QStringLiteral("zm_48k_s32")},
@@ -129,23 +132,25 @@ TEST_F(DevicesCommandTest, listsAnAlsaDeviceAskedForByNameAsADirectOutput)
         {QStringLiteral("maximumSampleRate"), 48000},
         {QStringLiteral("sampleFormats"), QJsonArray {QStringLiteral("S32_LE")}},
         {QStringLiteral("minimumChannels"), 1},
-        {QStringLiteral("maximumChannels"), devices[3].value(QStringLiteral("maximumChannels"))},
+        {QStringLiteral("maximumChannels"), fixed.value(QStringLiteral("maximumChannels"))},
         {QStringLiteral("hasHardwareVolume"), false},
         {QStringLiteral("isBusy"), false},
     }));
-    EXPECT_GE(devices[3].value(QStringLiteral("maximumChannels")).toInt(), 2);
-    EXPECT_EQ(devices[4].value(QStringLiteral("uid")).toString(), QStringLiteral("alsa:zm_missing"));
-    EXPECT_EQ(devices[4].value(QStringLiteral("problem")).toString(),
+    EXPECT_GE(fixed.value(QStringLiteral("maximumChannels")).toInt(), 2);
+    EXPECT_EQ(missing.value(QStringLiteral("uid")).toString(), QStringLiteral("alsa:zm_missing"));
+    EXPECT_EQ(missing.value(QStringLiteral("problem")).toString(),
               QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that name."));
-    EXPECT_EQ(devices[4].value(QStringLiteral("supportedSampleRates")).toArray(), QJsonArray());
+    EXPECT_EQ(missing.value(QStringLiteral("supportedSampleRates")).toArray(), QJsonArray());
 
     const ExternalToolRun table = runCli({QStringLiteral("devices"), QStringLiteral("--alsa"), QStringLiteral("zm_48k_s32")});
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
     const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 6) << table.out.toStdString();
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("   alsa:zm_48k_s32"))) << lines[4].toStdString();
-    EXPECT_TRUE(lines[4].contains(QStringLiteral("Direct (ALSA)")));
-    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("48 kHz"))) << lines[4].toStdString();
+    ASSERT_GE(lines.size(), 6) << table.out.toStdString();
+    const QString& row = lines[lines.size() - 2];
+    EXPECT_TRUE(row.startsWith(QStringLiteral("   alsa:zm_48k_s32"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("Direct (ALSA)")));
+    EXPECT_TRUE(row.contains(QStringLiteral("S32_LE")));
+    EXPECT_TRUE(row.endsWith(QStringLiteral("48 kHz"))) << row.toStdString();
 }
 
 TEST_F(DevicesCommandTest, tableLinesUpItsColumnsAndMarksTheDefault)
