@@ -1,7 +1,9 @@
 #include "cli/PlayCommand.h"
 
 #include "cli/DopPlayback.h"
+#include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutputError.h"
+#include "core/library/MusicLibraryScanner.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/audio/output/alsa/AlsaFormatChoice.h"
 #include "core/audio/output/alsa/AlsaPcm.h"
@@ -46,6 +48,8 @@ const QCommandLineOption followRateOption(QStringLiteral("follow-rate"),
 const QCommandLineOption noGaplessOption(QStringLiteral("no-gapless"), QStringLiteral("Start every file on its own."));
 const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("Start the first file at this second."),
     QStringLiteral("SECONDS"), QStringLiteral("0"));
+const QCommandLineOption trackOption(QStringLiteral("track"),
+    QStringLiteral("Play only track N of each file's CUE sheet (beside the file or inside it)."), QStringLiteral("N"));
 const QCommandLineOption volumeOption(QStringLiteral("volume"),
     QStringLiteral("Volume 0…1 (default 1: the samples reach the server unchanged)."), QStringLiteral("V"), QStringLiteral("1"));
 
@@ -64,15 +68,36 @@ std::optional<EQConfiguration> equaliserFrom(const QCommandLineParser& parser)
     return EQConfiguration(true, configuration.preset, configuration.bandsDB, static_cast<float>(preamp));
 }
 
-AudioTrack trackForFile(const QString& argument)
+AudioTrack trackForFile(const ZorvFilePath& path)
 {
     AudioTrack track;
     track.id = QUuid::createUuid();
-    const ZorvFilePath path = ZorvFilePath::fromArgument(argument).absolute();
     track.url = path.toUrl();
     const QString name = path.displayName();
     track.title = name.left(name.lastIndexOf(u'.'));
     return track;
+}
+
+// What an argument plays: a file as it is; a .cue file as the tracks of its images; with --track, that
+// track of the file's sheet.
+QList<AudioTrack> tracksForArgument(const QString& argument, std::optional<int> trackNumber, CliStreams streams)
+{
+    const ZorvFilePath path = ZorvFilePath::fromArgument(argument).absolute();
+    if (!trackNumber && path.suffix() != u"cue")
+        return {trackForFile(path)};
+    QStringList notes;
+    const QList<AudioTrack> tracks = MusicLibraryScanner(ArtworkDiskCache::shared()).inspectFileTracks(path, &notes);
+    for (const QString& note : std::as_const(notes))
+        streams.err << note << '\n' << Qt::flush;
+    if (tracks.isEmpty() && path.suffix() == u"cue")
+        throw CliFailure {QStringLiteral("The sheet “%1” names no file that can be played.").arg(path.displayText())};
+    if (!trackNumber)
+        return tracks;
+    for (const AudioTrack& track : tracks) {
+        if (track.cue && track.trackNumber == trackNumber)
+            return {track};
+    }
+    throw CliFailure {QStringLiteral("“%1” has no track %2 in a CUE sheet.").arg(path.displayText()).arg(*trackNumber)};
 }
 
 class EventPrinter {
@@ -96,6 +121,10 @@ public:
         json.value(QStringView(ZorvFilePath::fromUrl(track.url).displayText()));
         json.key("url");
         json.value(std::string_view(track.url.toEncoded()));
+        if (track.cue && track.trackNumber) {
+            json.key("track");
+            json.value(*track.trackNumber);
+        }
     }
 
 private:
@@ -199,9 +228,14 @@ void play(const QCommandLineParser& parser, CliStreams streams)
             warn(streams, QStringLiteral("Following the file's rate needs PipeWire; PulseAudio keeps its own rate."));
     }
 
+    std::optional<int> trackNumber;
+    if (parser.isSet(trackOption))
+        trackNumber = static_cast<int>(numberOptionValue(parser, trackOption, 1, 99));
     std::vector<AudioTrack> queue;
-    for (const QString& file : files)
-        queue.push_back(trackForFile(file));
+    for (const QString& file : files) {
+        for (const AudioTrack& track : tracksForArgument(file, trackNumber, streams))
+            queue.push_back(track);
+    }
     std::size_t index = 0;
     bool failed = false;
     QEventLoop loop;
@@ -368,11 +402,11 @@ CliCommand playCommand()
 {
     return {
         {QStringLiteral("play")},
-        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE [--dop]] [--follow-rate] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--volume V] FILE..."),
-        QStringLiteral("Play files as a queue and print the player's events as JSON lines."),
+        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE [--dop]] [--follow-rate] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--track N] [--volume V] FILE..."),
+        QStringLiteral("Play files as a queue and print the player's events as JSON lines. A .cue file plays as its tracks."),
         [](QCommandLineParser& parser) {
             parser.addOptions({outputOption, dopOption, followRateOption, eqOption, preampOption, noGaplessOption, startOption,
-                               volumeOption});
+                               trackOption, volumeOption});
         },
         play,
     };

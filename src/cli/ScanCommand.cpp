@@ -120,6 +120,8 @@ void scan(const QCommandLineParser& parser, CliStreams streams)
     streams.out.flush();
     for (const QString& folder : result.unavailableFolders)
         streams.err << "The folder “" << folder << "” is not available; its known tracks are kept." << Qt::endl;
+    for (const QString& note : result.sheetNotes)
+        streams.err << note << Qt::endl;
     if (!save)
         return;
     const LibraryWriteAccess::Outcome outcome = LibraryWriteAccess::run(

@@ -1,5 +1,8 @@
 #include "cli/TagsCommand.h"
 
+#include "core/cue/CueSheetEditor.h"
+#include "core/cue/CueSheetError.h"
+#include "core/cue/CueSheetFile.h"
 #include "core/tags/AudioTagEditorEngine.h"
 #include "kit/files/ZorvFileError.h"
 #include "kit/files/ZorvFileSystem.h"
@@ -183,9 +186,55 @@ void setNumber(const QCommandLineParser& parser, const QCommandLineOption& optio
     field = number;
 }
 
+// A track of a CUE sheet: the sheet holds its title and performer and the album's fields, and is
+// rewritten line by line; the image's own tags are left alone.
+void setSheetTrack(const QCommandLineParser& parser, const ZorvFilePath& path, CliStreams streams)
+{
+    for (const QCommandLineOption* option : {&discOption, &commentOption, &artworkOption, &removeArtworkOption}) {
+        if (parser.isSet(*option))
+            throw CliUsageError{QStringLiteral("A CUE sheet holds no --%1.").arg(option->names().first())};
+    }
+    if (!parser.isSet(trackOption))
+        throw CliUsageError{QStringLiteral("--track N names the track of the sheet to change.")};
+    bool isNumber = false;
+    const int number = parser.value(trackOption).toInt(&isNumber);
+    if (!isNumber)
+        throw CliUsageError{QStringLiteral("--track needs a whole number, not “%1”.").arg(parser.value(trackOption))};
+    const auto given = [&](const QCommandLineOption& option) {
+        return parser.isSet(option) ? std::optional(parser.value(option)) : std::nullopt;
+    };
+    const CueSheetEditor::Edit edit{given(titleOption), given(artistOption), given(albumOption),
+                                    given(albumArtistOption), given(genreOption), given(yearOption)};
+    try {
+        CueSheetEditor::write(path, number, edit);
+        const CueSheetFile written = CueSheetFile::read(path);
+        const auto track = std::find_if(written.sheet.tracks.cbegin(), written.sheet.tracks.cend(),
+                                        [&](const CueSheet::Track& candidate) { return candidate.number == number; });
+        AudioTagMetadata shown;
+        const auto text = [](const QString& value) { return value.isEmpty() ? std::nullopt : std::optional(value); };
+        shown.title = text(track->title);
+        shown.artist = text(track->performer);
+        shown.album = text(written.sheet.title);
+        shown.albumArtist = text(written.sheet.performer);
+        shown.genre = text(written.sheet.genre);
+        shown.trackNumber = number;
+        bool isYear = false;
+        if (const int year = written.sheet.date.left(4).toInt(&isYear); isYear)
+            shown.year = year;
+        streams.out << tagsJsonLine(path, shown) << Qt::endl;
+    } catch (const CueSheetError& error) {
+        throw CliFailure{error.description()};
+    }
+}
+
 void setTags(const QCommandLineParser& parser, CliStreams streams)
 {
     const ZorvFilePath path = requirePaths(parser, 1).first();
+    if (path.suffix() == u"cue") {
+        requireReadableFile(path);
+        setSheetTrack(parser, path, streams);
+        return;
+    }
     if (parser.isSet(artworkOption) && parser.isSet(removeArtworkOption))
         throw CliUsageError{QStringLiteral("--artwork and --remove-artwork exclude each other.")};
     requireReadableFile(path);
@@ -257,7 +306,8 @@ CliCommand tagsSetCommand()
     return {{QStringLiteral("tags"), QStringLiteral("set")},
             QStringLiteral("FILE [--title T] [--artist A] [--album A] [--album-artist A] [--genre G] [--year N] "
                            "[--track N] [--disc N] [--comment C] [--artwork IMAGE | --remove-artwork]"),
-            QStringLiteral("Change the given tags of an MP3 or FLAC file (an empty value removes the tag) and print them."),
+            QStringLiteral("Change the given tags of a file (an empty value removes the tag) and print them. For a .cue "
+                           "file, --track N names the track whose title and artist (and album fields) the sheet changes."),
             [](QCommandLineParser& parser) {
                 parser.addOptions({titleOption, artistOption, albumOption, albumArtistOption, genreOption, yearOption,
                                    trackOption, discOption, commentOption, artworkOption, removeArtworkOption});

@@ -1,6 +1,7 @@
 #include "app/controller/LibraryRescan.h"
 
 #include "core/library/LibraryFolderMerge.h"
+#include "kit/files/ZorvFileSystem.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,13 +45,19 @@ LibraryRescan::Result LibraryRescan::scan(const MusicLibraryScanner& scanner, co
     QSet<QString> found;
     found.reserve(scanned.tracks.size());
     for (const AudioTrack& track : std::as_const(scanned.tracks))
-        found.insert(track.url.toLocalFile());
+        found.insert(track.libraryKey());
     for (const AudioTrack& track : libraryAtStart) {
-        const QString path = track.url.toLocalFile();
-        if (found.contains(path) || LibraryFolderMerge::isInsideFolders(path, watched))
+        const QString key = track.libraryKey();
+        if (found.contains(key) || LibraryFolderMerge::isInsideFolders(track.url.toLocalFile(), watched))
             continue;
-        if (std::optional<AudioTrack> kept = scanner.inspectTrack(ZorvFilePath::fromUrl(track.url), track)) {
-            found.insert(path);
+        // A track of a sheet outside the watched folders stays as it is while its image is there.
+        if (track.cue) {
+            if (ZorvFileSystem::exists(ZorvFilePath::fromUrl(track.url))) {
+                found.insert(key);
+                scanned.tracks.append(track);
+            }
+        } else if (std::optional<AudioTrack> kept = scanner.inspectTrack(ZorvFilePath::fromUrl(track.url), track)) {
+            found.insert(key);
             scanned.tracks.append(std::move(*kept));
         }
     }
@@ -63,15 +70,16 @@ QList<AudioTrack> LibraryRescan::mergeChangesMadeDuringScan(QList<AudioTrack> sc
     QHash<QString, const AudioTrack*> startByPath, nowByPath;
     startByPath.reserve(atStart.size());
     nowByPath.reserve(now.size());
+    // By key: a file, or a track of a sheet within its image.
     for (const AudioTrack& track : atStart)
-        startByPath.insert(track.url.toLocalFile(), &track);
+        startByPath.insert(track.libraryKey(), &track);
     for (const AudioTrack& track : now)
-        nowByPath.insert(track.url.toLocalFile(), &track);
+        nowByPath.insert(track.libraryKey(), &track);
 
     QSet<QString> scannedPaths;
     scannedPaths.reserve(scanned.size());
     for (AudioTrack& track : scanned) {
-        const QString path = track.url.toLocalFile();
+        const QString path = track.libraryKey();
         scannedPaths.insert(path);
         const AudioTrack* current = nowByPath.value(path);
         if (!current)
@@ -86,7 +94,7 @@ QList<AudioTrack> LibraryRescan::mergeChangesMadeDuringScan(QList<AudioTrack> sc
         }
     }
     for (const AudioTrack& track : now) {
-        const QString path = track.url.toLocalFile();
+        const QString path = track.libraryKey();
         if (!startByPath.contains(path) && !scannedPaths.contains(path))
             scanned.append(track);
     }

@@ -30,6 +30,17 @@ TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tra
             stale.push_back(i);
     }
     outcome.analysed = static_cast<int>(stale.size());
+    // The tracks of a CUE sheet share their image: it is analysed once and they all take its report.
+    std::vector<std::vector<qsizetype>> files;
+    QHash<QUrl, std::size_t> fileOf;
+    for (const qsizetype index : stale) {
+        auto found = fileOf.constFind(tracks.at(index).url);
+        if (found == fileOf.cend()) {
+            found = fileOf.insert(tracks.at(index).url, files.size());
+            files.emplace_back();
+        }
+        files[*found].push_back(index);
+    }
 
     // Each worker writes only the tracks it took, through the list's own (detached) storage; `lock`
     // guards the failures and the progress calls.
@@ -38,26 +49,28 @@ TrackAuthenticityPass::Outcome TrackAuthenticityPass::run(QList<AudioTrack>& tra
     std::mutex lock;
     int done = 0;
     const auto work = [&] {
-        for (std::size_t taken = next++; taken < stale.size(); taken = next++) {
-            AudioTrack& track = records[stale[taken]];
-            const ZorvFilePath path = ZorvFilePath::fromUrl(track.url);
+        for (std::size_t taken = next++; taken < files.size(); taken = next++) {
+            const std::vector<qsizetype>& sharing = files[taken];
+            const ZorvFilePath path = ZorvFilePath::fromUrl(records[sharing.front()].url);
+            std::optional<AudioAuthenticityReport> report;
             std::optional<QString> failure;
             try {
-                track.authenticity = m_analyzer.analyze(path);
+                report = m_analyzer.analyze(path);
             } catch (const AudioAuthenticityAnalyzer::AnalysisError& error) {
-                track.authenticity.reset();
                 failure = error.description();
             }
+            for (const qsizetype index : sharing)
+                records[index].authenticity = report;
             const std::lock_guard guard(lock);
             if (failure)
                 outcome.failures.append({path.displayText(), *failure});
             ++done;
             if (progress)
-                progress(done, outcome.analysed, path.displayText());
+                progress(done, static_cast<int>(files.size()), path.displayText());
         }
     };
     std::vector<std::thread> workers;
-    const int extra = std::min<int>(m_threadCount, static_cast<int>(stale.size())) - 1;
+    const int extra = std::min<int>(m_threadCount, static_cast<int>(files.size())) - 1;
     for (int i = 0; i < extra; ++i)
         workers.emplace_back(work);
     work();

@@ -24,7 +24,7 @@ public:
         int current = 0;   // tracks whose report was still current
         QList<Failure> failures;
     };
-    // Called after each analysed track with the count so far, from the worker that finished it; calls
+    // Called after each analysed file (the tracks of a CUE sheet share one) with the count so far, from the worker that finished it; calls
     // never overlap.
     using Progress = std::function<void(int done, int total, const QString& path)>;
 

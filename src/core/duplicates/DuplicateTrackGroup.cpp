@@ -15,7 +15,10 @@ std::int64_t DuplicateTrackGroup::reclaimableBytes() const
 {
     const QList<AudioTrack> redundant = redundantTracks();
     return std::accumulate(redundant.cbegin(), redundant.cend(), std::int64_t{0},
-                           [](std::int64_t sum, const AudioTrack& track) { return sum + track.fileSizeBytes; });
+                           [](std::int64_t sum, const AudioTrack& track) {
+                               // Removing a track of a CUE sheet frees nothing while its image holds other tracks.
+                               return sum + (track.cue ? 0 : track.fileSizeBytes);
+                           });
 }
 
 qsizetype DuplicateScanSummary::exactGroupCount() const

@@ -1,5 +1,6 @@
 #include "core/duplicates/MusicDuplicateFinder.h"
 
+#include "core/duplicates/AudioContentDigest.h"
 #include "kit/checksum/ZorvChecksum.h"
 #include "kit/checksum/ZorvIdenticalFileDigests.h"
 #include "kit/files/ZorvFileError.h"
@@ -71,7 +72,7 @@ std::vector<ZorvIdenticalFileDigests::Digests> digestsOfEach(const QList<TrackGr
         for (std::size_t i = next++; i < order.size(); i = next++) {
             const std::size_t track = order[i];
             try {
-                flat[track] = digestOf(ZorvFilePath::fromUrl(all[track]->url));
+                flat[track] = digestOf(*all[track]);
             } catch (const ZorvFileError&) {
                 // A missing or unreadable file takes no part in the exact pass.
             }
@@ -209,13 +210,14 @@ QList<DuplicateTrackGroup> MusicDuplicateFinder::scan(const QList<AudioTrack>& t
     QSet<QUuid> inExactGroup;
 
     if (hashFiles) {
+        // A track of a CUE sheet shares its image with the sheet's other tracks: it is compared by its audio below.
         OrderedBuckets<std::int64_t> bySize;
         for (const AudioTrack& track : tracks) {
-            if (track.fileSizeBytes > 0)
+            if (track.fileSizeBytes > 0 && !track.cue)
                 bySize.add(track.fileSizeBytes, track);
         }
-        const auto fingerprint = [](const ZorvFilePath& path) {
-            return ZorvChecksum::partialFingerprint(path, fingerprintSampleBytes);
+        const auto fingerprint = [](const AudioTrack& track) {
+            return ZorvChecksum::partialFingerprint(ZorvFilePath::fromUrl(track.url), fingerprintSampleBytes);
         };
         const QList<TrackGroup> sameSize = tracksOf<std::int64_t>(bySize.withAtLeastTwo());
         const QList<TrackGroup> sameEnds = tracksOf<QString>(regroupByDigest(sameSize, digestsOfEach(sameSize, fingerprint)));
@@ -224,6 +226,29 @@ QList<DuplicateTrackGroup> MusicDuplicateFinder::scan(const QList<AudioTrack>& t
         for (const auto& identical : regroupByDigest(sameEnds, fullDigests)) {
             exactGroups.append(makeGroup(DuplicateMatchKind::exactSHA256, identical.tracks, [&](const AudioTrack&) {
                 return QStringLiteral("SHA-256 ") + identical.key.left(10) + QChar(0x2026);
+            }));
+            for (const AudioTrack& track : identical.tracks)
+                inExactGroup.insert(track.id);
+        }
+
+        // Tracks of sheets against each other and against lossless files of the same length in frames:
+        // the digest of their decoded samples.
+        OrderedBuckets<QString> byShape;
+        for (const AudioTrack& track : tracks) {
+            if (inExactGroup.contains(track.id) || (!track.cue && !track.isLossless()))
+                continue;
+            const double rate = track.playedSampleRate();
+            byShape.add(QStringLiteral("%1/%2/%3").arg(rate).arg(track.channelCount).arg(std::llround(track.duration * rate)), track);
+        }
+        QList<TrackGroup> sameShape;
+        for (const auto& bucket : byShape.withAtLeastTwo()) {
+            if (std::any_of(bucket.tracks.cbegin(), bucket.tracks.cend(), [](const AudioTrack& track) { return track.cue.has_value(); }))
+                sameShape.append(bucket.tracks);
+        }
+        const auto audioDigest = [](const AudioTrack& track) { return AudioContentDigest::of(track); };
+        for (const auto& identical : regroupByDigest(sameShape, digestsOfEach(sameShape, audioDigest))) {
+            exactGroups.append(makeGroup(DuplicateMatchKind::exactSHA256, identical.tracks, [&](const AudioTrack&) {
+                return QStringLiteral("Audio SHA-256 ") + identical.key.left(10) + QChar(0x2026);
             }));
             for (const AudioTrack& track : identical.tracks)
                 inExactGroup.insert(track.id);

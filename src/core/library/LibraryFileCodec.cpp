@@ -335,6 +335,21 @@ AudioTrack readTrack(ondemand::object object, const Reader& reader)
             track.authenticity = readAuthenticity(value);
             continue;
         }
+        // A track of a CUE sheet: a stretch of its file. Readers that know nothing of sheets pass these by.
+        if (key == "cueStartFrame" || key == "cueEndFrame" || key == "cueSheet" || key == "cueSheetModifiedAt") {
+            if (value.is_null())
+                continue;
+            CueTrackPlacement& cue = track.cue ? *track.cue : track.cue.emplace();
+            if (key == "cueStartFrame")
+                cue.startFrame = reader.integer64(value, key);
+            else if (key == "cueEndFrame")
+                cue.endFrame = reader.integer64(value, key);
+            else if (key == "cueSheet")
+                cue.sheetPath = reader.text(value, key);
+            else
+                cue.sheetModifiedAt = reader.date(value, key);
+            continue;
+        }
         for (std::size_t i = 0; i < trackFields.size(); ++i) {
             if (trackFields[i].key == key) {
                 if (trackFields[i].required && value.is_null())
@@ -435,6 +450,13 @@ void LibraryFileCodec::writeTrack(ZorvJsonWriter& writer, const AudioTrack& trac
     writeOptional(writer, "fileModifiedAt", track.fileModifiedAt, [&](const QDateTime& date) { writeDate(writer, date); });
     writeOptional(writer, "authenticity", track.authenticity,
                   [&](const AudioAuthenticityReport& report) { AuthenticityReportCodec::write(writer, report); });
+    if (track.cue) {
+        writer.key("cueStartFrame");
+        writer.value(track.cue->startFrame);
+        writeOptional(writer, "cueEndFrame", track.cue->endFrame, [&](std::int64_t frame) { writer.value(frame); });
+        writeOptionalText(writer, "cueSheet", track.cue->sheetPath);
+        writeOptional(writer, "cueSheetModifiedAt", track.cue->sheetModifiedAt, [&](const QDateTime& date) { writeDate(writer, date); });
+    }
     writer.endObject();
 }
 

@@ -62,21 +62,28 @@ AudioTrack LibraryFolderMerge::adoptLibraryFields(AudioTrack scanned, const Audi
 LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned,
                                                      const QStringList& folders)
 {
-    QHash<QUrl, const AudioTrack*> scannedByUrl;
-    scannedByUrl.reserve(scanned.size());
-    for (const AudioTrack& track : scanned)
-        scannedByUrl.insert(track.url, &track);
+    // Tracks are matched by their keys: a file, or a track of a sheet within its image.
+    QHash<QString, const AudioTrack*> scannedByKey;
+    QSet<QUrl> scannedFiles;
+    scannedByKey.reserve(scanned.size());
+    for (const AudioTrack& track : scanned) {
+        scannedByKey.insert(track.libraryKey(), &track);
+        scannedFiles.insert(track.url);
+    }
     const FolderPrefixes prefixes = folderPrefixes(folders);
 
     Result result;
     result.tracks.reserve(std::max(library.size(), scanned.size()));
-    QSet<QUrl> known;
+    QSet<QString> known;
     known.reserve(library.size());
     for (const AudioTrack& track : library) {
-        known.insert(track.url);
-        if (const AudioTrack* found = scannedByUrl.value(track.url)) {
+        const QString key = track.libraryKey();
+        known.insert(key);
+        if (const AudioTrack* found = scannedByKey.value(key)) {
             appendKnown(result, *found, track);
-        } else if (isInsideFolders(track.url.toLocalFile(), prefixes) && !QFileInfo::exists(track.url.toLocalFile())) {
+        } else if (scannedFiles.contains(track.url)
+                   || (isInsideFolders(track.url.toLocalFile(), prefixes) && !QFileInfo::exists(track.url.toLocalFile()))) {
+            // Gone, or its file now gives other tracks (a sheet came or went).
             ++result.removed;
         } else {
             ++result.kept;
@@ -84,7 +91,7 @@ LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& li
         }
     }
     for (const AudioTrack& track : scanned) {
-        if (!known.contains(track.url)) {
+        if (!known.contains(track.libraryKey())) {
             ++result.added;
             result.tracks.append(track);
         }
@@ -94,18 +101,19 @@ LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& li
 
 LibraryFolderMerge::Result LibraryFolderMerge::replace(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned)
 {
-    QHash<QUrl, const AudioTrack*> libraryByUrl;
-    libraryByUrl.reserve(library.size());
+    QHash<QString, const AudioTrack*> libraryByKey;
+    libraryByKey.reserve(library.size());
     for (const AudioTrack& track : library)
-        libraryByUrl.insert(track.url, &track);
+        libraryByKey.insert(track.libraryKey(), &track);
 
     Result result;
     result.tracks.reserve(scanned.size());
-    QSet<QUrl> found;
+    QSet<QString> found;
     found.reserve(scanned.size());
     for (const AudioTrack& track : scanned) {
-        found.insert(track.url);
-        if (const AudioTrack* knownTrack = libraryByUrl.value(track.url)) {
+        const QString key = track.libraryKey();
+        found.insert(key);
+        if (const AudioTrack* knownTrack = libraryByKey.value(key)) {
             appendKnown(result, track, *knownTrack);
         } else {
             ++result.added;
@@ -113,7 +121,7 @@ LibraryFolderMerge::Result LibraryFolderMerge::replace(const QList<AudioTrack>& 
         }
     }
     for (const AudioTrack& track : library) {
-        if (!found.contains(track.url)) {
+        if (!found.contains(track.libraryKey())) {
             ++result.removed;
             result.dropped.append(track);
         }

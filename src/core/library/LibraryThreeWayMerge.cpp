@@ -14,7 +14,8 @@ QHash<Key, const Item*> byKey(const QList<Item>& items, Key (*key)(const Item&))
     return map;
 }
 
-QUrl trackKey(const AudioTrack& track) { return track.url; }
+// A file, or a track of a sheet within its image.
+QString trackKey(const AudioTrack& track) { return track.libraryKey(); }
 QUuid playlistKey(const UserPlaylist& playlist) { return playlist.id; }
 
 // The library file keeps times to the second: a record read back from it differs from the one written

@@ -2,11 +2,18 @@
 
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/file/AudioFile.h"
+#include "core/cue/CueSheetError.h"
+#include "core/cue/CueSheetImages.h"
+#include "core/cue/CueSheetParser.h"
+#include "core/cue/CueSheetText.h"
+#include "core/cue/CueTrackLayout.h"
+#include "core/cue/FlacCueSheetBlock.h"
 #include "core/library/FileAttributeReader.h"
 #include "core/library/MusicFolderWalker.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "core/tags/AudioTagEditorEngine.h"
+#include "kit/log/ZorvAppLogger.h"
 
 #include <QCollator>
 #include <QDir>
@@ -115,6 +122,23 @@ TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString&
     return found;
 }
 
+bool isSheet(const ZorvFilePath& path)
+{
+    return path.suffix() == u"cue";
+}
+
+// The play count, favourite, rating and the date it came in: what the library knows of a track that a
+// scan of its file cannot tell. An analysis of the same bytes is kept too.
+void keepLibraryFields(AudioTrack& track, const AudioTrack& known)
+{
+    track.dateAdded = known.dateAdded;
+    track.playCount = known.playCount;
+    track.isFavorite = known.isFavorite;
+    track.rating = known.rating;
+    if (known.authenticity && known.authenticity->isCurrentFor(track.fileSizeBytes, track.fileModifiedAt))
+        track.authenticity = known.authenticity;
+}
+
 // The native paths of a branch's files one after the other, each ended by a NUL: one allocation for all.
 using NativePaths = QByteArray;
 
@@ -191,6 +215,25 @@ bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attribut
 {
     return existing.fileSizeBytes == attributes.size && existing.fileModifiedAt && attributes.modified
            && std::abs(existing.fileModifiedAt->msecsTo(*attributes.modified)) < 1000;
+}
+
+// The library's tracks of one image still stand: the image has not changed, and neither has the sheet
+// that placed them (the one beside it now, or none beside it for a sheet the image carries).
+bool areCurrent(const QList<const AudioTrack*>& tracks, const FileAttributeReader::Attributes& image,
+                const CueSheetImages::Image* sheet)
+{
+    return std::all_of(tracks.cbegin(), tracks.cend(), [&](const AudioTrack* track) {
+        if (!isUnchanged(*track, image))
+            return false;
+        if (!sheet)
+            return !track->cue->sheetPath;
+        // Times are kept to the second: a sheet changed in the last two seconds may have changed again
+        // within the second it was read in, so it is read again.
+        const std::optional<QDateTime>& modified = sheet->sheet->modified;
+        return track->cue->sheetPath == sheet->sheet->path.toStoredText() && modified && track->cue->sheetModifiedAt
+               && std::abs(track->cue->sheetModifiedAt->msecsTo(*modified)) < 1000
+               && modified->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+    });
 }
 
 // Each text's place in the collator's order; texts it holds equal share a place.
@@ -304,7 +347,9 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     };
     std::vector<Source> sources;
     std::deque<Branch> branches;
-    const MusicFolderWalker walker(AudioCodecKind::supportedExtensions());
+    QSet<QString> walkedExtensions = AudioCodecKind::supportedExtensions();
+    walkedExtensions.insert(QStringLiteral("cue"));
+    const MusicFolderWalker walker(walkedExtensions);
     for (qsizetype f = 0; f < folders.size(); ++f) {
         const ZorvFilePath folder = watchedFolderPath(folders[f]);
         if (!isListable(folder)) {
@@ -372,6 +417,21 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         }
     }
 
+    // Sheets are read before any file is inspected, so that an image knows its sheet when its turn comes.
+    QList<ZorvFilePath> sheetPaths;
+    QList<ZorvFilePath> audioPaths;
+    for (const auto& [candidate, branch] : listed)
+        (isSheet(candidate->path) ? sheetPaths : audioPaths).append(candidate->path);
+    const CueSheetImages images = CueSheetImages::find(sheetPaths, audioPaths, result.sheetNotes);
+
+    // The library's tracks of sheets by their image's key: an unchanged image with an unchanged sheet
+    // keeps them as they are.
+    QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
+    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
+        if (known->cue)
+            knownSheetTracks[ZorvFilePath::fromUrl(known->url).toStoredText()].append(&known.value());
+    }
+
     found.reserve(found.size() + listed.size());
     FileAttributeReader attributeReader;
     bool inspectedAny = false;
@@ -385,15 +445,21 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
             reread = attributeReader.read(branch->nativePath(*candidate), candidate->nameStart);
         const std::optional<FileAttributeReader::Attributes>& attributes = inspectedAny ? reread : candidate->attributes;
         const AudioTrack* existing = candidate->existing;
-        if (attributes) {
-            if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing, artworkCached)) {
+        const CueSheetImages::Image* image = images.image(candidate->key);
+        if (attributes && !isSheet(candidate->path)) {
+            const auto sheetTracks = knownSheetTracks.constFind(candidate->key);
+            if (!image && existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing, artworkCached)) {
                 found.push_back(existing);
+            } else if (sheetTracks != knownSheetTracks.cend() && areCurrent(*sheetTracks, *attributes, image)
+                       && !hasLostArtwork(*sheetTracks->first(), artworkCached)) {
+                found.insert(found.end(), sheetTracks->cbegin(), sheetTracks->cend());
             } else {
-                const AudioTrack& track = inspected.emplace_back(inspect(candidate->path, existing, *attributes));
-                found.push_back(&track);
+                for (AudioTrack& track : inspectWithSheet(candidate->path, existing, *attributes, image, existingByPath, result.sheetNotes)) {
+                    if (track.artworkCacheKey)
+                        artworkCached.insert(*track.artworkCacheKey, true);
+                    found.push_back(&inspected.emplace_back(std::move(track)));
+                }
                 inspectedAny = true;
-                if (track.artworkCacheKey)
-                    artworkCached.insert(*track.artworkCacheKey, true);
             }
         }
         const bool last = i + 1 == listed.size();
@@ -402,6 +468,8 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
             sinceReport.start();
         }
     }
+    for (const QString& note : std::as_const(result.sheetNotes))
+        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).info(note, QStringLiteral("Library"));
     const std::vector<qsizetype> order = displayOrder(static_cast<qsizetype>(found.size()), [&](qsizetype i) -> const AudioTrack& {
         return *found[static_cast<std::size_t>(i)];
     });
@@ -421,6 +489,46 @@ std::optional<AudioTrack> MusicLibraryScanner::inspectTrack(const ZorvFilePath& 
     if (existing && isUnchanged(*existing, *attributes) && !hasLostArtwork(*existing, artworkCached))
         return existing;
     return inspect(path, existing ? &*existing : nullptr, *attributes);
+}
+
+QList<AudioTrack> MusicLibraryScanner::inspectFileTracks(const ZorvFilePath& path, QStringList* notes) const
+{
+    if (!FileAttributeReader::read(path))
+        return {};
+    // The sheets and audio files beside it, which is where a sheet's FILE lines point.
+    QList<ZorvFilePath> sheets;
+    QList<ZorvFilePath> audioFiles;
+    QSet<QString> walkedExtensions = AudioCodecKind::supportedExtensions();
+    walkedExtensions.insert(QStringLiteral("cue"));
+    const ZorvFilePath folder = path.folder();
+    // Sub-folders are handed off and left unwalked.
+    MusicFolderWalker(walkedExtensions).walk(
+        folder,
+        [&](const QByteArray& nativePath, qsizetype) {
+            ZorvFilePath found = ZorvFilePath::fromNative(nativePath);
+            (isSheet(found) ? sheets : audioFiles).append(std::move(found));
+        },
+        [](const QByteArray&) {});
+    QStringList said;
+    const CueSheetImages images = CueSheetImages::find(sheets, audioFiles, said);
+    QList<ZorvFilePath> wanted;
+    if (isSheet(path)) {
+        for (const ZorvFilePath& file : std::as_const(audioFiles)) {
+            const CueSheetImages::Image* image = images.image(file.toStoredText());
+            if (image && image->sheet->path.native() == path.native())
+                wanted.append(file);
+        }
+    } else {
+        wanted.append(path);
+    }
+    QList<AudioTrack> tracks;
+    for (const ZorvFilePath& file : std::as_const(wanted)) {
+        if (const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(file))
+            tracks += inspectWithSheet(file, nullptr, *attributes, images.image(file.toStoredText()), {}, said);
+    }
+    if (notes)
+        *notes += said;
+    return tracks;
 }
 
 bool MusicLibraryScanner::hasLostArtwork(const AudioTrack& track, QHash<QString, bool>& cachedByKey) const
@@ -447,12 +555,12 @@ QHash<QString, AudioTrack> MusicLibraryScanner::recordsByPath(const QList<AudioT
     QHash<QString, AudioTrack> records;
     records.reserve(tracks.size());
     for (const AudioTrack& track : tracks)
-        records.insert(ZorvFilePath::fromUrl(track.url).toStoredText(), track);
+        records.insert(track.libraryKey(), track);
     return records;
 }
 
 AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTrack* existing,
-                                        const FileAttributeReader::Attributes& attributes) const
+                                        const FileAttributeReader::Attributes& attributes, EmbeddedSheet* embeddedSheet) const
 {
     const std::int64_t size = attributes.size;
     const std::optional<QDateTime>& modified = attributes.modified;
@@ -465,7 +573,11 @@ AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTra
     if (technical.duration > 0.5 && size >= 1)
         bitrate = static_cast<int>(std::llround(static_cast<double>(size) * 8 / technical.duration / 1000));
 
-    const AudioTagMetadata tags = AudioTagEditorEngine::readMetadata(path);
+    AudioTagMetadata tags = AudioTagEditorEngine::readMetadata(path);
+    if (embeddedSheet) {
+        embeddedSheet->text = std::move(tags.cueSheetText);
+        embeddedSheet->block = std::move(tags.cueSheetBlock);
+    }
     const FilenameTagSuggestion suggestion = AudioTagEditorEngine::parseFilenameToTags(fileName);
     const auto present = [](const std::optional<QString>& text) { return text && !text->isEmpty(); };
     const QString title = present(tags.title) ? *tags.title : !suggestion.title.isEmpty() ? suggestion.title : fileName.left(fileName.lastIndexOf(u'.'));
@@ -506,4 +618,40 @@ void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
     for (const qsizetype index : order)
         sorted.append(std::move(tracks[index]));
     tracks = std::move(sorted);
+}
+
+QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path, const AudioTrack* existing,
+                                                       const FileAttributeReader::Attributes& attributes,
+                                                       const CueSheetImages::Image* image,
+                                                       const QHash<QString, AudioTrack>& existingByPath,
+                                                       QStringList& notes) const
+{
+    EmbeddedSheet embedded;
+    AudioTrack whole = inspect(path, existing, attributes, &embedded);
+    QList<AudioTrack> tracks;
+    try {
+        if (image) {
+            tracks = CueTrackLayout::tracks(image->sheet->sheet, image->fileInSheet, whole, image->sheet->path.toStoredText(),
+                                            image->sheet->modified);
+        } else if (embedded.block) {
+            tracks = CueTrackLayout::tracks(FlacCueSheetBlock::parse(*embedded.block), {}, whole, std::nullopt);
+        } else if (embedded.text) {
+            const CueSheet sheet = CueSheetParser::parse(*embedded.text);
+            tracks = CueTrackLayout::tracks(sheet, sheet.files().value(0), whole, std::nullopt);
+        }
+    } catch (const CueSheetError& error) {
+        // Nothing disappears: the image stays one track.
+        notes.append(QStringLiteral("The sheet of %1 cannot be used (%2); the file is listed as one track.")
+                         .arg(path.displayText(), error.description()));
+        tracks.clear();
+    }
+    if (tracks.isEmpty())
+        return {whole};
+    for (AudioTrack& track : tracks) {
+        if (const auto known = existingByPath.constFind(track.libraryKey()); known != existingByPath.cend())
+            keepLibraryFields(track, *known);
+        else if (existing)
+            track.dateAdded = existing->dateAdded;
+    }
+    return tracks;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cue/CueSheetImages.h"
 #include "core/library/FileAttributeReader.h"
 #include "core/model/AudioTrack.h"
 
@@ -25,6 +26,9 @@ public:
         // Watched folders that do not exist or cannot be listed (an unmounted drive, say). Their known
         // tracks are kept in `tracks` as they were instead of being dropped from the library.
         QStringList unavailableFolders;
+        // What the scan had to say about CUE sheets: ones it could not use, legacy encodings it read them
+        // in. Also written to the log.
+        QStringList sheetNotes;
     };
     // Called with the number of files done and the name of the last one, at most about eight times a
     // second, on the scanning thread.
@@ -47,6 +51,10 @@ public:
     // and must not change while the scan runs.
     ScanResult scan(const QStringList& folders, const QHash<QString, AudioTrack>& existingByPath,
                     const Progress& onProgress = {}) const;
+    // The tracks a file stands for, as a scan of its folder would list them: for a .cue file the tracks
+    // of the images it names; for an audio file those of the sheet beside it or inside it, else the file
+    // as one track. Empty when nothing exists at `path`; what there was to say of sheets goes to `notes`.
+    QList<AudioTrack> inspectFileTracks(const ZorvFilePath& path, QStringList* notes = nullptr) const;
     // One file; nothing only when no file exists at `path`.
     std::optional<AudioTrack> inspectTrack(const ZorvFilePath& path, const std::optional<AudioTrack>& preserving) const;
 
@@ -57,9 +65,20 @@ private:
     // A track with embedded artwork whose cached picture file is gone. `cachedByKey` keeps the answers
     // of one scan, as the tracks of an album share their picture.
     bool hasLostArtwork(const AudioTrack& track, QHash<QString, bool>& cachedByKey) const;
+    // A sheet found in the file's own tags.
+    struct EmbeddedSheet {
+        std::optional<QString> text;
+        std::optional<QByteArray> block;
+    };
     // Everything read from the file at `path` again; `existing` lends the library's own fields.
     AudioTrack inspect(const ZorvFilePath& path, const AudioTrack* existing,
-                       const FileAttributeReader::Attributes& attributes) const;
+                       const FileAttributeReader::Attributes& attributes, EmbeddedSheet* embeddedSheet = nullptr) const;
+    // The file's tracks: those of its sheet (`image`, else one the file carries), or the file as one track
+    // when it has none or its sheet cannot be used (said in `notes`). Tracks of a sheet keep what the
+    // library knew of them by their keys in `existingByPath`.
+    QList<AudioTrack> inspectWithSheet(const ZorvFilePath& path, const AudioTrack* existing,
+                                       const FileAttributeReader::Attributes& attributes, const CueSheetImages::Image* image,
+                                       const QHash<QString, AudioTrack>& existingByPath, QStringList& notes) const;
 
     ArtworkDiskCache& m_artworkCache;
 };

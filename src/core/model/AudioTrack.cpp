@@ -1,5 +1,7 @@
 #include "core/model/AudioTrack.h"
 
+#include "kit/files/ZorvFilePath.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -84,6 +86,15 @@ bool AudioTrack::hasSameFileStateAs(const AudioTrack& other) const
     if (fileSizeBytes != other.fileSizeBytes || fileModifiedAt.has_value() != other.fileModifiedAt.has_value())
         return false;
     return !fileModifiedAt || std::abs(fileModifiedAt->msecsTo(*other.fileModifiedAt)) < 1000;
+}
+
+QString AudioTrack::libraryKey() const
+{
+    if (!cue)
+        return ZorvFilePath::fromUrl(url).toStoredText();
+    QUrl keyed = url;
+    keyed.setFragment(QStringLiteral("track=%1").arg(trackNumber.value_or(0)));
+    return QString::fromLatin1(keyed.toEncoded());
 }
 
 bool AudioTrack::hasMissingMetadata() const
@@ -188,6 +199,12 @@ size_t qHash(const AudioTrack& track, size_t seed)
         seed = combine(seed, track.authenticity->confidence);
         seed = combine(seed, track.authenticity->bandwidthHz);
         seed = combine(seed, track.authenticity->fileSizeBytes);
+    }
+    if (track.cue) {
+        seed = combine(seed, track.cue->startFrame);
+        seed = hashOptional(track.cue->endFrame, seed);
+        seed = hashOptional(track.cue->sheetPath, seed);
+        seed = hashOptional(track.cue->sheetModifiedAt, seed);
     }
     return seed;
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/AudioAuthenticityReport.h"
 #include "core/model/AudioCodecKind.h"
+#include "core/model/CueTrackPlacement.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +44,8 @@ struct AudioTrack {
     std::optional<QDateTime> fileModifiedAt;
     // The last authenticity analysis of the file, computed only on request; not a constructor argument.
     std::optional<AudioAuthenticityReport> authenticity;
+    // Set for a track of a CUE sheet: a stretch of `url`, its image. Not a constructor argument.
+    std::optional<CueTrackPlacement> cue;
 
     // Empty record for readers, which take stored values as they are.
     AudioTrack() = default;
@@ -69,6 +72,9 @@ struct AudioTrack {
     bool hasSameFileStateAs(const AudioTrack& other) const;
     // Artist, album or genre blank, or no year. The title is not examined.
     bool hasMissingMetadata() const;
+    // The text the library and its playlists know the track by: its file's path as stored, or for a track
+    // of a CUE sheet its image's URL with the track number as fragment ("file:///a/b.flac#track=3").
+    QString libraryKey() const;
     // The rate the track reaches the output at: its own, or for DSD the PCM it is converted to.
     double playedSampleRate() const { return codec.isDSD() ? sampleRate / dsdToPCMRateRatio : sampleRate; }
     // "44.1 kHz", "48 kHz", "96 kHz".

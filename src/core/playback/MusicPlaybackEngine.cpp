@@ -58,6 +58,24 @@ ZorvFilePath localPath(const AudioTrack& track)
     return ZorvFilePath::fromUrl(track.url);
 }
 
+// Where a track lies in its file, in frames: all of it, or for a track of a CUE sheet its stretch of the
+// image. `frameCount` 0 when neither the sheet nor the container says where it ends.
+struct TrackSpan {
+    std::int64_t firstFrame = 0;
+    std::int64_t frameCount = 0;
+    bool endsWithFile = true; // played to the end of the file, whatever length it states
+
+    static TrackSpan of(const AudioFile& file, const AudioTrack& track)
+    {
+        if (!track.cue)
+            return {0, file.length(), true};
+        const std::int64_t first = track.cue->startFrame;
+        if (track.cue->endFrame)
+            return {first, std::max<std::int64_t>(*track.cue->endFrame - first, 0), false};
+        return {first, file.length() > 0 ? std::max<std::int64_t>(file.length() - first, 0) : 0, true};
+    }
+};
+
 } // namespace
 
 MusicPlaybackEngine::MusicPlaybackEngine(std::unique_ptr<AudioOutput> output, QObject* parent)
@@ -187,7 +205,7 @@ void MusicPlaybackEngine::applyEQConfiguration()
 
 double MusicPlaybackEngine::derivedDuration(const AudioFile& file, const AudioTrack& track) const
 {
-    const double seconds = static_cast<double>(file.length()) / std::max(m_currentSampleRate, 1.0);
+    const double seconds = static_cast<double>(TrackSpan::of(file, track).frameCount) / std::max(m_currentSampleRate, 1.0);
     return seconds > 0 ? seconds : track.duration;
 }
 
@@ -265,8 +283,9 @@ void MusicPlaybackEngine::finishStartingPlayback(const AudioFile& file, const Au
     const double start = std::min(std::max(m_duration - endMargin, 0.0), std::max(startAt, 0.0));
     const auto startFrame = static_cast<std::int64_t>(m_currentSampleRate * start);
     // A container that does not state its length is played to its end.
-    const bool lengthKnown = file.length() > 0;
-    const std::int64_t remaining = file.length() - startFrame;
+    const TrackSpan span = TrackSpan::of(file, track);
+    const bool lengthKnown = span.frameCount > 0;
+    const std::int64_t remaining = span.frameCount - startFrame;
     if (lengthKnown && remaining < 1) {
         stop();
         return;
@@ -275,7 +294,7 @@ void MusicPlaybackEngine::finishStartingPlayback(const AudioFile& file, const Au
     m_gaplessBaseSampleTime = 0;
     m_currentScheduledFrameCount = lengthKnown ? remaining : 0;
     m_currentTime = start;
-    scheduleCurrentSegment(startFrame, remaining, startFrame == 0 || !lengthKnown, generation);
+    scheduleCurrentSegment(startFrame, remaining, span.endsWithFile && (startFrame == 0 || !lengthKnown), generation);
 
     m_graph->player().play();
     changeState(PlaybackState::playing);
@@ -294,7 +313,9 @@ void MusicPlaybackEngine::scheduleCurrentSegment(std::int64_t startFrame, std::i
             engine.handleSegmentCompletion(generation, track, endSampleTime);
         });
     };
-    m_graph->player().scheduleSegment(m_currentFile->path(), startFrame,
+    // `startFrame` counts from the track's beginning, which for a track of a sheet lies inside the file.
+    const std::int64_t firstFrame = TrackSpan::of(*m_currentFile, track).firstFrame;
+    m_graph->player().scheduleSegment(m_currentFile->path(), firstFrame + startFrame,
         toEnd ? std::nullopt : std::optional<std::int64_t>(frameCount), completion);
 }
 
@@ -321,7 +342,7 @@ void MusicPlaybackEngine::handleSegmentCompletion(std::uint64_t generation, cons
         // The player counts the frames it really played, which is exact even when a container's
         // stated length is not.
         m_gaplessBaseSampleTime = endSampleTime ? *endSampleTime : m_gaplessBaseSampleTime + m_currentScheduledFrameCount;
-        m_currentScheduledFrameCount = file.length();
+        m_currentScheduledFrameCount = TrackSpan::of(file, track).frameCount;
         m_currentTrack = track;
         m_currentFile = file;
         m_currentSampleRate = file.processingFormat().sampleRate;
@@ -435,13 +456,14 @@ void MusicPlaybackEngine::seek(double seconds)
     m_graph->player().stop();
     const double target = std::min(std::max(m_duration - endMargin, 0.0), std::max(seconds, 0.0));
     const auto startFrame = static_cast<std::int64_t>(target * m_currentSampleRate);
-    const bool lengthKnown = m_currentFile->length() > 0;
-    const std::int64_t remaining = std::max<std::int64_t>(m_currentFile->length() - startFrame, 1);
+    const TrackSpan span = TrackSpan::of(*m_currentFile, *m_currentTrack);
+    const bool lengthKnown = span.frameCount > 0;
+    const std::int64_t remaining = std::max<std::int64_t>(span.frameCount - startFrame, 1);
     m_seekFrameOffset = startFrame;
     m_gaplessBaseSampleTime = 0;
     m_currentScheduledFrameCount = remaining;
     m_currentTime = target;
-    scheduleCurrentSegment(startFrame, remaining, !lengthKnown, generation);
+    scheduleCurrentSegment(startFrame, remaining, span.endsWithFile && !lengthKnown, generation);
 
     if (before == PlaybackState::playing) {
         try {
@@ -589,11 +611,14 @@ void MusicPlaybackEngine::finishArmingGaplessTrack(const AudioTrack& nextTrack, 
     m_gaplessPendingToken = token;
     m_gaplessArmedTrackID = nextTrack.id;
     m_gaplessScheduledGeneration = generation;
-    m_graph->player().scheduleFile(nextFile.path(), [link = m_link, token, nextTrack](std::optional<std::int64_t> endSampleTime) {
-        link->post([token, nextTrack, endSampleTime](MusicPlaybackEngine& engine) {
-            engine.handleGaplessTrackFinished(token, nextTrack, endSampleTime);
+    const TrackSpan span = TrackSpan::of(nextFile, nextTrack);
+    const std::optional<std::int64_t> frameCount = span.endsWithFile ? std::nullopt : std::optional<std::int64_t>(span.frameCount);
+    m_graph->player().scheduleSegment(nextFile.path(), span.firstFrame, frameCount,
+        [link = m_link, token, nextTrack](std::optional<std::int64_t> endSampleTime) {
+            link->post([token, nextTrack, endSampleTime](MusicPlaybackEngine& engine) {
+                engine.handleGaplessTrackFinished(token, nextTrack, endSampleTime);
+            });
         });
-    });
 }
 
 void MusicPlaybackEngine::handleGaplessTrackFinished(std::uint64_t token, const AudioTrack& finishedTrack,

@@ -39,7 +39,40 @@ bool needsURL(const ZorvFilePath& path, QStringView text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// Before the entry of a CUE sheet (or an image carrying one): which of its tracks the playlist holds.
+// Other players pass it by as a comment and open the whole sheet.
+const QString cueTracksHint = QStringLiteral("#CUETRACKS:");
+
+QString entryLine(const ZorvFilePath& file, const QUrl& url, const QString& prefix)
+{
+    const QString path = file.displayText();
+    if (needsURL(file, path))
+        return QString::fromLatin1(url.toEncoded());
+    const bool inside = !prefix.isEmpty() && path.startsWith(prefix);
+    return inside ? path.mid(prefix.size()) : path;
+}
+
+QString extinf(double duration, const QString& name)
+{
+    const long long seconds = std::isfinite(duration) ? std::llround(duration) : 0;
+    return QStringLiteral("#EXTINF:%1,%2\n").arg(QString::number(seconds), QString(name).replace(u'\n', u' ').replace(u'\r', u' '));
+}
+
 } // namespace
+
+std::optional<QList<int>> PlaylistIOService::cueTracksOf(const QUrl& entry)
+{
+    const QString fragment = entry.fragment();
+    if (!fragment.startsWith(QStringLiteral("tracks=")))
+        return std::nullopt;
+    QList<int> numbers;
+    for (const QString& number : fragment.mid(7).split(u',', Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        if (const int value = number.toInt(&isNumber); isNumber)
+            numbers.append(value);
+    }
+    return numbers;
+}
 
 PlaylistIOService::ImportedPlaylist PlaylistIOService::parseM3U(const QString& content, const ZorvFilePath& baseDirectory,
                                                                 const QString& playlistName)
@@ -47,11 +80,18 @@ PlaylistIOService::ImportedPlaylist PlaylistIOService::parseM3U(const QString& c
     ImportedPlaylist playlist{playlistName, {}};
     QString normalized = content;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QString cueTracks;
     for (QStringView rawLine : QStringView(normalized).split(u'\n')) {
         const QString line = rawLine.trimmed().toString();
+        if (line.startsWith(cueTracksHint))
+            cueTracks = line.mid(cueTracksHint.size()).trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        playlist.trackURLs.append(standardized(entryURL(line, baseDirectory)));
+        QUrl url = standardized(entryURL(line, baseDirectory));
+        if (!cueTracks.isEmpty())
+            url.setFragment(QStringLiteral("tracks=") + cueTracks);
+        cueTracks.clear();
+        playlist.trackURLs.append(url);
     }
     return playlist;
 }
@@ -79,17 +119,31 @@ QString PlaylistIOService::exportM3U8(const QList<AudioTrack>& tracks, const std
 {
     const QString prefix = baseDirectory ? QDir::cleanPath(*baseDirectory) + u'/' : QString();
     QString text = QStringLiteral("#EXTM3U\n");
-    for (const AudioTrack& track : tracks) {
-        const long long seconds = std::isfinite(track.duration) ? std::llround(track.duration) : 0;
-        const QString name = track.artist.isEmpty() ? track.title : track.artist + QStringLiteral(" - ") + track.title;
-        const ZorvFilePath file = ZorvFilePath::fromUrl(track.url);
-        const QString path = file.displayText();
-        const bool inside = !prefix.isEmpty() && path.startsWith(prefix);
-        text += QStringLiteral("#EXTINF:%1,%2\n").arg(QString::number(seconds), QString(name).replace(u'\n', u' ').replace(u'\r', u' '));
-        if (needsURL(file, path))
-            text += QString::fromLatin1(track.url.toEncoded()) + u'\n';
-        else
-            text += (inside ? path.mid(prefix.size()) : path) + u'\n';
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const AudioTrack& track = tracks[i];
+        if (!track.cue) {
+            const QString name = track.artist.isEmpty() ? track.title : track.artist + QStringLiteral(" - ") + track.title;
+            text += extinf(track.duration, name) + entryLine(ZorvFilePath::fromUrl(track.url), track.url, prefix) + u'\n';
+            continue;
+        }
+        // A line cannot name a stretch of a file: a run of tracks of one sheet is written as the sheet
+        // (or the image that carries it), with the tracks it holds in a comment before it.
+        const auto sameSheet = [&](const AudioTrack& other) {
+            return other.cue && other.cue->sheetPath == track.cue->sheetPath && other.url == track.url;
+        };
+        qsizetype end = i + 1;
+        while (end < tracks.size() && sameSheet(tracks[end]))
+            ++end;
+        double duration = 0;
+        QStringList numbers;
+        for (qsizetype k = i; k < end; ++k) {
+            duration += tracks[k].duration;
+            numbers.append(QString::number(tracks[k].trackNumber.value_or(0)));
+        }
+        const ZorvFilePath entry = track.cue->sheetPath ? ZorvFilePath::fromStoredText(*track.cue->sheetPath) : ZorvFilePath::fromUrl(track.url);
+        const QString name = track.albumArtist.isEmpty() ? track.displayAlbum() : track.albumArtist + QStringLiteral(" - ") + track.displayAlbum();
+        text += extinf(duration, name) + cueTracksHint + numbers.join(u',') + u'\n' + entryLine(entry, entry.toUrl(), prefix) + u'\n';
+        i = end - 1;
     }
     return text;
 }

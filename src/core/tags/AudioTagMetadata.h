@@ -19,6 +19,10 @@ struct AudioTagMetadata {
     std::optional<QString> comment{};
     std::optional<QByteArray> artworkData{};    // an encoded image file
     std::optional<QString> artworkMimeType{};   // "image/jpeg", "image/png"
+    // A CUE sheet the file carries, read only: the text of a CUESHEET comment or APEv2 item, and the
+    // body of a FLAC CUESHEET metadata block. Writers keep both as they are.
+    std::optional<QString> cueSheetText{};
+    std::optional<QByteArray> cueSheetBlock{};
 
     bool operator==(const AudioTagMetadata&) const = default;
 

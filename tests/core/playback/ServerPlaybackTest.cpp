@@ -4,6 +4,10 @@
 
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/library/MusicLibraryScanner.h"
+#include "support/CueImageFixtures.h"
+#include "support/FileFixtures.h"
 #include "support/MonitorRecorder.h"
 #include "support/SoundServerTools.h"
 
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <unordered_map>
 
 namespace {
@@ -282,6 +287,89 @@ TEST_F(ServerPlaybackTest, theCompletionOfAStoppedTrackIsIgnored)
     engine->stop();
     settle(1000);
     EXPECT_EQ(events, (QStringList {QStringLiteral("state:playing"), QStringLiteral("state:stopped")}));
+}
+
+// The tracks of a CUE image, scanned as the library scans them: consecutive tracks are one sample stream
+// at the sink, and a seek counts from the track's own beginning.
+class CueImagePlaybackTest : public ServerPlaybackTest {
+protected:
+    QList<AudioTrack> scannedTracks(const std::vector<int>& trackCdFrames)
+    {
+        image = CueToneImage::make(folder.filePath(QStringLiteral("image.flac")), trackCdFrames);
+        writeFixtureFile(folder.filePath(QStringLiteral("image.cue")), image.sheet(QStringLiteral("image.flac")).toUtf8());
+        const QTemporaryDir artwork;
+        ArtworkDiskCache cache(artwork.path());
+        return MusicLibraryScanner(cache).scan({folder.path()}, {}).tracks;
+    }
+
+    // The image as an independent decoder gives it, scaled as the recording compares it.
+    std::vector<float> decodedImage() const
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), image.path,
+                                                QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+        EXPECT_TRUE(ffmpeg.waitForFinished(60'000));
+        const QByteArray bytes = ffmpeg.readAllStandardOutput();
+        std::vector<float> samples(static_cast<std::size_t>(bytes.size() / 2));
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const auto low = static_cast<unsigned char>(bytes[static_cast<qsizetype>(2 * i)]);
+            const auto high = static_cast<signed char>(bytes[static_cast<qsizetype>(2 * i + 1)]);
+            samples[i] = static_cast<float>(high * 256 + low) / 32768.0f;
+        }
+        return samples;
+    }
+
+    CueToneImage image;
+};
+
+TEST_F(CueImagePlaybackTest, tracksTwoToFourReachTheSinkAsExactlyTheirStretchOfTheImage)
+{
+    DefaultSinkSwitch sink(QStringLiteral("test_cd44"));
+    const QList<AudioTrack> tracks = scannedTracks({75, 90, 60, 105, 80});
+    ASSERT_EQ(tracks.size(), 5);
+    std::deque<AudioTrack> queue{tracks[2], tracks[3]};
+    engine->onNextTrackProvider = [&]() -> std::optional<AudioTrack> {
+        return queue.empty() ? std::nullopt : std::optional<AudioTrack>(queue.front());
+    };
+    engine->onGaplessTransitioned = [&](const AudioTrack& track) {
+        events.push_back(QStringLiteral("gapless:") + track.title);
+        queue.pop_front();
+    };
+    MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
+    ASSERT_TRUE(recorder.start());
+    engine->play(tracks[1], 0);
+    ASSERT_TRUE(waitFor(QStringLiteral("finished:Tone 4"))) << events.join(u' ').toStdString();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("state:playing"), QStringLiteral("gapless:Tone 3"), QStringLiteral("gapless:Tone 4"),
+                                   QStringLiteral("state:stopped"), QStringLiteral("finished:Tone 4")}));
+    settle(200);
+    const std::vector<MatchedRun> runs = matchedRuns(recorder.stop(), decodedImage());
+    ASSERT_EQ(runs.size(), 1u) << describe(runs);
+    EXPECT_EQ(runs[0].signalStart, image.startSample(2)) << describe(runs);
+    EXPECT_EQ(runs[0].signalEnd(), image.startSample(5)) << describe(runs);
+}
+
+TEST_F(CueImagePlaybackTest, aSeekCountsFromTheTracksOwnBeginning)
+{
+    DefaultSinkSwitch sink(QStringLiteral("test_cd44"));
+    const QList<AudioTrack> tracks = scannedTracks({75, 75, 75 * 11, 75});
+    ASSERT_EQ(tracks.size(), 4);
+    const AudioTrack& third = tracks[2];
+    EXPECT_NEAR(third.duration, 11.0, 1e-9);
+    MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
+    ASSERT_TRUE(recorder.start());
+    engine->play(third, 0);
+    ASSERT_TRUE(waitFor(QStringLiteral("state:playing")));
+    EXPECT_NEAR(engine->duration(), 11.0, 1e-9) << "the track's length, not the image's";
+    settle(300);
+    engine->seek(10.0);
+    EXPECT_EQ(engine->currentTime(), 10.0);
+    ASSERT_TRUE(waitFor(QStringLiteral("finished:Tone 3")));
+    settle(200);
+    const std::vector<MatchedRun> runs = matchedRuns(recorder.stop(), decodedImage());
+    ASSERT_EQ(runs.size(), 2u) << describe(runs);
+    EXPECT_EQ(runs[0].signalStart, image.startSample(3));
+    EXPECT_EQ(runs[1].signalStart, image.startSample(3) + 10 * 44'100) << describe(runs);
+    EXPECT_EQ(runs[1].signalEnd(), image.startSample(4)) << "the track stops where the next one begins";
 }
 
 } // namespace

@@ -95,6 +95,49 @@ TEST(PlaylistIOService, exportsExtendedM3u)
     }
 }
 
+// A line cannot name a stretch of a file: runs of tracks of one sheet go out as the sheet with the
+// numbers they hold, and come back as the sheet's entry naming those numbers.
+TEST(PlaylistIOService, tracksOfACueSheetGoOutAsTheSheetAndComeBackAsItsNumberedTracks)
+{
+    const auto cueTrack = [](int number, const QString& image, const std::optional<QString>& sheet) {
+        AudioTrack track = sampleTrack(number);
+        track.url = QUrl::fromLocalFile(image);
+        track.trackNumber = number;
+        track.duration = 60;
+        track.album = QStringLiteral("Album");
+        track.albumArtist = QStringLiteral("Band");
+        track.cue = CueTrackPlacement{number * 1000, (number + 1) * 1000, sheet};
+        return track;
+    };
+    AudioTrack plain = sampleTrack(9);
+    plain.url = QUrl::fromLocalFile(QStringLiteral("/Music/single.flac"));
+    const QList<AudioTrack> tracks = {
+        cueTrack(2, QStringLiteral("/Music/Album/image.flac"), QStringLiteral("/Music/Album/image.cue")),
+        cueTrack(3, QStringLiteral("/Music/Album/image.flac"), QStringLiteral("/Music/Album/image.cue")),
+        plain,
+        cueTrack(1, QStringLiteral("/Music/Other/carrying.flac"), std::nullopt),
+    };
+    const QString text = PlaylistIOService::exportM3U8(tracks, QStringLiteral("/Music"));
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9) << text.toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("#EXTINF:120,Band - Album"));
+    EXPECT_EQ(lines[2], QStringLiteral("#CUETRACKS:2,3"));
+    EXPECT_EQ(lines[3], QStringLiteral("Album/image.cue"));
+    EXPECT_EQ(lines[7], QStringLiteral("#CUETRACKS:1"));
+    EXPECT_EQ(lines[8], QStringLiteral("Other/carrying.flac")) << "a sheet inside its image goes out as the image";
+
+    const PlaylistIOService::ImportedPlaylist imported = PlaylistIOService::parseM3U(text, ZorvFilePath(QStringLiteral("/Music")), QStringLiteral("x"));
+    ASSERT_EQ(imported.trackURLs.size(), 3);
+    EXPECT_EQ(paths(imported), (QStringList{QStringLiteral("/Music/Album/image.cue"), QStringLiteral("/Music/single.flac"),
+                                            QStringLiteral("/Music/Other/carrying.flac")}));
+    EXPECT_EQ(PlaylistIOService::cueTracksOf(imported.trackURLs[0]), (QList<int>{2, 3}));
+    EXPECT_FALSE(PlaylistIOService::cueTracksOf(imported.trackURLs[1]));
+    EXPECT_EQ(PlaylistIOService::cueTracksOf(imported.trackURLs[2]), (QList<int>{1}));
+    // Another player's sheet entry without the comment stands for all of its tracks.
+    const auto whole = PlaylistIOService::parseM3U(QStringLiteral("#EXTM3U\n/Music/Album/image.cue\n"), ZorvFilePath(QStringLiteral("/")), QStringLiteral("x"));
+    EXPECT_FALSE(PlaylistIOService::cueTracksOf(whole.trackURLs.value(0)));
+}
+
 class PlaylistFileTest : public ::testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes)

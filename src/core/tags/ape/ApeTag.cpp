@@ -137,6 +137,8 @@ AudioTagMetadata ApeTag::metadataOf(const QList<Item>& items)
             metadata.discNumber = TagNumberText::position(value);
         else if (key == "COMMENT")
             metadata.comment = value;
+        else if (key == "CUESHEET")
+            metadata.cueSheetText = QString::fromUtf8(item.value);
     }
     return metadata;
 }

@@ -7,7 +7,7 @@
 
 // The 4-byte header in front of each FLAC metadata block: last-block flag, type and 24-bit body length.
 struct FlacMetadataBlock {
-    enum Type { streamInfo = 0, padding = 1, vorbisComment = 4, picture = 6 };
+    enum Type { streamInfo = 0, padding = 1, vorbisComment = 4, cueSheet = 5, picture = 6 };
 
     static constexpr qsizetype headerSize = 4;
     static constexpr std::uint32_t maximumBodyLength = 0xFF'FFFF;

@@ -15,7 +15,8 @@ namespace {
 
 bool carriesTags(const FlacMetadataBlock& block)
 {
-    return (block.type == FlacMetadataBlock::vorbisComment || block.type == FlacMetadataBlock::picture)
+    return (block.type == FlacMetadataBlock::vorbisComment || block.type == FlacMetadataBlock::picture
+            || block.type == FlacMetadataBlock::cueSheet)
            && block.bodyLength > 0;
 }
 
@@ -26,6 +27,8 @@ void applyBlock(const FlacMetadataBlock& block, QByteArrayView body, AudioTagMet
 {
     if (block.type == FlacMetadataBlock::vorbisComment) {
         VorbisCommentBlock::apply(VorbisCommentBlock::parse(body), metadata);
+    } else if (block.type == FlacMetadataBlock::cueSheet) {
+        metadata.cueSheetBlock = body.toByteArray();
     } else if (std::optional<EmbeddedPicture> picture = FlacPictureBlock::parse(body);
                picture && pictureChoice.offer(*picture)) {
         metadata.artworkData = std::move(picture->data);

@@ -54,6 +54,8 @@ void VorbisCommentBlock::apply(const QList<Comment>& comments, AudioTagMetadata&
                 (key == u"TRACKNUMBER" ? metadata.trackNumber : metadata.discNumber) = number;
         } else if (key == u"COMMENT" || key == u"DESCRIPTION")
             metadata.comment = comment.value;
+        else if (key == u"CUESHEET")
+            metadata.cueSheetText = comment.value;
     }
 }
 
