@@ -289,6 +289,8 @@ void printVerification(const SignalPathVerification& verification, QTextStream& 
     json.value(static_cast<std::int64_t>(verification.comparedFrames));
     json.key("note");
     json.value(QStringView(verification.note));
+    json.key("takenAt");
+    json.value(QStringView(verification.takenAt.toString(Qt::ISODateWithMs)));
     json.endObject();
     out << QString::fromUtf8(json.bytes()) << '\n';
 }

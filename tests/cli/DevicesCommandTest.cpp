@@ -6,6 +6,7 @@
 #include "support/TestAlsaDevices.h"
 #include "support/WaitFor.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -337,6 +338,9 @@ TEST_F(DevicesCommandTest, verifyPlaysAndComparesWhatTheServerSentToTheSink)
         EXPECT_EQ(verdict.value(QStringLiteral("alteredBy")).toArray(), QJsonArray::fromStringList(c.alteredBy));
         EXPECT_EQ(verdict.value(QStringLiteral("method")).toString(), QStringLiteral("monitorCapture"));
         EXPECT_EQ(verdict.value(QStringLiteral("device")).toString(), QString::fromLatin1(c.sink));
+        const QDateTime taken = QDateTime::fromString(verdict.value(QStringLiteral("takenAt")).toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(taken.isValid() && std::abs(taken.secsTo(QDateTime::currentDateTimeUtc())) < 60)
+            << verdict.value(QStringLiteral("takenAt")).toString().toStdString();
         if (c.alteredBy.isEmpty()) {
             EXPECT_EQ(verdict.value(QStringLiteral("comparedFrames")).toInt(), verdict.value(QStringLiteral("fileSampleRate")).toInt())
                 << "the whole second of the file";

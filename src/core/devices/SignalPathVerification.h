@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -31,4 +32,5 @@ struct SignalPathVerification {
     int deviceChannels = 0;
     qint64 comparedFrames = 0; // monitorCapture: frames found equal, or compared until the first difference
     QString note;          // one English sentence on how the verdict was reached
+    QDateTime takenAt;     // when the check was made (UTC), for "verified … ago"
 };

@@ -137,6 +137,7 @@ SignalPathVerification SignalPathVerifier::throughSoundServer(const ZorvFilePath
         throw AudioDeviceError(QStringLiteral("No output device named “%1”.").arg(wanted));
 
     SignalPathVerification verification;
+    verification.takenAt = QDateTime::currentDateTimeUtc();
     verification.method = QStringLiteral("monitorCapture");
     verification.device = sink->name;
     verification.fileRateHz = file.processingFormat().sampleRate;
@@ -266,6 +267,7 @@ SignalPathVerification SignalPathVerifier::throughDirectOutput(const ZorvFilePat
     output.close();
     SignalPathVerification verification = judgeDirectStream(format.sampleRate, file.fileFormat().pcmBitsPerChannel(),
                                                             format.channelCount, *running, setup);
+    verification.takenAt = QDateTime::currentDateTimeUtc();
     verification.method = method;
     verification.device = QStringLiteral("alsa:") + pcmName;
     verification.note = note;
