@@ -1,4 +1,5 @@
 #include "core/devices/DeviceReservation.h"
+#include "core/devices/DeviceReservationKeeper.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,40 @@ TEST_F(DeviceReservationTest, weLetGoOnlyToAHigherPriorityAndWhenTheHandlerAgree
     EXPECT_TRUE(asked);
     EXPECT_FALSE(reservation().isHeld());
     EXPECT_FALSE(connection().interface()->isServiceRegistered(service).value());
+}
+
+// The keeper holds the card through a short stop, gives it back once stopped for its idle time, at
+// once on pause when asked, and takes it again at the next start.
+TEST_F(DeviceReservationTest, theKeeperGivesTheCardBackAfterAnIdleStopOrOnAPauseWhenAsked)
+{
+    using namespace std::chrono_literals;
+    DeviceReservationKeeper keeper(connection(), QStringLiteral("Audio1"), QStringLiteral("hw:1,0"), 300ms);
+    int releases = 0;
+    QObject::connect(&keeper, &DeviceReservationKeeper::released, [&] { ++releases; });
+    QString failure;
+    ASSERT_TRUE(keeper.playbackStarting(&failure)) << failure.toStdString();
+    EXPECT_EQ(owner(), ourName());
+
+    keeper.playbackStopped();
+    processEventsUntil([] { return false; }, 100);
+    ASSERT_TRUE(keeper.playbackStarting()) << "started again within the idle time";
+    processEventsUntil([] { return false; }, 400);
+    EXPECT_TRUE(keeper.isHeld()) << "a start cancels the idle release";
+    EXPECT_EQ(releases, 0);
+
+    keeper.playbackStopped();
+    EXPECT_TRUE(processEventsUntil([&] { return !keeper.isHeld(); }, 2000));
+    EXPECT_EQ(releases, 1);
+    EXPECT_FALSE(connection().interface()->isServiceRegistered(service).value());
+
+    ASSERT_TRUE(keeper.playbackStarting());
+    keeper.playbackPaused(false);
+    EXPECT_TRUE(keeper.isHeld()) << "a pause keeps it for the idle time unless asked";
+    keeper.playbackPaused(true);
+    EXPECT_FALSE(keeper.isHeld());
+    EXPECT_EQ(releases, 2);
+    keeper.releaseNow();
+    EXPECT_EQ(releases, 2) << "nothing more to give back";
 }
 
 TEST(DeviceReservationNamesTest, findsTheCardOfAPcmName)
