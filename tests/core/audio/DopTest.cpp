@@ -91,8 +91,55 @@ TEST(DsdRawReaderTest, givesTheDsdBytesOfEveryChannelInPairs)
             ASSERT_EQ(got, dsf.channels[channel][i]) << "byte " << i << " of channel " << channel;
         }
     }
-    if (bytes % 2)
+    if (bytes % 2) {
         EXPECT_EQ(pairs.back(), DopEncoder::dsdSilence) << "an odd last byte is completed with silence";
+    }
+}
+
+// A DSDIFF file keeps its bytes interleaved by channel, earliest bit first; FFmpeg's demuxer reads it.
+TEST(DsdRawReaderTest, readsADsdiffFilesBytesAsTheyAre)
+{
+    const TemporaryHome home;
+    constexpr int bytesPerChannel = 5000;
+    QByteArray audio;
+    for (int i = 0; i < bytesPerChannel; ++i) {
+        audio.append(static_cast<char>(i * 7));
+        audio.append(static_cast<char>(255 - i * 3));
+    }
+    const auto bigEndian = [](std::uint64_t value, int size) {
+        QByteArray bytes;
+        for (int i = size - 1; i >= 0; --i)
+            bytes.append(static_cast<char>(value >> (8 * i)));
+        return bytes;
+    };
+    const auto chunk = [&](const char* id, const QByteArray& data) {
+        QByteArray bytes = QByteArray(id) + bigEndian(static_cast<std::uint64_t>(data.size()), 8) + data;
+        if (data.size() % 2)
+            bytes.append('\0');
+        return bytes;
+    };
+    const QByteArray compression = QByteArray("DSD ") + char(14) + QByteArray("not compressed") + QByteArray(1, '\0');
+    const QByteArray properties = QByteArray("SND ") + chunk("FS  ", bigEndian(2822400, 4))
+        + chunk("CHNL", bigEndian(2, 2) + QByteArray("SLFTSRGT")) + chunk("CMPR", compression);
+    const QByteArray body = QByteArray("DSD ") + chunk("FVER", bigEndian(0x01050000, 4)) + chunk("PROP", properties)
+        + chunk("DSD ", audio);
+    const QString path = writeFixtureFile(home.filePath(QStringLiteral("two.dff")), chunk("FRM8", body));
+
+    DsdRawReader reader(ZorvFilePath::fromArgument(path));
+    EXPECT_EQ(reader.dsdRate(), 2822400);
+    ASSERT_EQ(reader.channelCount(), 2);
+    std::vector<std::uint8_t> pairs;
+    std::vector<std::uint8_t> piece(700 * 4);
+    while (const std::size_t read = reader.read(piece.data(), 700))
+        pairs.insert(pairs.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(read * 4));
+    ASSERT_EQ(pairs.size(), static_cast<std::size_t>(bytesPerChannel) * 2);
+    for (int i = 0; i < bytesPerChannel; ++i) {
+        for (int channel = 0; channel < 2; ++channel) {
+            const auto expected = static_cast<std::uint8_t>(audio[i * 2 + channel]);
+            ASSERT_EQ(pairs[static_cast<std::size_t>((i / 2) * 4 + channel * 2 + i % 2)], expected)
+                << "byte " << i << " of channel " << channel;
+        }
+    }
 }
 
 TEST(DsdRawReaderTest, refusesAFileThatIsNotDsd)
