@@ -284,6 +284,12 @@ void AlsaAudioOutput::run() noexcept
         if (m_writerIdle) {
             resumeDevice();
             m_writerIdle = false;
+            lock.unlock();
+            // The device's empty buffer is filled at once, faster than real time: wait until the source
+            // has that much ready, or the silence it renders meanwhile would cut into the audio.
+            m_source->waitForAudio(m_renderFrames * (m_bufferFrames / m_periodFrames));
+            lock.lock();
+            continue;
         }
         lock.unlock();
         const bool written = writeOnePeriod();
@@ -341,11 +347,13 @@ bool AlsaAudioOutput::writeFrames(const float* interleaved, std::size_t frameCou
         done += static_cast<std::size_t>(written);
     }
     holdToRealTime(frameCount);
+    // What is still to be heard: the device's buffer, and what the resampler holds back.
     snd_pcm_sframes_t delay = 0;
-    if (snd_pcm_delay(pcm, &delay) == 0 && delay > 0) {
-        m_latencyFrames.store(static_cast<std::int64_t>(std::llround(delay * m_format.sampleRate / m_deviceFormat.sampleRate)),
-                              std::memory_order_relaxed);
-    }
+    if (snd_pcm_delay(pcm, &delay) < 0 || delay < 0)
+        delay = 0;
+    const double pending = static_cast<double>(delay) + (m_resampler ? m_resampler->delayFrames() : 0);
+    m_latencyFrames.store(static_cast<std::int64_t>(std::llround(pending * m_format.sampleRate / m_deviceFormat.sampleRate)),
+                          std::memory_order_relaxed);
     return true;
 }
 

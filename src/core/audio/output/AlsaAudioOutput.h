@@ -24,8 +24,10 @@
 // thread, the only one that touches the PCM while it is open: it renders from the source, converts and
 // writes, blocking in ALSA's write while the device's buffer is full. A device that takes data faster
 // than real time (a file, the null PCM) is held to real time by the writer's own clock, one buffer
-// ahead at most. The mutex guards the command and the writer's idle flag and is only held between
-// blocks; latencyFrames is an atomic.
+// ahead at most. Whenever it starts, the writer first waits until the source has a buffer's worth
+// ready (AudioRenderSource::waitForAudio), since it fills the device's buffer at once. latencyFrames
+// counts the device's buffer and what the resampler holds back. The mutex guards the command and the
+// writer's idle flag and is only held between blocks; latencyFrames is an atomic.
 class AlsaAudioOutput final : public AudioOutput {
 public:
     // Opens nothing yet; `pcmName` is passed to ALSA as it is.

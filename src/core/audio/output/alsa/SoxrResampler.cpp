@@ -24,3 +24,8 @@ SoxrResampler::Progress SoxrResampler::process(const float* input, std::size_t i
                  &progress.outputFramesMade);
     return progress;
 }
+
+double SoxrResampler::delayFrames() const noexcept
+{
+    return soxr_delay(m_soxr.get());
+}

@@ -20,6 +20,10 @@ public:
     // the first calls make fewer frames than the rates' ratio says.
     Progress process(const float* input, std::size_t inputFrames, float* output, std::size_t outputCapacity) noexcept;
 
+    // Frames taken in that have not come out yet, in output frames (the filter's delay). Same thread as
+    // process().
+    double delayFrames() const noexcept;
+
     // "soxr (very high quality)": how the signal path names it.
     static constexpr const char* displayName = "soxr (very high quality)";
 
