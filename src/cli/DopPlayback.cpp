@@ -1,6 +1,7 @@
 #include "cli/DopPlayback.h"
 
 #include "core/audio/file/AudioFile.h"
+#include "core/audio/file/DsdRawReader.h"
 #include "core/audio/graph/DopRenderSource.h"
 #include "core/audio/output/AlsaAudioOutput.h"
 #include "core/audio/output/AudioOutputError.h"
@@ -15,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -44,6 +46,25 @@ void printEvent(QTextStream& out, std::string_view event, const ZorvFilePath& fi
 
 void playAsDop(const QStringList& files, const QString& pcmName, CliStreams streams)
 {
+    // Every file is looked at first: one that is not DSD stops the queue before anything plays.
+    struct Run {
+        std::vector<ZorvFilePath> paths;
+        double dsdRate = 0;
+        int channels = 0;
+    };
+    std::vector<Run> runs;
+    for (const QString& argument : files) {
+        const ZorvFilePath path = ZorvFilePath::fromArgument(argument).absolute();
+        try {
+            const DsdRawReader header(path);
+            if (runs.empty() || runs.back().dsdRate != header.dsdRate() || runs.back().channels != header.channelCount())
+                runs.push_back({{}, header.dsdRate(), header.channelCount()});
+            runs.back().paths.push_back(path);
+        } catch (const AudioFile::OpenError& error) {
+            throw CliFailure {error.description()};
+        }
+    }
+
     std::unique_ptr<DeviceReservation> reservation;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (const std::optional<int> card = DeviceReservation::cardOfPcm(pcmName); card && bus.isConnected()) {
@@ -54,17 +75,25 @@ void playAsDop(const QStringList& files, const QString& pcmName, CliStreams stre
     }
     const ZorvTerminationSignals signals({SIGINT, SIGTERM});
     bool interrupted = false;
-    for (const QString& argument : files) {
-        const ZorvFilePath path = ZorvFilePath::fromArgument(argument).absolute();
+    std::optional<double> previousRate;
+    for (const Run& run : runs) {
         try {
-            DopRenderSource source(path);
+            // Files of one rate and channel count follow each other in one stream, without a gap.
+            DopRenderSource source(run.paths);
             AlsaAudioOutput output(pcmName);
             output.setResamplingAllowed(false);
             output.open(source.format(), source);
             source.start();
             output.start();
             const AudioStreamFormat device = *output.deviceFormat();
-            printEvent(streams.out, "state", path, [&](ZorvJsonWriter& json) {
+            if (previousRate && *previousRate != device.sampleRate) {
+                streams.out << QStringLiteral("{\"event\":\"reopened\",\"gapless\":false,\"fromSampleRate\":%1,\"toSampleRate\":%2}\n")
+                                   .arg(*previousRate)
+                                   .arg(device.sampleRate)
+                            << Qt::flush;
+            }
+            previousRate = device.sampleRate;
+            printEvent(streams.out, "state", run.paths.front(), [&](ZorvJsonWriter& json) {
                 json.key("state");
                 json.value(std::string_view("playing"));
                 json.key("dop");
@@ -82,7 +111,11 @@ void playAsDop(const QStringList& files, const QString& pcmName, CliStreams stre
             });
             QEventLoop loop;
             QTimer poll;
+            std::size_t announced = 0; // files of the run whose end has been reported
             QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                const std::size_t ended = std::min(source.filesRendered(), run.paths.size() - 1);
+                for (; announced < ended; ++announced)
+                    printEvent(streams.out, "gapless", run.paths[announced + 1]);
                 if (source.isFinished())
                     loop.quit();
             });
@@ -109,6 +142,6 @@ void playAsDop(const QStringList& files, const QString& pcmName, CliStreams stre
             streams.out << "{\"event\":\"interrupted\"}\n" << Qt::flush;
             return;
         }
-        printEvent(streams.out, "finished", path);
+        printEvent(streams.out, "finished", run.paths.back());
     }
 }

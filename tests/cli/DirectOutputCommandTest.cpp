@@ -197,6 +197,72 @@ TEST_F(DirectOutputCommandTest, aDeviceThatCannotBeOpenedFallsBackToTheSoundServ
     EXPECT_FALSE(events(run, QStringLiteral("finished")).isEmpty()) << "the file was not played";
 }
 
+constexpr qsizetype dsfAudioOffset = 92; // "DSD " 28 bytes, "fmt " 52, the "data" header 12
+constexpr qsizetype dsfBlock = 4096;
+
+// A stereo DSF of a 1 kHz tone whose second channel is inverted, so that the channels differ.
+QByteArray stereoDsf(int dsdRate, std::int64_t samples)
+{
+    QByteArray dsf = dsfFile(dsdRate, 2, samples, 1000);
+    const qsizetype blocks = (samples / 8 + dsfBlock - 1) / dsfBlock;
+    for (qsizetype block = 0; block < blocks; ++block) {
+        for (qsizetype i = 0; i < dsfBlock; ++i) {
+            const qsizetype at = dsfAudioOffset + (block * 2 + 1) * dsfBlock + i;
+            dsf[at] = static_cast<char>(~static_cast<unsigned char>(dsf[at]));
+        }
+    }
+    return dsf;
+}
+
+// What a DAC must get of a stereo DSF with an even number of bytes a channel: two bytes of each channel
+// a frame, each byte's earliest bit first.
+std::vector<std::uint8_t> dopPairs(const QByteArray& dsf, std::int64_t samples)
+{
+    std::vector<std::uint8_t> pairs;
+    for (std::int64_t i = 0; i < samples / 8; i += 2) {
+        for (qsizetype channel = 0; channel < 2; ++channel) {
+            for (std::int64_t b = i; b < i + 2; ++b) {
+                const auto stored = static_cast<std::uint8_t>(dsf[dsfAudioOffset + ((b / dsfBlock) * 2 + channel) * dsfBlock + b % dsfBlock]);
+                std::uint8_t meant = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    meant |= static_cast<std::uint8_t>(((stored >> bit) & 1) << (7 - bit));
+                pairs.push_back(meant);
+            }
+        }
+    }
+    return pairs;
+}
+
+// The DSD bytes of a stereo S24_3LE DoP capture between the DSD silence before and after, checking
+// that every word carries its frame's marker, alternating from the first frame to the last.
+testing::AssertionResult dopPayload(const QByteArray& captured, std::vector<std::uint8_t>& payload)
+{
+    if (captured.size() % 6 != 0)
+        return testing::AssertionFailure() << "not whole frames: " << captured.size() << " bytes";
+    bool silentSoFar = true;
+    for (qsizetype frame = 0; frame < captured.size() / 6; ++frame) {
+        const std::uint8_t marker = frame % 2 == 0 ? 0x05 : 0xFA;
+        std::uint8_t bytes[4];
+        bool silent = true;
+        for (qsizetype channel = 0; channel < 2; ++channel) {
+            // Little-endian: the later DSD byte, the earlier one, then the marker.
+            const auto* word = reinterpret_cast<const std::uint8_t*>(captured.constData() + frame * 6 + channel * 3);
+            if (word[2] != marker)
+                return testing::AssertionFailure() << "frame " << frame << " has the marker " << int(word[2]);
+            bytes[channel * 2] = word[1];
+            bytes[channel * 2 + 1] = word[0];
+            silent = silent && word[1] == 0x69 && word[0] == 0x69;
+        }
+        if (silentSoFar && silent)
+            continue;
+        silentSoFar = false;
+        payload.insert(payload.end(), bytes, bytes + 4);
+    }
+    while (payload.size() >= 4 && std::all_of(payload.end() - 4, payload.end(), [](std::uint8_t b) { return b == 0x69; }))
+        payload.resize(payload.size() - 4);
+    return testing::AssertionSuccess();
+}
+
 // DSD over PCM: every 24-bit word at the device carries the alternating marker and two DSD bytes, and
 // the bytes between the DSD silence before and after are the file's, in order, channel by channel.
 TEST_F(DirectOutputCommandTest, dsdGoesToTheDeviceAsDopWordsWithTheFilesBitsExactly)
@@ -208,28 +274,9 @@ TEST_F(DirectOutputCommandTest, dsdGoesToTheDeviceAsDopWordsWithTheFilesBitsExac
     } cases[] = {{"dsd64.dsf", 2822400, 176400}, {"dsd128.dsf", 5644800, 352800}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::int64_t samples = 2 * 4096 * 8 + 800; // two whole blocks and part of a third
-        QByteArray dsf = dsfFile(c.dsdRate, 2, samples, 1000);
-        // The second channel inverted, so that the channels differ.
-        constexpr qsizetype audioOffset = 92;
-        for (qsizetype block = 0; block < 3; ++block)
-            for (qsizetype i = 0; i < 4096; ++i)
-                dsf[audioOffset + (block * 2 + 1) * 4096 + i] = static_cast<char>(~static_cast<unsigned char>(dsf[audioOffset + (block * 2 + 1) * 4096 + i]));
+        const std::int64_t samples = 2 * dsfBlock * 8 + 800; // two whole blocks and part of a third
+        const QByteArray dsf = stereoDsf(c.dsdRate, samples);
         const QString file = writeFixtureFile(m_home.filePath(QString::fromLatin1(c.name)), dsf);
-        // What the DAC must get: each channel's bytes, the earliest bit first.
-        const std::int64_t bytes = samples / 8;
-        std::vector<std::uint8_t> expected;
-        for (std::int64_t i = 0; i < bytes; i += 2) {
-            for (qsizetype channel = 0; channel < 2; ++channel) {
-                for (std::int64_t b = i; b < i + 2; ++b) {
-                    const auto stored = static_cast<std::uint8_t>(dsf[audioOffset + ((b / 4096) * 2 + channel) * 4096 + b % 4096]);
-                    std::uint8_t meant = 0;
-                    for (int bit = 0; bit < 8; ++bit)
-                        meant |= static_cast<std::uint8_t>(((stored >> bit) & 1) << (7 - bit));
-                    expected.push_back(meant);
-                }
-            }
-        }
 
         const QStringList before = m_devices.capturedFiles(QStringLiteral("zm_any"));
         const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("alsa:zm_any"),
@@ -247,37 +294,48 @@ TEST_F(DirectOutputCommandTest, dsdGoesToTheDeviceAsDopWordsWithTheFilesBitsExac
         ASSERT_EQ(written.size(), 1);
         EXPECT_TRUE(written.front().endsWith(QStringLiteral("-%1-24-2.raw").arg(c.pcmRate))) << written.front().toStdString();
 
-        const QByteArray captured = readAll(written.front());
-        ASSERT_EQ(captured.size() % 6, 0);
-        const qsizetype frames = captured.size() / 6;
         std::vector<std::uint8_t> payload;
-        bool silentSoFar = true;
-        qsizetype markerErrors = 0;
-        for (qsizetype frame = 0; frame < frames; ++frame) {
-            const std::uint8_t marker = frame % 2 == 0 ? 0x05 : 0xFA;
-            bool silent = true;
-            std::uint8_t words[4];
-            for (qsizetype channel = 0; channel < 2; ++channel) {
-                const auto* word = reinterpret_cast<const std::uint8_t*>(captured.constData() + frame * 6 + channel * 3);
-                // Little-endian: the low byte, the middle one, then the marker.
-                if (word[2] != marker && markerErrors++ < 3)
-                    ADD_FAILURE() << "frame " << frame << " has marker " << int(word[2]);
-                words[channel * 2] = word[1];
-                words[channel * 2 + 1] = word[0];
-                silent = silent && word[1] == 0x69 && word[0] == 0x69;
-            }
-            if (silentSoFar && silent)
-                continue;
-            silentSoFar = false;
-            payload.insert(payload.end(), words, words + 4);
-        }
-        EXPECT_EQ(markerErrors, 0) << "the markers alternate from the first frame to the last, through the silence";
-        // DSD silence after the file ends.
-        while (payload.size() >= 4 && std::all_of(payload.end() - 4, payload.end(), [](std::uint8_t b) { return b == 0x69; }))
-            payload.resize(payload.size() - 4);
-        ASSERT_EQ(payload.size(), expected.size());
-        EXPECT_TRUE(payload == expected) << "the DSD bytes differ";
+        ASSERT_TRUE(dopPayload(readAll(written.front()), payload));
+        EXPECT_TRUE(payload == dopPairs(dsf, samples)) << "the DSD bytes differ";
     }
+}
+
+// Two DSD64 files follow each other in one stream; a DSD128 one after them reopens the device.
+TEST_F(DirectOutputCommandTest, dsdFilesOfOneRateFollowEachOtherWithoutAGapOverDop)
+{
+    const std::int64_t samples = dsfBlock * 8 + 1600;
+    const QByteArray first = stereoDsf(2822400, samples);
+    const QByteArray second = stereoDsf(2822400, samples + 160);
+    const QByteArray third = stereoDsf(5644800, samples);
+    const QString a = writeFixtureFile(m_home.filePath(QStringLiteral("a.dsf")), first);
+    const QString b = writeFixtureFile(m_home.filePath(QStringLiteral("b.dsf")), second);
+    const QString c = writeFixtureFile(m_home.filePath(QStringLiteral("c.dsf")), third);
+    const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("alsa:zm_any"),
+                                        QStringLiteral("--dop"), a, b, c});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList names;
+    for (const QJsonObject& event : cliJsonLines(run.out))
+        names << event.value(QStringLiteral("event")).toString();
+    EXPECT_EQ(names, (QStringList {QStringLiteral("state"), QStringLiteral("gapless"), QStringLiteral("finished"),
+                                   QStringLiteral("reopened"), QStringLiteral("state"), QStringLiteral("finished")}))
+        << run.out.toStdString();
+    EXPECT_EQ(events(run, QStringLiteral("gapless")).front().value(QStringLiteral("file")).toString(), b);
+
+    const QStringList written = m_devices.capturedFiles(QStringLiteral("zm_any"));
+    ASSERT_EQ(written.size(), 2) << written.join(u' ').toStdString();
+    const auto at = [&](const char* suffix) {
+        const auto found = std::find_if(written.begin(), written.end(), [&](const QString& path) { return path.endsWith(QLatin1String(suffix)); });
+        return found == written.end() ? QByteArray() : readAll(*found);
+    };
+    std::vector<std::uint8_t> joined;
+    ASSERT_TRUE(dopPayload(at("-176400-24-2.raw"), joined));
+    std::vector<std::uint8_t> expected = dopPairs(first, samples);
+    const std::vector<std::uint8_t> then = dopPairs(second, samples + 160);
+    expected.insert(expected.end(), then.begin(), then.end());
+    EXPECT_TRUE(joined == expected) << "the two files are not back to back, byte for byte";
+    std::vector<std::uint8_t> alone;
+    ASSERT_TRUE(dopPayload(at("-352800-24-2.raw"), alone));
+    EXPECT_TRUE(alone == dopPairs(third, samples));
 }
 
 TEST_F(DirectOutputCommandTest, dopRefusesWhatWouldTouchItsWords)

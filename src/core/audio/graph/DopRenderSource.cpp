@@ -11,12 +11,18 @@ constexpr std::size_t readPairs = 4096;
 // render() packs in pieces of this many frames.
 constexpr std::size_t renderPiece = 4096;
 constexpr auto readerPause = std::chrono::milliseconds(5);
+// start() returns once this much is read (or the files are).
+constexpr double prefillSeconds = 0.25;
+constexpr auto prefillPause = std::chrono::milliseconds(1);
 constexpr double wordScale = 1.0 / (1 << 23);
 
 } // namespace
 
-DopRenderSource::DopRenderSource(const ZorvFilePath& path)
-    : m_reader(path), m_dsdRate(m_reader.dsdRate()), m_channels(m_reader.channelCount())
+DopRenderSource::DopRenderSource(std::vector<ZorvFilePath> paths)
+    : m_paths(std::move(paths))
+    , m_reader(std::make_unique<DsdRawReader>(m_paths.at(0)))
+    , m_dsdRate(m_reader->dsdRate())
+    , m_channels(m_reader->channelCount())
 {
     const auto channels = static_cast<std::size_t>(m_channels);
     m_ring.resize(static_cast<std::size_t>(DopEncoder::pcmRateFor(m_dsdRate) * ringSeconds), m_channels);
@@ -39,8 +45,21 @@ AudioStreamFormat DopRenderSource::format() const
 
 void DopRenderSource::start()
 {
-    if (!m_readerThread.joinable())
-        m_readerThread = std::thread([this] { readLoop(); });
+    if (m_readerThread.joinable())
+        return;
+    m_readerThread = std::thread([this] { readLoop(); });
+    // The first renders must not find the ring half full: the words in between would be silence.
+    const auto prefill = static_cast<std::size_t>(DopEncoder::pcmRateFor(m_dsdRate) * prefillSeconds);
+    while (m_ring.readableFrames() < prefill && !m_readerDone.load())
+        std::this_thread::sleep_for(prefillPause);
+}
+
+std::size_t DopRenderSource::filesRendered() const
+{
+    const std::int64_t rendered = m_fileFramesRendered.load();
+    std::lock_guard lock(m_endsMutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_fileEnds.begin(), m_fileEnds.end(), [&](std::int64_t end) { return end <= rendered; }));
 }
 
 void DopRenderSource::readLoop() noexcept
@@ -48,6 +67,8 @@ void DopRenderSource::readLoop() noexcept
     const auto channels = static_cast<std::size_t>(m_channels);
     std::vector<std::uint8_t> pairs(readPairs * channels * 2);
     std::vector<float> frames(readPairs * channels);
+    std::size_t file = 0;
+    std::int64_t framesRead = 0;
     while (!m_stop.load()) {
         if (m_ring.writableFrames() < readPairs) {
             std::this_thread::sleep_for(readerPause);
@@ -55,15 +76,27 @@ void DopRenderSource::readLoop() noexcept
         }
         std::size_t read = 0;
         try {
-            read = m_reader.read(pairs.data(), readPairs);
+            read = m_reader->read(pairs.data(), readPairs);
+            if (read == 0) {
+                {
+                    std::lock_guard lock(m_endsMutex);
+                    m_fileEnds.push_back(framesRead);
+                }
+                if (++file == m_paths.size())
+                    break;
+                auto next = std::make_unique<DsdRawReader>(m_paths[file]);
+                if (next->dsdRate() != m_dsdRate || next->channelCount() != m_channels)
+                    break;
+                m_reader = std::move(next);
+                continue;
+            }
         } catch (...) {
-            read = 0;
-        }
-        if (read == 0)
             break;
+        }
         for (std::size_t i = 0; i < read * channels; ++i)
             frames[i] = static_cast<float>(pairs[2 * i] << 8 | pairs[2 * i + 1]);
         m_ring.write(frames.data(), read);
+        framesRead += static_cast<std::int64_t>(read);
     }
     m_readerDone = true;
 }
