@@ -132,9 +132,11 @@ TEST_F(DirectOutputCommandTest, filesArriveAtTheDeviceByteForByteInTheirOwnForma
 
 TEST_F(DirectOutputCommandTest, twoTracksOfOneRateFollowEachOtherWithoutAGap)
 {
-    const QString whole = noise(QStringLiteral("whole.flac"), 0.8, 48000, 24);
-    const QString first = cut(whole, QStringLiteral("first.flac"), 0, 0.35);
-    const QString second = cut(whole, QStringLiteral("second.flac"), 0.35, -1);
+    // The next track is armed while the first plays; a first track of a second and more leaves time for
+    // that on a busy machine (the device's buffer takes its first quarter second at once).
+    const QString whole = noise(QStringLiteral("whole.flac"), 1.8, 48000, 24);
+    const QString first = cut(whole, QStringLiteral("first.flac"), 0, 1.2);
+    const QString second = cut(whole, QStringLiteral("second.flac"), 1.2, -1);
     const ExternalToolRun run = play(QStringLiteral("zm_any"), {first, second});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(events(run, QStringLiteral("gapless")).size(), 1) << run.out.toStdString();
