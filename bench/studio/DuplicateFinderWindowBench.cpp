@@ -82,8 +82,8 @@ int main(int argc, char** argv)
         const std::lock_guard<std::mutex> guard(lock);
         swaps.push_back(clock.nsecsElapsed() / 1e6);
     }, Qt::DirectConnection);
-    studio.scanForDuplicates();
-    waitFor([&] { return !studio.isScanningDuplicates(); }, 120000);
+    studio.duplicates().scan();
+    waitFor([&] { return !studio.duplicates().isScanning(); }, 120000);
     const double scanned = clock.nsecsElapsed() / 1e6;
     nextFrame(window, [] {}); // the frame that shows the groups
     QObject::disconnect(connection);
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         }
     }
     report("scan-time", scanned, "ms");
-    report("groups", static_cast<double>(studio.duplicateGroups()->count()), "");
+    report("groups", static_cast<double>(studio.duplicates().groups()->count()), "");
     reportFrameTimes("scan", "frames", std::move(frames));
     return 0;
 }

@@ -107,11 +107,11 @@ void studioScanForDuplicates(benchmark::State& state)
     LoadedStudio loaded(library());
     MusicStudioViewModel& studio = loaded.studio();
     for (auto _ : state) {
-        studio.scanForDuplicates();
-        while (studio.isScanningDuplicates())
+        studio.duplicates().scan();
+        while (studio.duplicates().isScanning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    state.counters["groups"] = static_cast<double>(studio.duplicateSummary()->groups.size());
+    state.counters["groups"] = static_cast<double>(studio.duplicates().summary()->groups.size());
 }
 
 // One favourite toggle, with the library shown: it changes one row and must not regroup albums or artists.

@@ -59,7 +59,7 @@ void ZorvMusicAppDelegate::applicationDidFinishLaunching()
     studio.setSystemTrayAvailable(m_isSystemTrayAvailable);
 
     m_studioWindowController = std::make_unique<MusicStudioWindowController>(studio, m_application.engine(), m_frames);
-    m_studioWindowController->setSkipTaskbar(studio.config().hideDockIcon);
+    m_studioWindowController->setSkipTaskbar(studio.settings().config().hideDockIcon);
     m_desktopMiniBarController = std::make_unique<DesktopMiniBarController>(
         studio, m_application.engine(), m_frames, weakly(this, [](ZorvMusicAppDelegate& self) { self.showStudio(); }));
 
@@ -95,10 +95,10 @@ void ZorvMusicAppDelegate::applicationDidFinishLaunching()
     studio.onOpenStudioRequested = weakly(this, [](ZorvMusicAppDelegate& self) { self.showStudio(); });
     studio.onToggleMiniBarRequested = weakly(this, [](ZorvMusicAppDelegate& self) { self.enterDesktopMiniBarMode(); });
 
-    if (studio.config().startInMenuBarOnly && m_isSystemTrayAvailable) {
+    if (studio.settings().config().startInMenuBarOnly && m_isSystemTrayAvailable) {
         studio.setStudioWindowVisible(false);
     } else {
-        if (studio.config().startInMenuBarOnly)
+        if (studio.settings().config().startInMenuBarOnly)
             logger().warn(QStringLiteral("No system tray is available: the studio is shown although only the tray icon was asked for at launch."),
                           QStringLiteral("lifecycle"));
         showStudio();
@@ -148,10 +148,10 @@ void ZorvMusicAppDelegate::enterDesktopMiniBarMode()
 
 void ZorvMusicAppDelegate::scheduleMiniBarAfterStudioDismissal()
 {
-    if (m_isTerminating || !viewModel().config().showMiniBarOnMinimize)
+    if (m_isTerminating || !viewModel().settings().config().showMiniBarOnMinimize)
         return;
     QTimer::singleShot(0, this, [this] {
-        if (m_isTerminating || !viewModel().config().showMiniBarOnMinimize)
+        if (m_isTerminating || !viewModel().settings().config().showMiniBarOnMinimize)
             return;
         if (!m_studioWindowController->isShownAndNotMinimized())
             m_desktopMiniBarController->show();

@@ -60,9 +60,9 @@ TEST_F(DesktopSessionTest, studioOpensAtItsSizeAndItsShortcutsDrivePlayback)
     ASSERT_TRUE(waitUntil([&] { return delegate.viewModel().queueIndex() == 1; })) << "Ctrl+Right moves to the next track";
 
     // The taskbar entry follows the setting at once.
-    delegate.viewModel().updateConfig([](MusicAppConfig& config) { config.hideDockIcon = true; });
+    delegate.viewModel().settings().change([](MusicAppConfig& config) { config.hideDockIcon = true; }, StudioSettings::Save::now);
     EXPECT_TRUE(waitUntil([&] { return xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("SKIP_TASKBAR")); }));
-    delegate.viewModel().updateConfig([](MusicAppConfig& config) { config.hideDockIcon = false; });
+    delegate.viewModel().settings().change([](MusicAppConfig& config) { config.hideDockIcon = false; }, StudioSettings::Save::now);
     EXPECT_TRUE(waitUntil([&] { return !xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("SKIP_TASKBAR")); }));
 }
 
@@ -198,7 +198,7 @@ TEST_F(DesktopSessionTest, studioGoingAwayShowsTheMiniBarOnlyWhenItShould)
     EXPECT_FALSE(delegate.desktopMiniBarController().isShown()) << "the option is off";
 
     // Quitting while the studio shows never flashes the bar.
-    delegate.viewModel().updateConfig([](MusicAppConfig& config) { config.showMiniBarOnMinimize = true; });
+    delegate.viewModel().settings().change([](MusicAppConfig& config) { config.showMiniBarOnMinimize = true; }, StudioSettings::Save::now);
     runExternalTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(studio.winId())});
     ASSERT_TRUE(waitUntil([&] { return delegate.viewModel().isStudioWindowVisible(); }));
     bool barShown = false;

@@ -284,7 +284,7 @@ TEST_F(LibraryWorkspacesTest, anEmptyLibrarySaysSoInBothLanguages)
     };
     for (const LanguageCase& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.workspace) + " " + testCase.language);
-        studio().setLanguage(QString::fromLatin1(testCase.language));
+        studio().language().select(QString::fromLatin1(testCase.language));
         ASSERT_NO_FATAL_FAILURE(show(testCase.workspace));
         QQuickItem* text = shownItem(QString::fromUtf8(testCase.textObject));
         ASSERT_NE(text, nullptr);
@@ -313,7 +313,7 @@ TEST_F(LibraryWorkspacesTest, textsFollowALanguageSwitchWhileShown)
             ASSERT_NO_FATAL_FAILURE(show(testCase.workspace));
             shown = testCase.workspace;
         }
-        studio().setLanguage(QString::fromLatin1(testCase.language)); // while the workspace is shown
+        studio().language().select(QString::fromLatin1(testCase.language)); // while the workspace is shown
         EXPECT_EQ(textOf(testCase.textObject), QString::fromUtf8(testCase.text));
         if (testCase.screenshot) {
             // A screenshot once the covers are drawn: the first with a cover shows it.

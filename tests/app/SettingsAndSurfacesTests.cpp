@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 // the interface is Turkish.
 std::set<QString> englishTextsWithTurkishForms()
 {
-    static const QRegularExpression pair(QStringLiteral(R"re((?:Studio\.t|view\.tr|ZorvLocalizedText\.text)\(\s*"((?:[^"\\]|\\.)*)"\s*,\s*"((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression pair(QStringLiteral(R"re((?:Studio\.language\.t|view\.tr|ZorvLocalizedText\.text)\(\s*"((?:[^"\\]|\\.)*)"\s*,\s*"((?:[^"\\]|\\.)*)")re"));
     std::set<QString> texts;
     QDirIterator files(QStringLiteral(ZORV_SOURCE_DIR), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -137,10 +137,10 @@ protected:
     static void keepWindowShotsInBothLanguages(MusicStudioViewModel& viewModel, QQuickWindow& window, const QString& stem)
     {
         for (const char* language : {"en", "tr"}) {
-            viewModel.setLanguage(QLatin1String(language));
+            viewModel.language().select(QLatin1String(language));
             keepWindowShot(window, QStringLiteral("%1-%2.png").arg(stem, QLatin1String(language)));
         }
-        viewModel.setLanguage(QStringLiteral("en"));
+        viewModel.language().select(QStringLiteral("en"));
     }
 
     // The popover, once it shows; it lives until it loses the focus.
@@ -173,10 +173,10 @@ TEST_F(SettingsAndSurfacesTest, switchesReachTheSavedConfigurationAndHideDockIco
         const char* preference;
         std::function<bool()> value;
     } switches[] = {
-        {"gaplessEnabled", [&] { return viewModel.gaplessEnabled(); }},
-        {"showMiniBarOnMinimize", [&] { return viewModel.showMiniBarOnMinimize(); }},
-        {"startInMenuBarOnly", [&] { return viewModel.startInMenuBarOnly(); }},
-        {"hideDockIcon", [&] { return viewModel.hideDockIcon(); }},
+        {"gaplessEnabled", [&] { return viewModel.settings().gaplessEnabled(); }},
+        {"showMiniBarOnMinimize", [&] { return viewModel.settings().showMiniBarOnMinimize(); }},
+        {"startInMenuBarOnly", [&] { return viewModel.settings().startInMenuBarOnly(); }},
+        {"hideDockIcon", [&] { return viewModel.settings().hideDockIcon(); }},
     };
     for (const auto& row : switches) {
         SCOPED_TRACE(row.preference);
@@ -207,7 +207,7 @@ TEST_F(SettingsAndSurfacesTest, visualizerStyleButtonsMarkTheConfiguredStyle)
         SCOPED_TRACE(style);
         const QString name = QStringLiteral("visualizerStyle_") + QLatin1String(style);
         ASSERT_NO_FATAL_FAILURE(click(window, name.toUtf8().constData()));
-        EXPECT_EQ(delegate.viewModel().visualizerStyleName(), QLatin1String(style));
+        EXPECT_EQ(delegate.viewModel().settings().visualizerStyleName(), QLatin1String(style));
         EXPECT_EQ(delegate.viewModel().spectrumState()->styleName(), QLatin1String(style)) << "the spectrum follows at once";
         EXPECT_TRUE(item(window, name)->property("isActive").toBool());
         EXPECT_TRUE(waitUntil([&] { return savedConfig().value(QStringLiteral("visualizerStyle")).toString() == QLatin1String(style); }, 5s));
@@ -219,7 +219,7 @@ TEST_F(SettingsAndSurfacesTest, languagePickerSwitchesEveryVisibleText)
 {
     ZorvMusicAppDelegate& delegate = launchWithSettings();
     QQuickWindow& window = studioWindow();
-    ASSERT_EQ(delegate.viewModel().languageCode(), QStringLiteral("en"));
+    ASSERT_EQ(delegate.viewModel().language().code(), QStringLiteral("en"));
     const std::set<QString> english = englishTextsWithTurkishForms();
     ASSERT_GT(english.size(), 50u);
     const QStringList before = visibleTexts(window.contentItem());
@@ -255,7 +255,7 @@ TEST_F(SettingsAndSurfacesTest, languagePickerSwitchesEveryVisibleText)
     EXPECT_EQ(turkish->property("label").toString(), QStringLiteral("Türkçe (Turkish)"));
     QTest::mouseClick(&window, Qt::LeftButton, {}, turkish->mapToScene(QPointF(turkish->width() / 2, turkish->height() / 2)).toPoint());
 
-    ASSERT_TRUE(waitUntil([&] { return delegate.viewModel().languageCode() == u"tr"; }, 5s)) << "the choice reaches the studio";
+    ASSERT_TRUE(waitUntil([&] { return delegate.viewModel().language().code() == u"tr"; }, 5s)) << "the choice reaches the studio";
     EXPECT_EQ(ZorvLanguage::current(), ZorvLanguage::tr);
     EXPECT_EQ(textOf(window, "interfaceLanguageLabel"), QStringLiteral("Arayüz Dili"));
     EXPECT_EQ(textOf(window, "versionScreenTitle"), QStringLiteral("ZorvMusic · Sürüm & Loglar"));
@@ -265,7 +265,7 @@ TEST_F(SettingsAndSurfacesTest, languagePickerSwitchesEveryVisibleText)
     EXPECT_NE(before, after);
     keepWindowShot(window, QStringLiteral("settings-tr.png"));
 
-    delegate.viewModel().setLanguage(QStringLiteral("en"));
+    delegate.viewModel().language().select(QStringLiteral("en"));
 }
 
 TEST_F(SettingsAndSurfacesTest, logsViewShowsAFreshlyLoggedLineFiltersByLevelAndClears)
@@ -346,7 +346,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
 
     for (const SurfaceTexts& texts : surfaceTexts) {
         SCOPED_TRACE(texts.language);
-        viewModel.setLanguage(QLatin1String(texts.language));
+        viewModel.language().select(QLatin1String(texts.language));
         EXPECT_EQ(textOf(*popover, "popoverTitle"), texts.popoverTitle);
         EXPECT_EQ(textOf(*popover, "popoverSubtitle"), texts.popoverSubtitle);
         EXPECT_EQ(textOf(*popover, "popoverHint"), texts.popoverHint);
@@ -360,7 +360,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
         EXPECT_EQ(unnamedButtons(popover->contentItem()), QStringList());
         keepWindowShot(*popover, QStringLiteral("popover-idle-%1.png").arg(QLatin1String(texts.language)));
     }
-    viewModel.setLanguage(QStringLiteral("en"));
+    viewModel.language().select(QStringLiteral("en"));
 
     // Opening files raises the studio, which takes the focus and so closes the popover.
     playTwoTones();
@@ -368,7 +368,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(waitUntil([&] { return textOf(*popover, "popoverTitle") == u"first"; }));
     EXPECT_EQ(textOf(*popover, "popoverSubtitle"), QStringLiteral("Unknown Artist"));
-    EXPECT_EQ(textOf(*popover, "popoverSignalPath"), viewModel.signalPathText());
+    EXPECT_EQ(textOf(*popover, "popoverSignalPath"), viewModel.output().signalPathText());
     for (const char* shownWithTrack : {"popoverQualityBadge", "popoverSeekBar", "popoverSignalPath"})
         EXPECT_NE(shown(*popover, shownWithTrack), nullptr) << shownWithTrack;
     EXPECT_EQ(item(*popover, "popoverPlayPause")->property("symbol").toString(), QStringLiteral("pause.circle.fill"));
@@ -378,8 +378,8 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
     click(*popover, *item(*popover, "popoverPlayPause"));
     EXPECT_TRUE(waitUntil([&] { return !viewModel.isPlaying(); })) << "play/pause pauses";
     click(*popover, *item(*popover, "popoverEqualizerSwitch"));
-    EXPECT_TRUE(viewModel.eqEnabled());
-    viewModel.applyEQPreset(QStringLiteral("bassBoost"));
+    EXPECT_TRUE(viewModel.equalizer().enabled());
+    viewModel.equalizer().applyPreset(QStringLiteral("bassBoost"));
     EXPECT_EQ(textOf(*popover, "popoverEqualizerSwitch"), QStringLiteral("10-Band EQ (Bass Boost)")) << "the label follows the preset";
     click(*popover, *item(*popover, "popoverOpenMiniBar"));
     EXPECT_TRUE(waitUntil([&] { return delegate.desktopMiniBarController().isShown(); })) << "Mini Bar opens the bar";
@@ -395,7 +395,7 @@ TEST_F(SettingsAndSurfacesTest, miniBarShowsItsTextsAndControlsWithAndWithoutATr
 
     for (const SurfaceTexts& texts : surfaceTexts) {
         SCOPED_TRACE(texts.language);
-        viewModel.setLanguage(QLatin1String(texts.language));
+        viewModel.language().select(QLatin1String(texts.language));
         EXPECT_EQ(textOf(*bar, "miniBarTitle"), QStringLiteral("ZorvMusic"));
         EXPECT_EQ(textOf(*bar, "miniBarSubtitle"), texts.miniBarSubtitle);
         EXPECT_EQ(item(*bar, "miniBarView")->property("trackToolTip").toString(), texts.miniBarHint) << "the drag hint alone";
@@ -408,7 +408,7 @@ TEST_F(SettingsAndSurfacesTest, miniBarShowsItsTextsAndControlsWithAndWithoutATr
         keepWindowShot(*bar, QStringLiteral("mini-bar-idle-%1.png").arg(QLatin1String(texts.language)));
     }
     EXPECT_EQ(item(*bar, "miniBarRestore")->property("toolTip").toString(), QStringLiteral("ZorvMusic Stüdyoyu Büyüt"));
-    viewModel.setLanguage(QStringLiteral("en"));
+    viewModel.language().select(QStringLiteral("en"));
     EXPECT_EQ(item(*bar, "miniBarHide")->property("toolTip").toString(), QStringLiteral("Hide Desktop Mini Bar"));
 
     // Opening files raises the studio, which sends the bar away; it comes back when asked.

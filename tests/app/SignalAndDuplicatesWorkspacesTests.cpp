@@ -209,7 +209,7 @@ protected:
     // The window as drawn, once the last message has gone, kept under `name` in the screenshot folder.
     void screenshot(const QString& name)
     {
-        waitUntil([&] { return !studio().hasToast(); }, std::chrono::seconds(5));
+        waitUntil([&] { return !studio().toasts().isShown(); }, std::chrono::seconds(5));
         nextFrame();
         const QString directory = QStringLiteral(ZORV_SCREENSHOT_DIRECTORY);
         QDir().mkpath(directory);
@@ -313,7 +313,7 @@ TEST_F(SignalAndDuplicatesWindowTest, deviceCardListsTheTestSinksAndUseOutputMak
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("activeOutputLabel:test_hires96")) != nullptr; }, std::chrono::seconds(5)));
     EXPECT_EQ(pactl({QStringLiteral("get-default-sink")}), QStringLiteral("test_hires96")) << "the server's own default";
     EXPECT_NE(item(QStringLiteral("useOutputButton:test_cd44")), nullptr);
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
     EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:2")), QStringLiteral("Test HiRes 96 kHz"));
     EXPECT_TRUE(waitUntil([&] { return storedConfig().preferredOutputDeviceUID == u"test_hires96"; }, std::chrono::seconds(2)));
     expectEveryButtonNamed();
@@ -339,7 +339,7 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
     open(Library::unique);
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test USB DAC"; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().activeDeviceName() == u"Test USB DAC"; }, std::chrono::seconds(5)));
     EXPECT_EQ(textOf(QStringLiteral("outputDeviceRates:test_alsa_usb")),
               QStringLiteral("48 kHz / 16-bit · 2 ch · Supported: 44.1 kHz · 48 kHz · 96 kHz"));
     EXPECT_EQ(item(QStringLiteral("rateMatchButton")), nullptr) << "nothing plays";
@@ -359,10 +359,10 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
 
     // PulseAudio cannot change a running sink's rate: the lock is refused and said so.
     studio().playTrack(trackTitled("Aurora"), studio().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
     click(QStringLiteral("rateMatchButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().toastIsError(); }, std::chrono::seconds(5)));
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("DAC refused sample rate change."));
+    ASSERT_TRUE(waitUntil([&] { return studio().toasts().isError(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("DAC refused sample rate change."));
 }
 
 // The player's volume scales every sample: at its 85% a hi-res file on an output at its own rate is not
@@ -372,19 +372,19 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     const DefaultSinkSwitch restore(QStringLiteral("test_hires96"));
     open(Library::unique);
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().activeOutputDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
-    ASSERT_FLOAT_EQ(studio().config().volume, 0.85f);
+    ASSERT_TRUE(waitUntil([&] { return studio().output().activeDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
+    ASSERT_FLOAT_EQ(studio().settings().config().volume, 0.85f);
     studio().playTrack(trackTitled("Cascade"), studio().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().signalPath().sourceRateHz == 96000; },
+    ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().output().signalPath().sourceRateHz == 96000; },
                           std::chrono::seconds(5)));
     nextFrame();
-    const QString formatAndOutput = studio().signalPath().compactPillText();
+    const QString formatAndOutput = studio().output().signalPath().compactPillText();
     ASSERT_TRUE(formatAndOutput.startsWith(QStringLiteral("96 kHz / "))) << formatAndOutput.toStdString();
 
     EXPECT_EQ(textOf(QStringLiteral("signalPathText")), QStringLiteral("Volume 85% · not bit-perfect")) << "the transport bar's pill";
     EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Volume 85% · not bit-perfect"));
     EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Volume 85%"));
-    EXPECT_EQ(textOf(QStringLiteral("volumeNoteText")), studio().volumeNoteText());
+    EXPECT_EQ(textOf(QStringLiteral("volumeNoteText")), studio().output().volumeNoteText());
     EXPECT_TRUE(textOf(QStringLiteral("volumeNoteText")).contains(QStringLiteral("system's volume control")));
     expectEveryButtonNamed();
     screenshot(QStringLiteral("signal-path-volume-85.png"));
@@ -409,14 +409,14 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     EXPECT_EQ(item(QStringLiteral("duplicateFigures")), nullptr);
 
     click(QStringLiteral("scanLibraryNowButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().duplicates().hasSummary() && !studio().duplicates().isScanning(); }));
     nextFrame();
     EXPECT_EQ(item(QStringLiteral("duplicateIntroCard")), nullptr);
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")), nullptr);
     EXPECT_EQ(textOf(QStringLiteral("exactGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_EQ(textOf(QStringLiteral("redundantCopiesFigure:value")), QStringLiteral("2"));
-    EXPECT_EQ(textOf(QStringLiteral("reclaimableSpaceFigure:value")), studio().duplicateReclaimableText());
+    EXPECT_EQ(textOf(QStringLiteral("reclaimableSpaceFigure:value")), studio().duplicates().reclaimableText());
 
     EXPECT_EQ(textOf(QStringLiteral("duplicateGroupKind:0")), QStringLiteral("EXACT SHA-256"));
     EXPECT_EQ(textOf(QStringLiteral("duplicateGroupKind:1")), QStringLiteral("FUZZY MATCH"));
@@ -444,7 +444,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     ASSERT_TRUE(QFile::exists(trashed));
     click(QStringLiteral("keepBestQualityButton:0"));
     ASSERT_TRUE(waitUntil([&] {
-        return studio().duplicateExactGroupCount() == 0 && !studio().isScanningDuplicates() && studio().duplicateGroups()->count() == 1;
+        return studio().duplicates().exactGroupCount() == 0 && !studio().duplicates().isScanning() && studio().duplicates().groups()->count() == 1;
     }));
     nextFrame();
     EXPECT_FALSE(QFile::exists(trashed));
@@ -460,7 +460,7 @@ TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBest
     EXPECT_EQ(textOf(QStringLiteral("fuzzyGroupsFigure:value")), QStringLiteral("1"));
     EXPECT_TRUE(textOf(QStringLiteral("duplicateGroupReason:0")).startsWith(QStringLiteral("Orbit")));
     EXPECT_EQ(item(QStringLiteral("duplicateGroup:1")), nullptr);
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicateReclaimableText()));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Found 1 duplicate group(s) (%1 reclaimable).").arg(studio().duplicates().reclaimableText()));
 }
 
 TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresAndTheZeroCard)
@@ -468,7 +468,7 @@ TEST_F(SignalAndDuplicatesWindowTest, aLibraryWithoutDuplicatesShowsZeroFiguresA
     open(Library::unique);
     showDestination("duplicateFinder");
     click(QStringLiteral("scanDuplicatesButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().duplicates().hasSummary() && !studio().duplicates().isScanning(); }));
     nextFrame();
     const std::pair<const char*, const char*> figures[] = {
         {"exactGroupsFigure:value", "0"}, {"fuzzyGroupsFigure:value", "0"}, {"redundantCopiesFigure:value", "0"},
@@ -499,14 +499,14 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
                                 QStringLiteral("device.description='Test USB DAC' device.bus=usb alsa.card=1 alsa.device=0"));
     const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
     open(c.library);
-    studio().setLanguage(QString::fromLatin1(c.language));
+    studio().language().select(QString::fromLatin1(c.language));
     const bool filled = c.library != Library::empty;
     if (filled) {
-        studio().applyEQPreset(QStringLiteral("audiophileWarm"));
+        studio().equalizer().applyPreset(QStringLiteral("audiophileWarm"));
         studio().playTrack(trackTitled("Aurora"), studio().tracks());
     }
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().outputDeviceList()->count() >= 4; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().deviceList()->count() >= 4; }, std::chrono::seconds(5)));
     nextFrame();
     EXPECT_EQ(item(QStringLiteral("rateMatchButton")) != nullptr, filled);
     screenshot(QStringLiteral("dacstudio-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
@@ -518,13 +518,13 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
 
     showDestination("duplicateFinder");
     screenshot(QStringLiteral("duplicates-intro-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
-    studio().scanForDuplicates();
-    ASSERT_TRUE(waitUntil([&] { return studio().hasDuplicateSummary() && !studio().isScanningDuplicates(); }));
+    studio().duplicates().scan();
+    ASSERT_TRUE(waitUntil([&] { return studio().duplicates().hasSummary() && !studio().duplicates().isScanning(); }));
     nextFrame();
     EXPECT_EQ(item(QStringLiteral("zeroDuplicatesCard")) != nullptr, c.library != Library::withDuplicates);
     screenshot(QStringLiteral("duplicates-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
     expectEveryButtonNamed();
-    studio().setLanguage(QStringLiteral("en"));
+    studio().language().select(QStringLiteral("en"));
 }
 
 const ScreenshotCase screenshotCases[] = {

@@ -161,20 +161,20 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     options.joinSessionBus = false;
     ZorvMusicApplication application(options);
     MusicStudioViewModel& studio = application.studio();
-    ASSERT_TRUE(waitUntil([&] { return studio.outputDevices().size() == 3; })) << "the first refresh lists the test sinks";
-    ASSERT_TRUE(studio.activeOutputDevice());
-    EXPECT_EQ(studio.activeOutputDevice()->uid, QStringLiteral("test_cd44"));
-    EXPECT_EQ(studio.signalPath().dacName, studio.activeOutputDevice()->name);
+    ASSERT_TRUE(waitUntil([&] { return studio.output().outputDevices().size() == 3; })) << "the first refresh lists the test sinks";
+    ASSERT_TRUE(studio.output().activeDevice());
+    EXPECT_EQ(studio.output().activeDevice()->uid, QStringLiteral("test_cd44"));
+    EXPECT_EQ(studio.output().signalPath().dacName, studio.output().activeDevice()->name);
 
-    const auto hiRes = std::find_if(studio.outputDevices().cbegin(), studio.outputDevices().cend(),
+    const auto hiRes = std::find_if(studio.output().outputDevices().cbegin(), studio.output().outputDevices().cend(),
                                     [](const AudioDACDevice& device) { return device.uid == u"test_hires96"; });
-    ASSERT_NE(hiRes, studio.outputDevices().cend());
+    ASSERT_NE(hiRes, studio.output().outputDevices().cend());
     const AudioDACDevice target = *hiRes;
-    studio.selectOutputDAC(target);
-    ASSERT_TRUE(waitUntil([&] { return studio.activeOutputDevice() && studio.activeOutputDevice()->uid == u"test_hires96"; }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
-    EXPECT_EQ(studio.config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
-    EXPECT_EQ(studio.signalPath().dacRateHz, 96000);
+    studio.output().select(target);
+    ASSERT_TRUE(waitUntil([&] { return studio.output().activeDevice() && studio.output().activeDevice()->uid == u"test_hires96"; }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Output switched to Test HiRes 96 kHz (96 kHz)"));
+    EXPECT_EQ(studio.settings().config().preferredOutputDeviceUID, QStringLiteral("test_hires96"));
+    EXPECT_EQ(studio.output().signalPath().dacRateHz, 96000);
 
     // PulseAudio cannot lock a running sink's rate: the studio says so and lists the devices again.
     const QString hiResFile = home.filePath(QStringLiteral("hires.wav"));
@@ -184,10 +184,10 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     studio.openExternalAudioURLs({QUrl::fromLocalFile(hiResFile)}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
-    studio.matchDACSampleRateToCurrentTrack();
-    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC refused sample rate change."));
-    EXPECT_EQ(studio.outputDevices().size(), 3u);
+    studio.output().matchSampleRateToCurrentTrack();
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC refused sample rate change."));
+    EXPECT_EQ(studio.output().outputDevices().size(), 3u);
 }
 
 TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
@@ -292,7 +292,7 @@ TEST_F(StudioHoldingItsLibraryTest, theCommandLinesWritesReachTheStudioAndTheFil
                             .arg(QCoreApplication::applicationPid()));
     EXPECT_EQ(studio().trackCount(), 3) << "the studio has the new track at once";
     EXPECT_TRUE(isFavorite(studio().tracks(), m_favorite));
-    EXPECT_EQ(studio().toastMessage(), QStringLiteral("Library updated from the command line: 1 added, 0 updated, 0 removed"));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Library updated from the command line: 1 added, 0 updated, 0 removed"));
     ASSERT_TRUE(waitUntil([&] { return stored().tracks.size() == 3; })) << "the studio saved it";
     EXPECT_TRUE(isFavorite(stored().tracks, m_favorite)) << "the studio's own change was not written over";
 
@@ -328,8 +328,8 @@ TEST_F(StudioHoldingItsLibraryTest, aFileAnotherProgramWroteWhileTheStudioRunsIs
 
     ASSERT_TRUE(waitUntil([&] { return studio().trackCount() == 3; })) << "the studio noticed the file and took its tracks";
     EXPECT_EQ(studio().tracks()[1].playCount, 12);
-    EXPECT_TRUE(studio().toastMessage().value_or(QString()).contains(QStringLiteral("1 new and 1 changed")))
-        << studio().toastMessage().value_or(QString()).toStdString();
+    EXPECT_TRUE(studio().toasts().message().value_or(QString()).contains(QStringLiteral("1 new and 1 changed")))
+        << studio().toasts().message().value_or(QString()).toStdString();
 
     // The studio's next change is saved beside the other program's work, not over it.
     const QUuid second = studio().tracks()[1].id;

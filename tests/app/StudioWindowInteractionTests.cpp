@@ -493,7 +493,7 @@ TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
 
     ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
     EXPECT_EQ(studio().currentTitle(), QStringLiteral("Dropped Song"));
-    EXPECT_TRUE(studio().watchedFolders().contains(folder));
+    EXPECT_TRUE(studio().settings().watchedFolders().contains(folder));
 }
 
 TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
@@ -506,8 +506,8 @@ TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
         std::function<QString(MusicStudioViewModel&)> state;
     };
     const ControlCase controls[] = {
-        {"shuffleButton", [](MusicStudioViewModel& s) { return QString::number(s.shuffleEnabled()); }},
-        {"repeatButton", [](MusicStudioViewModel& s) { return s.repeatModeName(); }},
+        {"shuffleButton", [](MusicStudioViewModel& s) { return QString::number(s.settings().shuffleEnabled()); }},
+        {"repeatButton", [](MusicStudioViewModel& s) { return s.settings().repeatModeName(); }},
         {"nextButton", [](MusicStudioViewModel& s) { return s.currentTitle(); }},
         {"transportFavoriteButton", [](MusicStudioViewModel& s) { return QString::number(s.currentIsFavorite()); }},
         {"playPauseButton", [](MusicStudioViewModel& s) { return s.playbackStateName(); }},
@@ -550,12 +550,12 @@ TEST_F(StudioWindowInteractionTest, theToastSlidesInAndLeavesAfterItsTime)
     ASSERT_NE(toast, nullptr);
     // The first scan may have announced itself; its toast goes first.
     ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }, std::chrono::seconds(6)));
-    studio().showToast(QStringLiteral("Saved"));
+    studio().toasts().show(QStringLiteral("Saved"));
     ASSERT_TRUE(waitUntil([&] { return toast->isVisible() && toast->opacity() == 1.0; }, std::chrono::seconds(2)));
     EXPECT_LT(toast->y() + toast->height(), m_window->height() - 90) << "above the transport bar";
     ASSERT_TRUE(waitUntil([&] { return !toast->isVisible(); }, std::chrono::seconds(6)))
-        << "it leaves after 3.5 s; the controller " << (studio().hasToast() ? "still shows " : "shows no toast ")
-        << studio().toastText().toStdString() << ", opacity " << toast->opacity();
+        << "it leaves after 3.5 s; the controller " << (studio().toasts().isShown() ? "still shows " : "shows no toast ")
+        << studio().toasts().text().toStdString() << ", opacity " << toast->opacity();
 }
 
 } // namespace
@@ -586,7 +586,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
 {
     const ScreenshotCase& testCase = GetParam();
     open(testCase.withMusic);
-    studio().setLanguage(QString::fromLatin1(testCase.language));
+    studio().language().select(QString::fromLatin1(testCase.language));
     if (testCase.withMusic) {
         studio().createPlaylistNamed(QStringLiteral("Road Trip"));
         studio().playDisplayedTrack(0);

@@ -203,8 +203,8 @@ TEST_F(TagAndLyricsWorkspacesTest, writingThroughTheFormChangesTheFilesAndReload
     screenshot("tag-editor-before-write-en.png");
     ASSERT_NO_FATAL_FAILURE(clickNamed("writeTags"));
     ASSERT_TRUE(waitUntil([&] { return !studio().isProcessingTags(); }));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasToast(); }));
-    EXPECT_FALSE(studio().toastIsError()) << studio().toastText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return studio().toasts().isShown(); }));
+    EXPECT_FALSE(studio().toasts().isError()) << studio().toasts().text().toStdString();
 
     const QString mp3 = pathOf("07 - Band - Song.mp3"), flac = pathOf("b.flac");
     for (const QString& path : {mp3, flac}) {
@@ -235,7 +235,7 @@ TEST_F(TagAndLyricsWorkspacesTest, theTagEditorInBothLanguages)
     select({"07 - Band - Song.mp3", "b.flac"});
     EXPECT_EQ(textOf("writeTags"), QStringLiteral("Write Tags to 2 Track(s)"));
     screenshot("tag-editor-two-tracks-en.png");
-    studio().setLanguage(QStringLiteral("tr"));
+    studio().language().select(QStringLiteral("tr"));
     EXPECT_EQ(textOf("writeTags"), QStringLiteral("2 Parçaya Etiket Yaz"));
     EXPECT_EQ(textOf("editingCount"), QStringLiteral("2 parça düzenleniyor"));
     screenshot("tag-editor-two-tracks-tr.png");
@@ -249,7 +249,7 @@ TEST_F(TagAndLyricsWorkspacesTest, anEmptyLibraryHasNothingToEditInBothLanguages
     EXPECT_FALSE(shows("summaryCard"));
     EXPECT_FALSE(shows("formCard"));
     screenshot("tag-editor-empty-en.png");
-    studio().setLanguage(QStringLiteral("tr"));
+    studio().language().select(QStringLiteral("tr"));
     screenshot("tag-editor-empty-tr.png");
 }
 
@@ -286,7 +286,7 @@ TEST_F(TagAndLyricsWorkspacesTest, clickingALyricLineSeeksTheEngineAndTheLineBec
             << "the engine plays from the line: " << studio().playbackEngine().currentTime();
     }
     screenshot("lyrics-canvas-en.png");
-    studio().setLanguage(QStringLiteral("tr"));
+    studio().language().select(QStringLiteral("tr"));
     EXPECT_EQ(textOf("lyricsTrackLine"), QStringLiteral("Bee — Band · Atlamak için herhangi bir satıra tıklayın"));
     screenshot("lyrics-canvas-tr.png");
 }
@@ -367,7 +367,7 @@ TEST_F(TagAndLyricsWorkspacesTest, editLRCOnATrackWithoutLyricsStartsFromTheSamp
     EXPECT_EQ(draft->property("text").toString(), QStringLiteral("[00:00.00]First line\u2026\n[00:05.00]Second line\u2026"));
     EXPECT_FALSE(item("tapToSync")->property("enabled").toBool()) << "every line of the sample has its time";
     screenshot("lyrics-editor-en.png");
-    studio().setLanguage(QStringLiteral("tr"));
+    studio().language().select(QStringLiteral("tr"));
     screenshot("lyrics-editor-tr.png");
     ASSERT_NO_FATAL_FAILURE(clickNamed("lrcCancel"));
     EXPECT_FALSE(shows("lrcDraft"));

@@ -42,8 +42,8 @@ std::set<QString> englishTextsOfCallSites()
 {
     // zorvText itself, and the studio controller's t(), which passes its texts on to it.
     static const QRegularExpression call(QStringLiteral(R"re((?:zorvText|\bt)\(\s*QStringLiteral\(((?:\s*"(?:[^"\\]|\\.)*")+)\s*\))re"));
-    // The views ask the controller the same way: Studio.t("English", "Türkçe").
-    static const QRegularExpression viewCall(QStringLiteral(R"re(Studio\.t\(\s*("(?:[^"\\]|\\.)*"))re"));
+    // The views ask the studio's language the same way: Studio.language.t("English", "Türkçe").
+    static const QRegularExpression viewCall(QStringLiteral(R"re(Studio\.language\.t\(\s*("(?:[^"\\]|\\.)*"))re"));
     static const QRegularExpression piece(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     std::set<QString> texts;
     QDirIterator files(QStringLiteral(ZORV_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")}, QDir::Files,

@@ -222,8 +222,17 @@ std::optional<qsizetype> LibraryIndex::indexOf(const QUuid& id) const
 
 std::optional<qsizetype> LibraryIndex::indexOfPath(const QString& path) const
 {
-    const auto found = m_indexByPath.constFind(path);
-    return found == m_indexByPath.cend() ? std::nullopt : std::optional(*found);
+    if (const auto found = m_indexByPath.constFind(path); found != m_indexByPath.cend())
+        return *found;
+    if (!path.startsWith(u'f') || !path.contains(QStringLiteral("#track=")))
+        return std::nullopt;
+    const auto image = m_indexByPath.constFind(QUrl(path).adjusted(QUrl::RemoveFragment).toLocalFile());
+    return image == m_indexByPath.cend() ? std::nullopt : std::optional(*image);
+}
+
+bool LibraryIndex::isFoundAsWholeImage(const QString& path) const
+{
+    return !m_indexByPath.contains(path) && indexOfPath(path).has_value();
 }
 
 void LibraryIndex::trackChanged(qsizetype index, const AudioTrack& track)

@@ -43,11 +43,16 @@ public:
     LibraryIndex() = default;
     static LibraryIndex build(const QList<AudioTrack>& tracks);
 
-    // The file path tracks are known by (the same key the scanner uses).
-    static QString pathOf(const AudioTrack& track) { return track.url.toLocalFile(); }
+    // The text playlists know a track by: its file's path, or for a track of a CUE sheet its image's URL
+    // with the track number (AudioTrack::libraryKey), since the sheet's tracks share the file.
+    static QString pathOf(const AudioTrack& track) { return track.cue ? track.libraryKey() : track.url.toLocalFile(); }
 
     std::optional<qsizetype> indexOf(const QUuid& id) const;
+    // A playlist's entry for a track of a sheet that is gone (the sheet deleted, the image now one track)
+    // finds its image: nothing in the playlist is lost.
     std::optional<qsizetype> indexOfPath(const QString& path) const;
+    // Whether `path` names a track of a sheet that the library no longer has, found as its whole image.
+    bool isFoundAsWholeImage(const QString& path) const;
 
     const std::vector<Album>& albums() const { return m_albums; }
     const std::vector<Artist>& artists() const { return m_artists; }

@@ -72,9 +72,9 @@ void MusicStudioViewModel::publishLiveTile(bool force)
             .duration = m_clockState.duration(),
             .isPlaying = m_playbackState == PlaybackState::playing,
             // The float's own digits, not its binary tail (0.35, not 0.3499999940395355).
-            .volume = std::round(static_cast<double>(m_config.volume) * 1e6) / 1e6,
+            .volume = std::round(static_cast<double>(m_settings.config().volume) * 1e6) / 1e6,
             .libraryTrackCount = m_tracks.size(),
-            .outputName = m_activeOutputDevice ? std::optional(m_activeOutputDevice->name) : std::nullopt,
+            .outputName = m_output->activeDevice() ? std::optional(m_output->activeDevice()->name) : std::nullopt,
         },
         force);
 }

@@ -10,7 +10,6 @@
 #include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
-#include "core/playlists/PlaylistIOService.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "kit/files/ZorvTrash.h"
 #include "kit/format/ZorvByteFormatter.h"
@@ -31,7 +30,7 @@ QString audioFilesFilter(const MusicStudioViewModel& studio)
     for (const QString& extension : AudioCodecKind::supportedExtensions())
         patterns.append(QStringLiteral("*.") + extension);
     patterns.sort();
-    return studio.t(QStringLiteral("Audio files (%1)"), QStringLiteral("Ses dosyaları (%1)")).arg(patterns.join(u' '));
+    return studio.language().t(QStringLiteral("Audio files (%1)"), QStringLiteral("Ses dosyaları (%1)")).arg(patterns.join(u' '));
 }
 
 QString errorText(const std::exception& error)
@@ -69,11 +68,11 @@ void MusicStudioViewModel::addWatchedFolderViaPanel()
 
 void MusicStudioViewModel::removeWatchedFolder(const QString& path)
 {
-    updateConfig([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); });
+    m_settings.change([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); }, StudioSettings::Save::now);
     // A rescan keeps files outside the watched folders, so the tracks of a folder the user removes
     // leave here, before it.
     const LibraryFolderMerge::FolderPrefixes removed = LibraryFolderMerge::folderPrefixes({path});
-    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(m_config.watchedFolders);
+    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(m_settings.config().watchedFolders);
     QSet<QUuid> leaving;
     for (const AudioTrack& track : std::as_const(m_tracks)) {
         const QString trackPath = track.url.toLocalFile();
@@ -109,7 +108,7 @@ void MusicStudioViewModel::createPlaylist(const QString& name, const QStringList
     playlists.append({QUuid::createUuid(), trimmed, trackPaths, now, now});
     setPlaylists(std::move(playlists));
     scheduleLibrarySave(true);
-    showToast(t(QStringLiteral("Playlist '%1' created."), QStringLiteral("'%1' çalma listesi oluşturuldu.")).arg(trimmed));
+    m_toasts.show(t(QStringLiteral("Playlist '%1' created."), QStringLiteral("'%1' çalma listesi oluşturuldu.")).arg(trimmed));
 }
 
 void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID)
@@ -135,8 +134,8 @@ void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, con
     if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
         rebuildDisplayedTracks();
     scheduleLibrarySave(true);
-    showToast(t(QStringLiteral("Added %1 track(s) to '%2'."), QStringLiteral("%1 parça '%2' listesine eklendi."))
-                  .arg(QString::number(found), name));
+    m_toasts.show(t(QStringLiteral("Added %1 track(s) to '%2'."), QStringLiteral("%1 parça '%2' listesine eklendi."))
+                      .arg(QString::number(found), name));
 }
 
 void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
@@ -147,114 +146,6 @@ void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
     if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
         setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::allTracks));
     scheduleLibrarySave(true);
-}
-
-void MusicStudioViewModel::importM3UPlaylistViaPanel()
-{
-    if (!m_fileChooser)
-        return;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_fileChooser->openFiles(
-        {t(QStringLiteral("Import M3U Playlist"), QStringLiteral("M3U Listesi İçe Aktar")),
-         {t(QStringLiteral("Playlists (*.m3u8 *.m3u)"), QStringLiteral("Çalma listeleri (*.m3u8 *.m3u)"))}, false, {}},
-        [this, guard](QList<QUrl> chosen) {
-            if (!guard || chosen.isEmpty())
-                return;
-            struct Imported {
-                QString name;
-                QStringList paths;
-                QList<AudioTrack> newTracks;
-                QString failure;
-            };
-            QSet<QString> known;
-            for (const AudioTrack& track : std::as_const(m_tracks))
-                known.insert(track.url.toLocalFile());
-            const MusicLibraryScanner* scanner = &m_scanner;
-            runInBackground<Imported>(
-                [path = ZorvFilePath::fromUrl(chosen.first()), known, scanner] {
-                    Imported imported;
-                    try {
-                        const PlaylistIOService::ImportedPlaylist playlist = PlaylistIOService::importM3U(path);
-                        imported.name = playlist.name;
-                        QSet<QString> inspected;
-                        for (const QUrl& url : playlist.trackURLs) {
-                            const ZorvFilePath file = ZorvFilePath::fromUrl(url);
-                            if (!ZorvFileSystem::isFile(file))
-                                continue;
-                            const QString trackPath = url.toLocalFile();
-                            imported.paths.append(trackPath);
-                            if (known.contains(trackPath) || inspected.contains(trackPath))
-                                continue;
-                            inspected.insert(trackPath);
-                            if (std::optional<AudioTrack> track = scanner->inspectTrack(file, std::nullopt))
-                                imported.newTracks.append(std::move(*track));
-                        }
-                    } catch (const std::exception& error) {
-                        imported.failure = errorText(error);
-                    }
-                    return imported;
-                },
-                [this](Imported imported) {
-                    if (!imported.failure.isEmpty()) {
-                        showToast(t(QStringLiteral("M3U import failed: %1"), QStringLiteral("M3U içe aktarma hatası: %1"))
-                                      .arg(imported.failure),
-                                  true);
-                        return;
-                    }
-                    if (!imported.newTracks.isEmpty()) {
-                        setTracks(m_tracks + imported.newTracks);
-                        rebuildLibraryIndex();
-                    }
-                    const QDateTime now = QDateTime::currentDateTimeUtc();
-                    const UserPlaylist playlist {QUuid::createUuid(), imported.name, imported.paths, now, now};
-                    setPlaylists(m_playlists + QList<UserPlaylist> {playlist});
-                    scheduleLibrarySave(true);
-                    setSelectedDestination(MusicSidebarDestination::userPlaylist(playlist.id));
-                    const auto count = imported.paths.size();
-                    showToast(t(QStringLiteral("Imported M3U playlist '%1' (%2 tracks)."),
-                                QStringLiteral("'%1' M3U listesi içe aktarıldı (%2 parça)."))
-                                  .arg(imported.name, QString::number(count)));
-                });
-        });
-}
-
-void MusicStudioViewModel::exportCurrentViewToM3U8ViaPanel()
-{
-    const QList<AudioTrack> exported = displayedTracks().isEmpty() ? m_tracks : displayedTracks();
-    if (exported.isEmpty()) {
-        showToast(t(QStringLiteral("No tracks to export."), QStringLiteral("Dışa aktarılacak parça yok.")), true);
-        return;
-    }
-    if (!m_fileChooser)
-        return;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_fileChooser->saveFile(
-        {t(QStringLiteral("Export Playlist"), QStringLiteral("Listeyi Dışa Aktar")),
-         {t(QStringLiteral("Playlists (*.m3u8)"), QStringLiteral("Çalma listeleri (*.m3u8)"))}, false,
-         QStringLiteral("ZorvMusic-Playlist.m3u8")},
-        [this, guard, exported](std::optional<QUrl> chosen) {
-            if (!guard || !chosen)
-                return;
-            const ZorvFilePath path = ZorvFilePath::fromUrl(*chosen);
-            runInBackground<QString>(
-                [exported, path] {
-                    try {
-                        PlaylistIOService::writeM3U8(exported, path);
-                        return QString();
-                    } catch (const std::exception& error) {
-                        return errorText(error);
-                    }
-                },
-                [this, path, count = exported.size()](QString failure) {
-                    if (!failure.isEmpty()) {
-                        showToast(t(QStringLiteral("Export failed: %1"), QStringLiteral("Dışa aktarma hatası: %1")).arg(failure), true);
-                        return;
-                    }
-                    const QString name = path.displayName();
-                    showToast(t(QStringLiteral("Exported %1 tracks to %2."), QStringLiteral("%1 parça %2 olarak dışa aktarıldı."))
-                                  .arg(QString::number(count), name));
-                });
-        });
 }
 
 void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
@@ -273,56 +164,23 @@ void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
     scheduleLibrarySave(false);
 }
 
-void MusicStudioViewModel::scanForDuplicates()
+void MusicStudioViewModel::addImportedPlaylist(QList<AudioTrack> newTracks, UserPlaylist playlist)
 {
-    if (m_isScanningDuplicates)
-        return;
-    setFlag(m_isScanningDuplicates, true, &MusicStudioViewModel::isScanningDuplicatesChanged);
-    runInLowPriorityBackground<QList<DuplicateTrackGroup>>(
-        [tracks = m_tracks] { return MusicDuplicateFinder::scan(tracks, 3, true); },
-        [this](QList<DuplicateTrackGroup> groups) {
-            auto summary = std::make_shared<DuplicateScanSummary>();
-            summary->groups = std::move(groups);
-            m_duplicateSummary = summary;
-            Q_EMIT duplicateSummaryChanged();
-            setFlag(m_isScanningDuplicates, false, &MusicStudioViewModel::isScanningDuplicatesChanged);
-            const auto count = summary->groups.size();
-            const QString size = ZorvByteFormatter::format(summary->totalReclaimableBytes());
-            showToast(t(QStringLiteral("Found %1 duplicate group(s) (%2 reclaimable)."), QStringLiteral("%1 kopya grubu bulundu (%2 kazanılabilir)."))
-                          .arg(QString::number(count), size));
-        });
+    if (!newTracks.isEmpty()) {
+        setTracks(m_tracks + newTracks);
+        rebuildLibraryIndex();
+    }
+    const QUuid id = playlist.id;
+    setPlaylists(m_playlists + QList<UserPlaylist> {std::move(playlist)});
+    scheduleLibrarySave(true);
+    setSelectedDestination(MusicSidebarDestination::userPlaylist(id));
 }
 
-void MusicStudioViewModel::trashRedundantDuplicates(const DuplicateTrackGroup& group)
+void MusicStudioViewModel::takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID)
 {
-    const QList<AudioTrack> redundant = group.redundantTracks();
-    if (redundant.isEmpty())
-        return;
-    ZorvAppLogger* logger = &m_logger;
-    runInBackground<QSet<QUuid>>(
-        [redundant, logger] {
-            QSet<QUuid> moved;
-            for (const AudioTrack& track : redundant) {
-                const ZorvTrash::Outcome outcome = ZorvTrash::moveToTrash(ZorvFilePath::fromUrl(track.url));
-                if (outcome.trashedAs)
-                    moved.insert(track.id);
-                else
-                    logger->warn(outcome.failure, QStringLiteral("duplicates"));
-            }
-            return moved;
-        },
-        [this, keptID = group.recommendedKeepTrackID](QSet<QUuid> moved) {
-            if (!moved.isEmpty()) {
-                keepWhatTrashedCopiesHeld(moved, keptID);
-                removeTracks(moved);
-                scheduleLibrarySave(true);
-                scanForDuplicates();
-            }
-            const auto count = moved.size();
-            showToast(t(QStringLiteral("Moved %1 lower-quality duplicate(s) to Trash, keeping Best Quality copy."),
-                        QStringLiteral("%1 düşük kaliteli kopya Çöp Sepetine taşındı, en yüksek kaliteli kopya korundu."))
-                          .arg(count));
-        });
+    keepWhatTrashedCopiesHeld(trashed, keptID);
+    removeTracks(trashed);
+    scheduleLibrarySave(true);
 }
 
 void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID)
@@ -388,13 +246,13 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
         [this, folder](Demo demo) {
             setFlag(m_isGeneratingDemo, false, &MusicStudioViewModel::isGeneratingDemoChanged);
             if (!demo.failure.isEmpty()) {
-                showToast(t(QStringLiteral("Could not synthesize demo track: %1"), QStringLiteral("Demo parça üretilemedi: %1"))
-                              .arg(demo.failure),
-                          true);
+                m_toasts.show(t(QStringLiteral("Could not synthesize demo track: %1"), QStringLiteral("Demo parça üretilemedi: %1"))
+                                  .arg(demo.failure),
+                              true);
                 return;
             }
-            if (!m_config.watchedFolders.contains(folder))
-                updateConfig([&](MusicAppConfig& config) { config.watchedFolders.append(folder); });
+            if (!m_settings.config().watchedFolders.contains(folder))
+                m_settings.change([&](MusicAppConfig& config) { config.watchedFolders.append(folder); }, StudioSettings::Save::now);
             if (!demo.track)
                 return;
             const QString path = demo.track->url.toLocalFile();
@@ -406,8 +264,8 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
             rebuildLibraryIndex();
             scheduleLibrarySave(true);
             playTrack(*demo.track, m_tracks);
-            showToast(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
-                        QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
+            m_toasts.show(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
+                            QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
         });
 }
 
@@ -429,9 +287,9 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
             if (outcome != ZorvFileRevealer::Outcome::failed)
                 return;
             m_logger.warn(QStringLiteral("Could not show %1 in its folder").arg(path), QStringLiteral("library"));
-            showToast(t(QStringLiteral("Could not show %1 in its folder."), QStringLiteral("%1 klasöründe gösterilemedi."))
-                          .arg(QFileInfo(path).fileName()),
-                      true);
+            m_toasts.show(t(QStringLiteral("Could not show %1 in its folder."), QStringLiteral("%1 klasöründe gösterilemedi."))
+                              .arg(QFileInfo(path).fileName()),
+                          true);
         });
 }
 
@@ -463,11 +321,11 @@ void MusicStudioViewModel::mergeHandedOverScan(const QList<AudioTrack>& scanned,
         m_librarySaveDebounceTask.cancel();
         m_store.saveLibraryAsync(snapshotNow(), replace ? MusicLibraryStore::LibraryWrite::replacing
                                                         : MusicLibraryStore::LibraryWrite::update);
-        showToast(t(QStringLiteral("Library updated from the command line: %1 added, %2 updated, %3 removed"),
-                    QStringLiteral("Kütüphane komut satırından güncellendi: %1 eklendi, %2 güncellendi, %3 kaldırıldı"))
-                      .arg(merged.added)
-                      .arg(merged.updated)
-                      .arg(merged.removed));
+        m_toasts.show(t(QStringLiteral("Library updated from the command line: %1 added, %2 updated, %3 removed"),
+                        QStringLiteral("Kütüphane komut satırından güncellendi: %1 eklendi, %2 güncellendi, %3 kaldırıldı"))
+                          .arg(merged.added)
+                          .arg(merged.updated)
+                          .arg(merged.removed));
     }
     done(report);
 }
@@ -497,8 +355,8 @@ void MusicStudioViewModel::adoptOutsideChanges(MusicLibrarySnapshot merged, cons
     rebuildLibraryIndex();
     if (!brought.changedAnything())
         return;
-    showToast(t(QStringLiteral("Another program changed your library file; its %1 new and %2 changed tracks were kept."),
-                QStringLiteral("Başka bir program kütüphane dosyanızı değiştirdi; %1 yeni ve %2 değişmiş parçası korundu."))
-                  .arg(brought.tracksAdded)
-                  .arg(brought.tracksChanged));
+    m_toasts.show(t(QStringLiteral("Another program changed your library file; its %1 new and %2 changed tracks were kept."),
+                    QStringLiteral("Başka bir program kütüphane dosyanızı değiştirdi; %1 yeni ve %2 değişmiş parçası korundu."))
+                      .arg(brought.tracksAdded)
+                      .arg(brought.tracksChanged));
 }

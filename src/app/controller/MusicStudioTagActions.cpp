@@ -162,7 +162,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
             if (result.failed > 0)
                 message += u' ' + t(QStringLiteral("%1 file(s) could not be written."), QStringLiteral("%1 dosya yazılamadı."))
                                       .arg(result.failed);
-            showToast(message, result.failed > 0);
+            m_toasts.show(message, result.failed > 0);
         });
 }
 
@@ -218,9 +218,9 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
             });
             scheduleLibrarySave(true);
             endTagBatch();
-            showToast(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
-                        QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
-                          .arg(QString::number(count), QString::number(result.written)));
+            m_toasts.show(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
+                            QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
+                              .arg(QString::number(count), QString::number(result.written)));
         });
 }
 
@@ -289,8 +289,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
             }
             endTagBatch();
             const auto count = renamed.size();
-            showToast(t(QStringLiteral("Renamed %1 file(s) using template %2."), QStringLiteral("%1 dosya yeniden adlandırıldı."))
-                          .arg(QString::number(count), filenameTemplate.displayExample()));
+            m_toasts.show(t(QStringLiteral("Renamed %1 file(s) using template %2."), QStringLiteral("%1 dosya yeniden adlandırıldı."))
+                              .arg(QString::number(count), filenameTemplate.displayExample()));
         });
 }
 
@@ -318,13 +318,13 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
     try {
         savedPath = LyricsParserEngine::saveSidecar(text, ZorvFilePath::fromUrl(m_currentTrack->url));
     } catch (const std::exception& error) {
-        showToast(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
-                  true);
+        m_toasts.show(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
+                      true);
         return;
     }
     adoptLyrics(text, savedPath.toStoredText());
     const QString name = savedPath.displayName();
-    showToast(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
+    m_toasts.show(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
 }
 
 QString MusicStudioViewModel::currentFileBaseName() const
@@ -365,6 +365,6 @@ void MusicStudioViewModel::attachLRCFileViaPanel()
                 return;
             adoptLyrics(*text, path.toStoredText());
             const QString name = path.displayName();
-            showToast(t(QStringLiteral("Attached synced lyrics: %1"), QStringLiteral("Şarkı sözü bağlandı: %1")).arg(name));
+            m_toasts.show(t(QStringLiteral("Attached synced lyrics: %1"), QStringLiteral("Şarkı sözü bağlandı: %1")).arg(name));
         });
 }

@@ -32,7 +32,7 @@ void MusicStudioViewModel::wirePlaybackEngine()
         setCurrentTrack(track);
         incrementPlayCount(track.id);
         loadLyrics(track);
-        refreshSignalPath();
+        m_output->playbackChanged();
         publishLiveTile(true);
     };
     engine.onNextTrackProvider = [this] { return peekNextQueuedTrack(); };
@@ -40,7 +40,7 @@ void MusicStudioViewModel::wirePlaybackEngine()
     engine.onRemotePrevious = [this] { playPrevious(); };
     engine.onError = [this](const QString& message) {
         m_logger.error(message, QStringLiteral("audio"));
-        showToast(message, true);
+        m_toasts.show(message, true);
     };
 }
 
@@ -60,14 +60,14 @@ void MusicStudioViewModel::startTrack(const AudioTrack& track)
     m_clockState.reset(track.duration);
     m_engine->play(track, 0);
     setCurrentTrack(track);
-    refreshSignalPath();
+    m_output->playbackChanged();
     publishLiveTile(true);
 }
 
 void MusicStudioViewModel::playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context)
 {
     const int previousIndex = m_queue.index();
-    m_queue.startFrom(track, context.value_or(m_displayedTracks.tracks()), m_config.shuffleEnabled);
+    m_queue.startFrom(track, context.value_or(m_displayedTracks.tracks()), m_settings.config().shuffleEnabled);
     publishQueue(previousIndex);
     rebuildDisplayedTracksIfShowingQueue();
     startTrack(track);
@@ -112,7 +112,7 @@ void MusicStudioViewModel::pause()
 void MusicStudioViewModel::playNext(bool userInitiated)
 {
     const int previousIndex = m_queue.index();
-    const PlayQueue::Step step = m_queue.next(userInitiated, m_config.repeatMode, m_currentTrack);
+    const PlayQueue::Step step = m_queue.next(userInitiated, m_settings.config().repeatMode, m_currentTrack);
     publishQueue(previousIndex);
     switch (step.action) {
     case PlayQueue::Step::Action::replayCurrent:
@@ -141,7 +141,7 @@ void MusicStudioViewModel::playPrevious()
         return;
     }
     const int previousIndex = m_queue.index();
-    const PlayQueue::Step step = m_queue.previous(m_config.repeatMode);
+    const PlayQueue::Step step = m_queue.previous(m_settings.config().repeatMode);
     publishQueue(previousIndex);
     if (step.action == PlayQueue::Step::Action::seekToStart) {
         m_engine->seek(0);
@@ -153,7 +153,7 @@ void MusicStudioViewModel::playPrevious()
 
 std::optional<AudioTrack> MusicStudioViewModel::peekNextQueuedTrack() const
 {
-    return m_queue.peekNext(m_config.repeatMode, m_currentTrack);
+    return m_queue.peekNext(m_settings.config().repeatMode, m_currentTrack);
 }
 
 void MusicStudioViewModel::seek(double seconds)
@@ -166,23 +166,25 @@ void MusicStudioViewModel::seek(double seconds)
 void MusicStudioViewModel::setVolumeRealtime(float volume)
 {
     m_engine->setVolume(std::clamp(volume, 0.0f, 1.0f));
-    refreshSignalPath();
+    m_output->playbackChanged();
 }
 
 void MusicStudioViewModel::setVolume(float volume)
 {
     const float clamped = std::clamp(volume, 0.0f, 1.0f);
     m_engine->setVolume(clamped);
-    refreshSignalPath();
+    m_output->playbackChanged();
     // The ends are kept exactly however near the stored volume is: at 1 the samples are left alone,
     // and the next start must not bring back a 0.999 that scales them.
     const bool atAnEnd = clamped == 0.0f || clamped == 1.0f;
-    if (std::abs(clamped - m_config.volume) >= volumeStoreStep || (atAnEnd && clamped != m_config.volume)) {
-        MusicAppConfig changed = m_config;
-        changed.volume = clamped;
-        setConfig(std::move(changed));
-    }
-    scheduleConfigSave(false);
+    const float stored = m_settings.config().volume;
+    const bool store = std::abs(clamped - stored) >= volumeStoreStep || (atAnEnd && clamped != stored);
+    m_settings.change(
+        [&](MusicAppConfig& config) {
+            if (store)
+                config.volume = clamped;
+        },
+        StudioSettings::Save::afterPause);
     publishLiveTile(true);
 }
 
@@ -193,7 +195,7 @@ void MusicStudioViewModel::enqueuePlayNext(const AudioTrack& track)
     publishQueue(previousIndex);
     rebuildDisplayedTracksIfShowingQueue();
     m_engine->refreshGaplessPreload();
-    showToast(t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
+    m_toasts.show(t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
 }
 
 void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
@@ -202,7 +204,7 @@ void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
     publishQueue(m_queue.index());
     rebuildDisplayedTracksIfShowingQueue();
     m_engine->refreshGaplessPreload();
-    showToast(t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
+    m_toasts.show(t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
 }
 
 void MusicStudioViewModel::removeFromQueue(int index)
@@ -217,12 +219,9 @@ void MusicStudioViewModel::removeFromQueue(int index)
 
 void MusicStudioViewModel::toggleShuffle()
 {
-    MusicAppConfig changed = m_config;
-    changed.shuffleEnabled = !changed.shuffleEnabled;
-    setConfig(std::move(changed));
-    scheduleConfigSave(true);
+    m_settings.change([](MusicAppConfig& config) { config.shuffleEnabled = !config.shuffleEnabled; }, StudioSettings::Save::now);
     const int previousIndex = m_queue.index();
-    if (m_config.shuffleEnabled && m_queue.shuffleAround(m_currentTrack)) {
+    if (m_settings.config().shuffleEnabled && m_queue.shuffleAround(m_currentTrack)) {
         publishQueue(previousIndex);
         rebuildDisplayedTracksIfShowingQueue();
     }
@@ -231,9 +230,6 @@ void MusicStudioViewModel::toggleShuffle()
 
 void MusicStudioViewModel::cycleRepeatMode()
 {
-    MusicAppConfig changed = m_config;
-    changed.repeatMode = changed.repeatMode.next();
-    setConfig(std::move(changed));
-    scheduleConfigSave(true);
+    m_settings.change([](MusicAppConfig& config) { config.repeatMode = config.repeatMode.next(); }, StudioSettings::Save::now);
     m_engine->refreshGaplessPreload();
 }

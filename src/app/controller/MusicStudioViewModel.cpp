@@ -8,7 +8,6 @@
 #include "core/audio/output/AudioOutput.h"
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/audio/output/AudioOutputFactory.h"
-#include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/lyrics/LyricsParserEngine.h"
@@ -37,17 +36,6 @@ std::unique_ptr<AudioOutput> defaultOutput(ZorvAppLogger& logger)
     return output;
 }
 
-// The listed device marked default, else the first, else none.
-std::optional<AudioDACDevice> activeDeviceOf(const std::vector<AudioDACDevice>& devices)
-{
-    for (const AudioDACDevice& device : devices)
-        if (device.isDefaultOutput)
-            return device;
-    if (!devices.empty())
-        return devices.front();
-    return std::nullopt;
-}
-
 std::optional<ParsedLyrics> readLyrics(const QUrl& trackURL, const std::optional<QString>& lyricsPath)
 {
     if (lyricsPath) {
@@ -71,36 +59,52 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     : QObject(parent)
     , m_store(store)
     , m_scanner(scanner)
-    , m_dacInspector(dacInspector)
     , m_ownClock(environment.clock ? nullptr : std::make_unique<SystemTaskClock>())
     , m_clock(environment.clock ? *environment.clock : *m_ownClock)
     , m_logger(ZorvAppLogger::shared(QStringLiteral("ZorvMusic")))
+    , m_settings(store, m_clock)
+    , m_toasts(m_clock)
     , m_liveStatus(environment.telemetry ? *environment.telemetry : ZorvSuiteTelemetryBus::shared(), m_clock)
-    , m_language(ZorvLanguage::current())
-    , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
-                                                  QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
-                                                  AudioDACInspectorService::fallbackOutputRateHz,
-                                                  AudioDACInspectorService::fallbackOutputBitDepth, false, 1))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
-    , m_toastDismissTask(m_clock)
     , m_searchDebounceTask(m_clock)
-    , m_configSaveDebounceTask(m_clock)
     , m_librarySaveDebounceTask(m_clock)
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
     m_lowPriorityWorkers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.lowPriorityWorkers"));
-    m_libraryCountsText = ::libraryCountsText(0, 0, m_language);
-    m_signalPathText = m_signalPath.pillText(m_language);
+    m_libraryCountsText = ::libraryCountsText(0, 0, m_language.current());
     m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
 
-    m_config = m_store.loadConfig();
     m_engine = std::make_unique<MusicPlaybackEngine>(environment.output ? std::move(environment.output)
                                                                         : defaultOutput(m_logger));
     m_engine->setNowPlayingCenter(environment.nowPlaying);
+    m_output = std::make_unique<StudioOutput>(
+        dacInspector, m_settings, m_language, m_toasts,
+        StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_currentTrack; },
+                                [this] { return m_engine->volume(); }});
+    connect(this, &MusicStudioViewModel::currentTrackChanged, m_output.get(), &StudioOutput::playbackChanged);
     wirePlaybackEngine();
     applyConfigToEngine();
-    m_spectrumState.setStyle(m_config.visualizerStyle);
+    connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
+            [this] { m_engine->setGaplessEnabled(m_settings.gaplessEnabled()); });
+    connect(&m_settings, &StudioSettings::hideDockIconChanged, this, [this] {
+        if (onHideDockIconChanged)
+            onHideDockIconChanged(m_settings.hideDockIcon());
+    });
+    m_equalizer = std::make_unique<StudioEqualizer>(
+        m_settings, m_language, m_toasts, m_spectrumState,
+        [this](const EQConfiguration& eq) { m_engine->setEQConfiguration(eq); });
+    m_duplicates = std::make_unique<StudioDuplicates>(
+        StudioDuplicates::Library {[this] { return m_tracks; },
+                                   [this](const QSet<QUuid>& trashed, const QUuid& kept) { takeOutTrashedCopies(trashed, kept); }},
+        m_language, m_toasts, m_logger);
+    m_playlistFiles = std::make_unique<StudioPlaylistFiles>(
+        StudioPlaylistFiles::Studio {[this] { return m_fileChooser; }, [this] { return m_tracks; },
+                                     [this] { return displayedTracks(); },
+                                     [this](QList<AudioTrack> newTracks, UserPlaylist playlist) {
+                                         addImportedPlaylist(std::move(newTracks), std::move(playlist));
+                                     }},
+        m_scanner, m_language, m_toasts);
     applySurfaceVisibility();
     m_libraryFileSync = std::make_unique<LibraryFileSync>(
         m_store, m_clock,
@@ -109,8 +113,12 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                    adoptOutsideChanges(std::move(merged), brought);
                                }});
     startLoadingLibrary();
-    refreshDACDevices();
 
+    connect(&m_language, &StudioLanguage::changed, this, [this] {
+        Q_EMIT languageChanged();
+        updateCountsText();
+        publishLiveTile(true);
+    });
     // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment.
     for (const auto changed : {&MusicStudioViewModel::tracksChanged, &MusicStudioViewModel::playlistsChanged,
                                &MusicStudioViewModel::hiResTrackCountChanged, &MusicStudioViewModel::languageChanged,
@@ -120,7 +128,6 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                    static_cast<CountedListModel*>(&m_playQueueModel)})
         connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
     updateSidebar();
-    wireStudioViews();
 }
 
 MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,
@@ -339,17 +346,9 @@ void MusicStudioViewModel::setPlaylists(QList<UserPlaylist> playlists)
     updateCountsText();
 }
 
-void MusicStudioViewModel::setConfig(MusicAppConfig config)
-{
-    if (config == m_config)
-        return;
-    m_config = std::move(config);
-    Q_EMIT configChanged();
-}
-
 void MusicStudioViewModel::updateCountsText()
 {
-    const QString text = ::libraryCountsText(m_tracks.size(), m_playlists.size(), m_language);
+    const QString text = ::libraryCountsText(m_tracks.size(), m_playlists.size(), m_language.current());
     if (text == m_libraryCountsText)
         return;
     m_libraryCountsText = text;
@@ -379,18 +378,6 @@ void MusicStudioViewModel::setScanStatusText(const QString& text)
         return;
     m_scanStatusText = text;
     Q_EMIT scanStatusTextChanged();
-}
-
-void MusicStudioViewModel::setToast(std::optional<QString> message, bool isError)
-{
-    if (message != m_toastMessage) {
-        m_toastMessage = std::move(message);
-        Q_EMIT toastMessageChanged();
-    }
-    if (isError != m_toastIsError) {
-        m_toastIsError = isError;
-        Q_EMIT toastIsErrorChanged();
-    }
 }
 
 void MusicStudioViewModel::setCurrentTrack(const std::optional<AudioTrack>& track)
@@ -434,7 +421,7 @@ void MusicStudioViewModel::rescanLibrary(bool silentIfEmpty)
     if (m_isScanning)
         return;
     setScanning(true, t(QStringLiteral("Scanning audio library…"), QStringLiteral("Müzik kütüphanesi taranıyor…")));
-    const QStringList folders = m_config.watchedFolders;
+    const QStringList folders = m_settings.config().watchedFolders;
     const QList<AudioTrack> libraryAtStart = m_tracks;
     const QPointer<MusicStudioViewModel> guard(this);
     const MusicLibraryScanner* scanner = &m_scanner;
@@ -472,8 +459,8 @@ void MusicStudioViewModel::finishRescan(QList<AudioTrack> scanned, const QList<A
                   QStringLiteral("library"));
     if (silentIfEmpty && count == 0)
         return;
-    showToast(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
-                  .arg(QString::number(count), QString::number(m_hiResTrackCount)));
+    m_toasts.show(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
+                      .arg(QString::number(count), QString::number(m_hiResTrackCount)));
 }
 
 // ---- saving and configuration ----
@@ -493,81 +480,19 @@ void MusicStudioViewModel::scheduleLibrarySave(bool immediate)
     m_librarySaveDebounceTask.schedule(librarySaveDebounceSeconds, [this] { m_store.saveLibraryAsync(snapshotNow()); });
 }
 
-void MusicStudioViewModel::scheduleConfigSave(bool immediate)
-{
-    m_configSaveDebounceTask.cancel();
-    if (immediate) {
-        m_store.saveConfigAsync(m_config);
-        return;
-    }
-    m_configSaveDebounceTask.schedule(configSaveDebounceSeconds, [this] { m_store.saveConfigAsync(m_config); });
-}
-
-void MusicStudioViewModel::updateConfig(const std::function<void(MusicAppConfig&)>& change)
-{
-    const bool hideDockIcon = m_config.hideDockIcon;
-    MusicAppConfig changed = m_config;
-    change(changed);
-    setConfig(std::move(changed));
-    scheduleConfigSave(true);
-    applyConfigToEngine();
-    if (m_config.hideDockIcon != hideDockIcon && onHideDockIconChanged)
-        onHideDockIconChanged(m_config.hideDockIcon);
-}
-
 void MusicStudioViewModel::applyConfigToEngine()
 {
-    m_engine->setGaplessEnabled(m_config.gaplessEnabled);
-    m_engine->setVolume(m_config.volume);
-    m_engine->setEQConfiguration(m_config.eqConfig);
-    refreshSignalPath(); // the volume is a stage of the path
+    m_engine->setGaplessEnabled(m_settings.config().gaplessEnabled);
+    m_engine->setVolume(m_settings.config().volume);
+    m_engine->setEQConfiguration(m_settings.config().eqConfig);
+    m_output->playbackChanged(); // the volume is a stage of the path
 }
 
-// ---- toasts, language, surfaces, termination ----
-
-void MusicStudioViewModel::showToast(const QString& message, bool isError)
-{
-    m_toastDismissTask.cancel();
-    setToast(message, isError);
-    m_toastDismissTask.schedule(toastSeconds, [this] { setToast(std::nullopt, m_toastIsError); });
-}
-
-QString MusicStudioViewModel::t(const QString& en, const QString& tr) const
-{
-    return zorvText(en, tr, {}, m_language);
-}
-
-QString MusicStudioViewModel::t(const QString& en, const QString& tr, const QString& languageCode) const
-{
-    return zorvText(en, tr, {}, languageNamed(languageCode));
-}
-
-ZorvLanguage MusicStudioViewModel::languageNamed(const QString& code) const
-{
-    return ZorvLanguage::fromRawValue(code).value_or(m_language);
-}
+// ---- surfaces, termination ----
 
 QString MusicStudioViewModel::formatDuration(double seconds) const
 {
     return ZorvByteFormatter::formatDuration(seconds);
-}
-
-void MusicStudioViewModel::setLanguage(const QString& code)
-{
-    if (const std::optional<ZorvLanguage> language = ZorvLanguage::fromRawValue(code))
-        setLanguage(*language);
-}
-
-void MusicStudioViewModel::setLanguage(ZorvLanguage language)
-{
-    if (language != m_language) {
-        m_language = language;
-        Q_EMIT languageChanged();
-        updateCountsText();
-        updateSignalPathText();
-    }
-    ZorvLanguage::setCurrent(language);
-    publishLiveTile(true);
 }
 
 void MusicStudioViewModel::setStudioWindowVisible(bool visible)
@@ -611,18 +536,17 @@ void MusicStudioViewModel::applySurfaceVisibility()
 void MusicStudioViewModel::prepareForTermination()
 {
     m_searchDebounceTask.cancel();
-    m_configSaveDebounceTask.cancel();
     m_librarySaveDebounceTask.cancel();
     ++m_lyricsLoadGeneration;
-    ++m_dacRefreshGeneration;
+    m_output->dropPendingListing();
     m_engine->shutdown();
     m_liveStatus.clear();
     m_store.saveLibrary(snapshotNow());
-    m_store.saveConfig(m_config);
+    m_settings.saveNow();
     m_store.flush();
 }
 
-// ---- play counts, lyrics, devices ----
+// ---- play counts, lyrics ----
 
 bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
 {
@@ -667,24 +591,6 @@ void MusicStudioViewModel::loadLyrics(const AudioTrack& track)
         });
 }
 
-void MusicStudioViewModel::refreshDACDevices()
-{
-    struct Listing {
-        std::vector<AudioDACDevice> devices;
-        SoundServerKind soundServer = SoundServerKind::pulseAudio;
-    };
-    const quint64 generation = ++m_dacRefreshGeneration;
-    const AudioDACInspectorService* inspector = &m_dacInspector;
-    runInBackground<Listing>(
-        [inspector] { return Listing {inspector->listOutputDevices(), inspector->soundServer()}; },
-        [this, generation](Listing listing) {
-            if (generation != m_dacRefreshGeneration)
-                return;
-            setSoundServer(listing.soundServer);
-            setOutputDevices(std::move(listing.devices));
-        });
-}
-
 void MusicStudioViewModel::setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)())
 {
     if (flag == value)
@@ -693,45 +599,3 @@ void MusicStudioViewModel::setFlag(bool& flag, bool value, void (MusicStudioView
     Q_EMIT(this->*changed)();
 }
 
-void MusicStudioViewModel::setOutputDevices(std::vector<AudioDACDevice> devices)
-{
-    const std::optional<AudioDACDevice> active = activeDeviceOf(devices);
-    if (devices != m_outputDevices) {
-        m_outputDevices = std::move(devices);
-        Q_EMIT outputDevicesChanged();
-    }
-    if (active != m_activeOutputDevice) {
-        m_activeOutputDevice = active;
-        Q_EMIT activeOutputDeviceChanged();
-    }
-    refreshSignalPath();
-}
-
-void MusicStudioViewModel::refreshSignalPath()
-{
-    const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(
-        m_currentTrack,
-        m_activeOutputDevice ? m_activeOutputDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
-        m_activeOutputDevice ? m_activeOutputDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
-        m_activeOutputDevice ? m_activeOutputDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_config.eqConfig.isEnabled, m_engine->volume());
-    if (evaluation == m_signalPath)
-        return;
-    m_signalPath = evaluation;
-    Q_EMIT signalPathChanged();
-    updateSignalPathText();
-}
-
-void MusicStudioViewModel::updateSignalPathText()
-{
-    QString text = m_signalPath.pillText(m_language);
-    if (text == m_signalPathText)
-        return;
-    m_signalPathText = std::move(text);
-    Q_EMIT signalPathTextChanged();
-}
-
-QString MusicStudioViewModel::signalPathStateName() const
-{
-    return m_signalPath.state.rawValue();
-}

@@ -10,22 +10,21 @@
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
 #include "app/controller/PlaybackSpectrumState.h"
-#include "app/controller/SignalPathCard.h"
+#include "app/controller/StudioDuplicates.h"
+#include "app/controller/StudioEqualizer.h"
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioOutput.h"
+#include "app/controller/StudioPlaylistFiles.h"
+#include "app/controller/StudioSettings.h"
+#include "app/controller/StudioToasts.h"
 #include "app/controller/TrackTableSelection.h"
 #include "app/controller/TrackTableSort.h"
 #include "app/models/AlbumListModel.h"
 #include "app/models/ArtistListModel.h"
-#include "app/models/DuplicateGroupListModel.h"
-#include "app/models/EQBandListModel.h"
-#include "app/models/EQPresetListModel.h"
-#include "app/models/OutputDeviceListModel.h"
 #include "app/models/PlaylistListModel.h"
 #include "app/models/SidebarListModel.h"
-#include "app/models/SignalPathStageListModel.h"
 #include "app/models/TrackListModel.h"
 #include "core/config/MusicAppConfig.h"
-#include "core/devices/AudioDACDevice.h"
-#include "core/devices/SignalPathEvaluation.h"
 #include "core/library/LibraryWriteReport.h"
 #include "core/model/MusicLibrarySnapshot.h"
 #include "core/model/MusicURLCommand.h"
@@ -49,8 +48,6 @@ class AudioDACInspectorService;
 struct BatchTagPatch;
 class FilenameTemplate;
 class MusicFileChooser;
-struct DuplicateTrackGroup;
-struct DuplicateScanSummary;
 class AudioOutput;
 class MusicLibraryScanner;
 class MusicLibraryStore;
@@ -62,19 +59,22 @@ class ZorvFileRevealer;
 struct ZorvSuiteCommandEnvelope;
 class ZorvSuiteTelemetryBus;
 
-// The studio's one controller: the state every surface shows (library, lists, playback, devices) and
-// every action they take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models.
+// The studio's one controller: the state every surface shows (library, lists, playback) and every
+// action they take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns
+// of their own are typed sub-objects it creates and wires, each with its own tests: the language
+// (Studio.language), the stored settings (Studio.settings), the passing messages (Studio.toasts), the
+// equaliser (Studio.equalizer), the output devices and signal path (Studio.output) and the duplicate
+// finder (Studio.duplicates), and playlist files in and out (Studio.playlistFiles).
 //
 // Lives on the main thread and is only used from there. Slow work (reading the library, scanning,
 // listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
 // needs and hands one result back with a queued call; a result that arrives after the controller is
 // gone, or after a newer request of its kind, is dropped. Deferred work (debounced saves, the search,
-// the toast) runs through one task clock, so tests can drive time.
+// the toasts) runs through one task clock, so tests can drive time.
 //
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
 // saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
-// commands, live status), MusicStudioCollectionActions.cpp (albums and artists), MusicStudioStudioViews.cpp
-// (what the device studio and the duplicate finder list).
+// commands, live status), MusicStudioCollectionActions.cpp (albums and artists).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
@@ -113,13 +113,10 @@ class MusicStudioViewModel : public QObject {
     // The album opened in the album view ("" for none), by its id.
     Q_PROPERTY(QString selectedAlbumID READ selectedAlbumID WRITE setSelectedAlbumID NOTIFY selectedAlbumForDetailChanged)
 
-    Q_PROPERTY(QString language READ languageCode NOTIFY languageChanged)
-    Q_PROPERTY(double volume READ volume NOTIFY configChanged)
-    Q_PROPERTY(bool shuffleEnabled READ shuffleEnabled NOTIFY configChanged)
-    Q_PROPERTY(QString repeatMode READ repeatModeName NOTIFY configChanged)
-    Q_PROPERTY(QString repeatModeSymbol READ repeatModeSymbol NOTIFY configChanged)
-    Q_PROPERTY(bool gaplessEnabled READ gaplessEnabled NOTIFY configChanged)
-    Q_PROPERTY(QStringList watchedFolders READ watchedFolders NOTIFY configChanged)
+    // The language and its texts; notifies with every switch of language, so that a binding on one of
+    // its texts follows the switch.
+    Q_PROPERTY(StudioLanguage* language READ languageObject NOTIFY languageChanged)
+    Q_PROPERTY(StudioSettings* settings READ settingsObject CONSTANT)
 
     Q_PROPERTY(QString playbackState READ playbackStateName NOTIFY playbackStateChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged)
@@ -137,32 +134,22 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(int queueIndex READ queueIndex NOTIFY queueIndexChanged)
     Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
 
-    Q_PROPERTY(QString activeOutputDeviceName READ activeOutputDeviceName NOTIFY activeOutputDeviceChanged)
-    Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
-    // The pill's text: the format and the output, or the volume when it alone keeps the path from
-    // being bit-perfect ("Volume 85% · not bit-perfect"), in the controller's language.
-    Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathTextChanged)
+    Q_PROPERTY(StudioOutput* output READ outputObject CONSTANT)
 
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
-    Q_PROPERTY(bool isScanningDuplicates READ isScanningDuplicates NOTIFY isScanningDuplicatesChanged)
-    Q_PROPERTY(bool eqEnabled READ eqEnabled WRITE setEQEnabled NOTIFY configChanged)
-    Q_PROPERTY(QString eqPreset READ eqPresetName NOTIFY configChanged)
-    Q_PROPERTY(QList<qreal> eqBands READ eqBands NOTIFY configChanged)
-    Q_PROPERTY(double eqPreampDB READ eqPreampDB NOTIFY configChanged)
+    Q_PROPERTY(StudioDuplicates* duplicates READ duplicatesObject CONSTANT)
+    Q_PROPERTY(StudioPlaylistFiles* playlistFiles READ playlistFilesObject CONSTANT)
+    Q_PROPERTY(StudioEqualizer* equalizer READ equalizerObject CONSTANT)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
-    Q_PROPERTY(bool hasToast READ hasToast NOTIFY toastMessageChanged)
-    Q_PROPERTY(QString toastMessage READ toastText NOTIFY toastMessageChanged)
-    Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
+    Q_PROPERTY(StudioToasts* toasts READ toastsObject CONSTANT)
     // Whether the desktop shows tray icons; without one, the tray options have no effect.
     Q_PROPERTY(bool isSystemTrayAvailable READ isSystemTrayAvailable NOTIFY isSystemTrayAvailableChanged)
 
 public:
     static constexpr double searchDebounceSeconds = 0.08;
     static constexpr double librarySaveDebounceSeconds = 0.6;
-    static constexpr double configSaveDebounceSeconds = 0.35;
-    static constexpr double toastSeconds = 3.5;
     // Previous restarts the track once more than this has played.
     static constexpr double restartThresholdSeconds = 3.5;
     // A volume closer than this to the stored one is not stored again.
@@ -235,15 +222,12 @@ public:
     QString selectedAlbumID() const { return m_selectedAlbumForDetail ? m_selectedAlbumForDetail->id() : QString(); }
     void setSelectedAlbumID(const QString& id);
 
-    ZorvLanguage language() const { return m_language; }
-    QString languageCode() const { return m_language.rawValue(); }
-    const MusicAppConfig& config() const { return m_config; }
-    double volume() const { return m_config.volume; }
-    bool shuffleEnabled() const { return m_config.shuffleEnabled; }
-    QString repeatModeName() const { return m_config.repeatMode.rawValue(); }
-    QString repeatModeSymbol() const { return m_config.repeatMode.symbolName(); }
-    bool gaplessEnabled() const { return m_config.gaplessEnabled; }
-    QStringList watchedFolders() const { return m_config.watchedFolders; }
+    StudioLanguage& language() { return m_language; }
+    const StudioLanguage& language() const { return m_language; }
+    StudioLanguage* languageObject() { return &m_language; }
+    StudioSettings& settings() { return m_settings; }
+    const StudioSettings& settings() const { return m_settings; }
+    StudioSettings* settingsObject() { return &m_settings; }
 
     PlaybackState playbackState() const { return m_playbackState; }
     QString playbackStateName() const { return rawValue(m_playbackState); }
@@ -265,27 +249,25 @@ public:
     double currentTime() const { return m_clockState.currentTime(); }
     double duration() const { return m_clockState.duration(); }
 
-    const std::vector<AudioDACDevice>& outputDevices() const { return m_outputDevices; }
-    const std::optional<AudioDACDevice>& activeOutputDevice() const { return m_activeOutputDevice; }
-    QString activeOutputDeviceName() const { return m_activeOutputDevice ? m_activeOutputDevice->name : QString(); }
-    const SignalPathEvaluation& signalPath() const { return m_signalPath; }
-    QString signalPathStateName() const;
-    const QString& signalPathText() const { return m_signalPathText; }
+    StudioOutput& output() { return *m_output; }
+    const StudioOutput& output() const { return *m_output; }
+    StudioOutput* outputObject() { return m_output.get(); }
 
     bool isProcessingTags() const { return m_isProcessingTags; }
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
-    bool isScanningDuplicates() const { return m_isScanningDuplicates; }
-    const std::shared_ptr<const DuplicateScanSummary>& duplicateSummary() const { return m_duplicateSummary; }
-    bool eqEnabled() const { return m_config.eqConfig.isEnabled; }
-    QString eqPresetName() const { return m_config.eqConfig.preset.rawValue(); }
-    QList<qreal> eqBands() const { return {m_config.eqConfig.bandsDB.cbegin(), m_config.eqConfig.bandsDB.cend()}; }
-    double eqPreampDB() const { return m_config.eqConfig.preampDB; }
+    StudioDuplicates& duplicates() { return *m_duplicates; }
+    const StudioDuplicates& duplicates() const { return *m_duplicates; }
+    StudioDuplicates* duplicatesObject() { return m_duplicates.get(); }
+    StudioPlaylistFiles& playlistFiles() { return *m_playlistFiles; }
+    StudioPlaylistFiles* playlistFilesObject() { return m_playlistFiles.get(); }
+    StudioEqualizer& equalizer() { return *m_equalizer; }
+    const StudioEqualizer& equalizer() const { return *m_equalizer; }
+    StudioEqualizer* equalizerObject() { return m_equalizer.get(); }
     bool isScanning() const { return m_isScanning; }
     const QString& scanStatusText() const { return m_scanStatusText; }
-    const std::optional<QString>& toastMessage() const { return m_toastMessage; }
-    bool hasToast() const { return m_toastMessage.has_value(); }
-    QString toastText() const { return m_toastMessage.value_or(QString()); }
-    bool toastIsError() const { return m_toastIsError; }
+    StudioToasts& toasts() { return m_toasts; }
+    const StudioToasts& toasts() const { return m_toasts; }
+    StudioToasts* toastsObject() { return &m_toasts; }
 
     MusicPlaybackEngine& playbackEngine() { return *m_engine; }
     bool isStudioWindowVisible() const { return m_isStudioWindowVisible; }
@@ -301,15 +283,6 @@ public:
 
     // ---- library and state ----
     Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
-    void updateConfig(const std::function<void(MusicAppConfig&)>& change);
-    void showToast(const QString& message, bool isError = false);
-    Q_INVOKABLE void setLanguage(const QString& code);
-    void setLanguage(ZorvLanguage language);
-    // The text to show for an English and a Turkish form, in the controller's language.
-    Q_INVOKABLE QString t(const QString& en, const QString& tr) const;
-    // The same in the language of `languageCode`, for views handed a language of their own; the
-    // controller's language when the code names none.
-    Q_INVOKABLE QString t(const QString& en, const QString& tr, const QString& languageCode) const;
     // A time as the views show it ("3:07", "1:02:03").
     Q_INVOKABLE QString formatDuration(double seconds) const;
     Q_INVOKABLE void setStudioWindowVisible(bool visible);
@@ -324,14 +297,11 @@ public:
     void rebuildDisplayedTracks();
     void scheduleSearchFilterRebuild();
     void scheduleLibrarySave(bool immediate);
-    void scheduleConfigSave(bool immediate);
     void incrementPlayCount(const QUuid& trackID);
     // Replaces the library track with the same id by `track` (kept in place) and updates every list
     // that shows it, without resetting any. False when no track has that id.
     bool replaceTrackInPlace(const AudioTrack& track);
     void applyConfigToEngine();
-    Q_INVOKABLE void refreshDACDevices();
-    void refreshSignalPath();
     void loadLyrics(const AudioTrack& track);
 
     // ---- queue and transport ----
@@ -375,103 +345,16 @@ public:
     void createPlaylist(const QString& name, const QStringList& trackPaths);
     void addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID);
     void deletePlaylist(const QUuid& playlistID);
-    Q_INVOKABLE void importM3UPlaylistViaPanel();
-    Q_INVOKABLE void exportCurrentViewToM3U8ViaPanel();
     void toggleFavorite(const QUuid& trackID);
-    Q_INVOKABLE void scanForDuplicates();
-    void trashRedundantDuplicates(const DuplicateTrackGroup& group);
     Q_INVOKABLE void generateAndPlaySampleHiResTrack();
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
     // opened. `trackID` as the track lists give it.
     Q_INVOKABLE void showInFolder(const QString& trackID);
-    // ---- the device studio and the duplicate finder views (MusicStudioStudioViews.cpp) ----
-    Q_PROPERTY(OutputDeviceListModel* outputDeviceList READ outputDeviceList CONSTANT)
-    Q_PROPERTY(SignalPathStageListModel* signalPathStages READ signalPathStages CONSTANT)
-    Q_PROPERTY(QString signalPathBadgeText READ signalPathBadgeText NOTIFY signalPathCardChanged)
-    Q_PROPERTY(bool offersRateMatch READ offersRateMatch NOTIFY signalPathCardChanged)
-    Q_PROPERTY(QString rateMatchText READ rateMatchText NOTIFY signalPathCardChanged)
-    // The player's volume scales the samples: the card offers "Set volume to 100%" with a line on
-    // where to turn a bit-perfect stream down instead.
-    Q_PROPERTY(bool offersUnityVolume READ offersUnityVolume NOTIFY offersUnityVolumeChanged)
-    Q_PROPERTY(QString unityVolumeText READ unityVolumeText NOTIFY unityVolumeTextChanged)
-    Q_PROPERTY(QString volumeNoteText READ volumeNoteText NOTIFY volumeNoteTextChanged)
-    // "PulseAudio" or "PipeWire": the sound server the devices were last listed from.
-    Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
-    Q_PROPERTY(EQPresetListModel* eqPresets READ eqPresets CONSTANT)
-    Q_PROPERTY(EQBandListModel* eqBandList READ eqBandList CONSTANT)
-    Q_PROPERTY(QString eqPreampText READ eqPreampText NOTIFY configChanged)
-    Q_PROPERTY(bool hasDuplicateSummary READ hasDuplicateSummary NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(int duplicateExactGroupCount READ duplicateExactGroupCount NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(int duplicateFuzzyGroupCount READ duplicateFuzzyGroupCount NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(int duplicateRedundantCount READ duplicateRedundantCount NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(QString duplicateReclaimableText READ duplicateReclaimableText NOTIFY duplicateSummaryChanged)
-    Q_PROPERTY(DuplicateGroupListModel* duplicateGroups READ duplicateGroups CONSTANT)
 
-public:
-    OutputDeviceListModel* outputDeviceList() { return &m_outputDeviceList; }
-    SignalPathStageListModel* signalPathStages() { return &m_signalPathStages; }
-    const SignalPathCard& signalPathCard() const { return m_signalPathCard; }
-    QString signalPathBadgeText() const { return m_signalPathCard.badgeText; }
-    bool offersRateMatch() const { return m_signalPathCard.offersRateMatch; }
-    QString rateMatchText() const { return m_signalPathCard.rateMatchText; }
-    bool offersUnityVolume() const { return m_signalPathCard.offersUnityVolume; }
-    QString unityVolumeText() const { return m_signalPathCard.unityVolumeText; }
-    QString volumeNoteText() const { return m_signalPathCard.volumeNoteText; }
-    QString soundServerName() const { return m_soundServer.displayName(); }
-    EQPresetListModel* eqPresets() { return &m_eqPresets; }
-    EQBandListModel* eqBandList() { return &m_eqBandList; }
-    QString eqPreampText() const;
-    bool hasDuplicateSummary() const { return m_duplicateSummary != nullptr; }
-    int duplicateExactGroupCount() const;
-    int duplicateFuzzyGroupCount() const;
-    int duplicateRedundantCount() const;
-    QString duplicateReclaimableText() const;
-    DuplicateGroupListModel* duplicateGroups() { return &m_duplicateGroups; }
-    // The device in that row of outputDeviceList made the system's output; nothing for no such row.
-    Q_INVOKABLE void selectOutputDevice(int row);
-    // "Reset Flat": the Flat preset and the pre-amplification at 0 dB.
-    Q_INVOKABLE void resetEQToFlat();
-    // "Keep Best Quality" on the group in that row of duplicateGroups; nothing for no such row.
-    Q_INVOKABLE void trashDuplicateGroup(int row);
-
-Q_SIGNALS:
-    void signalPathCardChanged();
-    void offersUnityVolumeChanged();
-    void unityVolumeTextChanged();
-    void volumeNoteTextChanged();
-    void soundServerChanged();
-
-private:
-    void wireStudioViews();
-    void updateSignalPathCard();
-    void setSoundServer(SoundServerKind soundServer);
-
-    OutputDeviceListModel m_outputDeviceList;
-    SignalPathStageListModel m_signalPathStages;
-    EQPresetListModel m_eqPresets;
-    EQBandListModel m_eqBandList;
-    DuplicateGroupListModel m_duplicateGroups;
-    SignalPathCard m_signalPathCard;
-    SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
-
-public:
-    // ---- settings page, popover and mini bar (MusicStudioSettingsActions.cpp) ----
-    Q_PROPERTY(bool showMiniBarOnMinimize READ showMiniBarOnMinimize NOTIFY configChanged)
-    Q_PROPERTY(bool startInMenuBarOnly READ startInMenuBarOnly NOTIFY configChanged)
-    Q_PROPERTY(bool hideDockIcon READ hideDockIcon NOTIFY configChanged)
-    Q_PROPERTY(QString visualizerStyle READ visualizerStyleName NOTIFY configChanged)
+    // ---- the version screen, popover and mini bar (MusicStudioSettingsActions.cpp) ----
     // The release the version screen shows when the build ships no release log, as a JSON object.
     Q_PROPERTY(QVariantList fallbackReleases READ fallbackReleases CONSTANT)
-    bool showMiniBarOnMinimize() const { return m_config.showMiniBarOnMinimize; }
-    bool startInMenuBarOnly() const { return m_config.startInMenuBarOnly; }
-    bool hideDockIcon() const { return m_config.hideDockIcon; }
-    QString visualizerStyleName() const { return m_config.visualizerStyle.rawValue(); }
     static QVariantList fallbackReleases();
-    // A settings switch: the configuration key it sets (ConfigPreferenceSwitch) and its new value; saved at
-    // once. False for a name that is no switch.
-    Q_INVOKABLE bool setPreference(const QString& name, bool on);
-    // "10-Band EQ (<preset>)" in the language of `languageCode`.
-    Q_INVOKABLE QString equalizerSwitchLabel(const QString& languageCode) const;
     // "<n> tracks in library" in the language of `languageCode`.
     Q_INVOKABLE QString libraryTrackCountCaption(const QString& languageCode) const;
     // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
@@ -487,18 +370,6 @@ public:
     // queue; nothing without such an artist or row.
     Q_INVOKABLE void playArtistTrack(const QString& artistName, int row = 0);
 
-    // ---- output devices and equaliser ----
-    void selectOutputDAC(const AudioDACDevice& device);
-    Q_INVOKABLE void matchDACSampleRateToCurrentTrack();
-    Q_INVOKABLE void setEQEnabled(bool enabled);
-    Q_INVOKABLE void applyEQPreset(const QString& preset);
-    Q_INVOKABLE void setEQBand(int index, float gainDB);
-    Q_INVOKABLE void setEQPreamp(float preampDB);
-    Q_INVOKABLE void setVisualizerStyle(const QString& style);
-    Q_INVOKABLE void cycleVisualizerStyle();
-    // Every visualizer style in order as {rawValue, name, symbolName}, named in the language of
-    // `languageCode` (the controller's when the code names none): what style menus list.
-    Q_INVOKABLE QVariantList visualizerStyleChoices(const QString& languageCode) const;
 
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
@@ -566,23 +437,14 @@ Q_SIGNALS:
     void selectedTrackIDsChanged();
     void selectedAlbumForDetailChanged();
     void languageChanged();
-    void configChanged();
     void playbackStateChanged();
     void currentTrackChanged();
     void queueIndexChanged();
     void hasActiveLyricsChanged();
-    void outputDevicesChanged();
-    void activeOutputDeviceChanged();
-    void signalPathChanged();
-    void signalPathTextChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
-    void isScanningDuplicatesChanged();
-    void duplicateSummaryChanged();
     void isScanningChanged();
     void scanStatusTextChanged();
-    void toastMessageChanged();
-    void toastIsErrorChanged();
     void focusedTrackRowChanged();
     void trackSortChanged();
     void trackWorkspaceTitleChanged();
@@ -603,21 +465,17 @@ private:
                       bool silentIfEmpty);
     void setTracks(QList<AudioTrack> tracks);
     void setPlaylists(QList<UserPlaylist> playlists);
-    void setConfig(MusicAppConfig config);
     MusicLibrarySnapshot snapshotNow() const;
     void updateCountsText();
-    void updateSignalPathText();
     void setLibraryStatusText(const QString& text);
     void setScanning(bool scanning, const QString& statusText);
     void setScanStatusText(const QString& text);
-    void setToast(std::optional<QString> message, bool isError);
     void updateSidebar();
     // The selection and focus after a selection change made in the track table.
     void adoptTableSelection(const QSet<QUuid>& selected, int previousFocus);
     void setCurrentTrack(const std::optional<AudioTrack>& track);
     void setPlaybackState(PlaybackState state);
     void setHasActiveLyrics(bool has);
-    void setOutputDevices(std::vector<AudioDACDevice> devices);
     void applySurfaceVisibility();
     void rebuildDisplayedTracksIfShowingQueue();
     void publishQueue(int previousIndex);
@@ -629,15 +487,17 @@ private:
     // current track in step, then rebuilds the index. `change` gets the track and the id's position.
     void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
-    // The language a view names by its code, or the controller's.
-    ZorvLanguage languageNamed(const QString& code) const;
+    QString t(const QString& en, const QString& tr) const { return m_language.t(en, tr); }
     // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
     void adoptLyrics(const QString& text, const QString& lyricsPath);
     void removeTracks(const QSet<QUuid>& ids);
     // Before trashed duplicate copies leave the library: their play counts and favourite marks go to the
     // kept copy, and playlists that listed them list the kept copy instead.
     void keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID);
-    void changeEQ(const std::function<void(EQConfiguration&)>& change, bool saveNow);
+    // An imported playlist joins the library with its files not in it yet, is saved and shown.
+    void addImportedPlaylist(QList<AudioTrack> newTracks, UserPlaylist playlist);
+    // Trashed duplicate copies leave the library, which is saved at once.
+    void takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID);
 
     void wirePlaybackEngine();
     void startTrack(const AudioTrack& track);
@@ -654,10 +514,11 @@ private:
 
     MusicLibraryStore& m_store;
     MusicLibraryScanner& m_scanner;
-    AudioDACInspectorService& m_dacInspector;
     std::unique_ptr<TaskClock> m_ownClock;
     TaskClock& m_clock;
     ZorvAppLogger& m_logger;
+    StudioSettings m_settings;
+    StudioToasts m_toasts;
     LiveStatusPublisher m_liveStatus;
 
     PlaybackClockState m_clockState;
@@ -685,28 +546,22 @@ private:
     QString m_searchQuery;
     QSet<QUuid> m_selectedTrackIDs;
     std::optional<AlbumGroup> m_selectedAlbumForDetail;
-    MusicAppConfig m_config;
-    ZorvLanguage m_language;
+    StudioLanguage m_language;
+    std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
+    std::unique_ptr<StudioDuplicates> m_duplicates;
+    std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
     PlayQueue m_queue;
     bool m_hasActiveLyrics = false;
-    std::vector<AudioDACDevice> m_outputDevices;
-    std::optional<AudioDACDevice> m_activeOutputDevice;
-    SignalPathEvaluation m_signalPath;
-    QString m_signalPathText;
     bool m_isScanning = false;
     QString m_scanStatusText;
     bool m_isProcessingTags = false;
     bool m_isGeneratingDemo = false;
-    bool m_isScanningDuplicates = false;
-    std::shared_ptr<const DuplicateScanSummary> m_duplicateSummary;
     ArtworkDiskCache& m_artworkCache;
     ZorvFileRevealer* m_fileRevealer; // the given one, else m_ownFileRevealer
     std::unique_ptr<ZorvFileRevealer> m_ownFileRevealer; // made on first use: no bus is opened before it
     MusicFileChooser* m_fileChooser = nullptr;
-    std::optional<QString> m_toastMessage;
-    bool m_toastIsError = false;
     bool m_isStudioWindowVisible = true;
     bool m_isMiniBarVisible = false;
     bool m_isPopoverVisible = false;
@@ -718,16 +573,14 @@ private:
     QList<ExternalOpen> m_opensAwaitingLibrary;
     std::vector<std::function<void()>> m_handOversAwaitingLibrary;
 
-    DeferredTask m_toastDismissTask;
     DeferredTask m_searchDebounceTask;
-    DeferredTask m_configSaveDebounceTask;
     DeferredTask m_librarySaveDebounceTask;
     std::unique_ptr<LibraryFileSync> m_libraryFileSync;
     // Newer requests of these kinds make older results stale.
     quint64 m_lyricsLoadGeneration = 0;
-    quint64 m_dacRefreshGeneration = 0;
 
     std::unique_ptr<MusicPlaybackEngine> m_engine;
+    std::unique_ptr<StudioOutput> m_output; // after the engine, whose volume it reads
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
     QThreadPool m_lowPriorityWorkers; // their threads lower their own priority (lowerCurrentThreadPriority)

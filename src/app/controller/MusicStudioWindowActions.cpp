@@ -18,9 +18,9 @@ void MusicStudioViewModel::updateSidebar()
 {
     const StudioSidebarCounts counts {m_tracks.size(), m_albums.count(), m_artists.count(), m_hiResTrackCount,
                                       m_queue.entries().size()};
-    m_sidebar.setRows(studioSidebarRows(counts, m_playlists, m_language));
+    m_sidebar.setRows(studioSidebarRows(counts, m_playlists, m_language.current()));
     m_sidebar.setSelectedDestination(m_selectedDestination.key());
-    const QString title = ::trackWorkspaceTitle(m_selectedDestination, m_playlists, m_language);
+    const QString title = ::trackWorkspaceTitle(m_selectedDestination, m_playlists, m_language.current());
     if (title != m_trackWorkspaceTitle) {
         m_trackWorkspaceTitle = title;
         Q_EMIT trackWorkspaceTitleChanged();
@@ -193,14 +193,14 @@ void MusicStudioViewModel::openDroppedURLs(const QList<QUrl>& urls)
 
 void MusicStudioViewModel::addWatchedFolders(const QList<QUrl>& chosen)
 {
-    QStringList folders = m_config.watchedFolders;
+    QStringList folders = m_settings.config().watchedFolders;
     for (const QUrl& url : chosen) {
         const QString path = QDir::cleanPath(url.toLocalFile());
         if (!path.isEmpty() && !folders.contains(path))
             folders.append(path);
     }
-    if (folders == m_config.watchedFolders)
+    if (folders == m_settings.config().watchedFolders)
         return;
-    updateConfig([&](MusicAppConfig& config) { config.watchedFolders = folders; });
+    m_settings.change([&](MusicAppConfig& config) { config.watchedFolders = folders; }, StudioSettings::Save::now);
     rescanLibrary(false);
 }

@@ -259,8 +259,8 @@ void BatchTagFormState::pickCoverArtFile()
     if (!chooser)
         return;
     const QPointer<BatchTagFormState> guard(this);
-    chooser->openFiles({m_studio->t(QStringLiteral("Choose Cover Art"), QStringLiteral("Kapak Seç")),
-                        {m_studio->t(QStringLiteral("Images (*.jpg *.jpeg *.png)"), QStringLiteral("Resimler (*.jpg *.jpeg *.png)"))},
+    chooser->openFiles({m_studio->language().t(QStringLiteral("Choose Cover Art"), QStringLiteral("Kapak Seç")),
+                        {m_studio->language().t(QStringLiteral("Images (*.jpg *.jpeg *.png)"), QStringLiteral("Resimler (*.jpg *.jpeg *.png)"))},
                         false,
                         {}},
                        [guard](QList<QUrl> chosen) {

@@ -64,7 +64,7 @@ MenuBarMusicController::MenuBarMusicController(MusicStudioViewModel& viewModel, 
     connect(&m_viewModel, &MusicStudioViewModel::playbackStateChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::currentTrackChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::languageChanged, this, &MenuBarMusicController::renderStatusItem);
-    connect(&m_viewModel, &MusicStudioViewModel::signalPathChanged, this, &MenuBarMusicController::renderStatusItem);
+    connect(&m_viewModel.output(), &StudioOutput::signalPathChanged, this, &MenuBarMusicController::renderStatusItem);
     renderStatusItem();
     m_trayIcon->show();
 }
@@ -97,7 +97,7 @@ void MenuBarMusicController::renderStatusItem()
         m_trayIcon->setIcon(QIcon(iconPath));
         m_trayIcon->setProperty("iconPath", iconPath);
     }
-    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.signalPath(), m_viewModel.language());
+    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.output().signalPath(), m_viewModel.language().current());
     if (m_trayIcon->toolTip() != toolTip)
         m_trayIcon->setToolTip(toolTip);
     retitleContextMenu();
@@ -110,13 +110,13 @@ void MenuBarMusicController::retitleContextMenu()
             action->setText(text);
     };
     const MusicStudioViewModel& vm = m_viewModel;
-    retitle(m_playAction, vm.isPlaying() ? vm.t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
-                                         : vm.t(QStringLiteral("Play"), QStringLiteral("Oynat")));
-    retitle(m_nextAction, vm.t(QStringLiteral("Next Track"), QStringLiteral("Sonraki Parça")));
-    retitle(m_previousAction, vm.t(QStringLiteral("Previous Track"), QStringLiteral("Önceki Parça")));
-    retitle(m_openStudioAction, vm.t(QStringLiteral("Open ZorvMusic Studio"), QStringLiteral("ZorvMusic Stüdyoyu Aç")));
-    retitle(m_openMiniBarAction, vm.t(QStringLiteral("Show Desktop Mini Bar"), QStringLiteral("Masaüstü Mini Barı Göster")));
-    retitle(m_quitAction, vm.t(QStringLiteral("Quit ZorvMusic"), QStringLiteral("ZorvMusic'ten Çık")));
+    retitle(m_playAction, vm.isPlaying() ? vm.language().t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
+                                         : vm.language().t(QStringLiteral("Play"), QStringLiteral("Oynat")));
+    retitle(m_nextAction, vm.language().t(QStringLiteral("Next Track"), QStringLiteral("Sonraki Parça")));
+    retitle(m_previousAction, vm.language().t(QStringLiteral("Previous Track"), QStringLiteral("Önceki Parça")));
+    retitle(m_openStudioAction, vm.language().t(QStringLiteral("Open ZorvMusic Studio"), QStringLiteral("ZorvMusic Stüdyoyu Aç")));
+    retitle(m_openMiniBarAction, vm.language().t(QStringLiteral("Show Desktop Mini Bar"), QStringLiteral("Masaüstü Mini Barı Göster")));
+    retitle(m_quitAction, vm.language().t(QStringLiteral("Quit ZorvMusic"), QStringLiteral("ZorvMusic'ten Çık")));
 }
 
 void MenuBarMusicController::togglePopover()

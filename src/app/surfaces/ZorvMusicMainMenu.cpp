@@ -10,25 +10,25 @@ ZorvMusicMainMenu::ZorvMusicMainMenu(MusicStudioViewModel& viewModel, Surfaces s
     , m_surfaces(std::move(surfaces))
 {
     const auto add = [this](const char* key, const QString& title) { m_titles.insert(QLatin1String(key), title); };
-    add("settings", m_viewModel.t(QStringLiteral("Settings…"), QStringLiteral("Ayarlar…")));
-    add("hide", m_viewModel.t(QStringLiteral("Hide ZorvMusic"), QStringLiteral("ZorvMusic'i Gizle")));
-    add("quit", m_viewModel.t(QStringLiteral("Quit ZorvMusic"), QStringLiteral("ZorvMusic'ten Çık")));
-    add("editMenu", m_viewModel.t(QStringLiteral("Edit"), QStringLiteral("Düzen")));
-    add("undo", m_viewModel.t(QStringLiteral("Undo"), QStringLiteral("Geri Al")));
-    add("redo", m_viewModel.t(QStringLiteral("Redo"), QStringLiteral("Yinele")));
-    add("cut", m_viewModel.t(QStringLiteral("Cut"), QStringLiteral("Kes")));
-    add("copy", m_viewModel.t(QStringLiteral("Copy"), QStringLiteral("Kopyala")));
-    add("paste", m_viewModel.t(QStringLiteral("Paste"), QStringLiteral("Yapıştır")));
-    add("selectAll", m_viewModel.t(QStringLiteral("Select All"), QStringLiteral("Tümünü Seç")));
-    add("nextTrack", m_viewModel.t(QStringLiteral("Next Track"), QStringLiteral("Sonraki Parça")));
-    add("previousTrack", m_viewModel.t(QStringLiteral("Previous Track"), QStringLiteral("Önceki Parça")));
-    add("openAudioFiles", m_viewModel.t(QStringLiteral("Open Audio Files…"), QStringLiteral("Ses Dosyası Aç…")));
-    add("rescanLibrary", m_viewModel.t(QStringLiteral("Rescan Music Library"), QStringLiteral("Kütüphaneyi Yeniden Tara")));
-    add("openStudio", m_viewModel.t(QStringLiteral("Open ZorvMusic Studio"), QStringLiteral("ZorvMusic Stüdyoyu Aç")));
-    add("miniBar", m_viewModel.t(QStringLiteral("Desktop Mini Bar"), QStringLiteral("Masaüstü Mini Bar")));
-    add("windowMenu", m_viewModel.t(QStringLiteral("Window"), QStringLiteral("Pencere")));
-    add("minimize", m_viewModel.t(QStringLiteral("Minimize"), QStringLiteral("Küçült")));
-    add("closeWindow", m_viewModel.t(QStringLiteral("Close Window"), QStringLiteral("Pencereyi Kapat")));
+    add("settings", m_viewModel.language().t(QStringLiteral("Settings…"), QStringLiteral("Ayarlar…")));
+    add("hide", m_viewModel.language().t(QStringLiteral("Hide ZorvMusic"), QStringLiteral("ZorvMusic'i Gizle")));
+    add("quit", m_viewModel.language().t(QStringLiteral("Quit ZorvMusic"), QStringLiteral("ZorvMusic'ten Çık")));
+    add("editMenu", m_viewModel.language().t(QStringLiteral("Edit"), QStringLiteral("Düzen")));
+    add("undo", m_viewModel.language().t(QStringLiteral("Undo"), QStringLiteral("Geri Al")));
+    add("redo", m_viewModel.language().t(QStringLiteral("Redo"), QStringLiteral("Yinele")));
+    add("cut", m_viewModel.language().t(QStringLiteral("Cut"), QStringLiteral("Kes")));
+    add("copy", m_viewModel.language().t(QStringLiteral("Copy"), QStringLiteral("Kopyala")));
+    add("paste", m_viewModel.language().t(QStringLiteral("Paste"), QStringLiteral("Yapıştır")));
+    add("selectAll", m_viewModel.language().t(QStringLiteral("Select All"), QStringLiteral("Tümünü Seç")));
+    add("nextTrack", m_viewModel.language().t(QStringLiteral("Next Track"), QStringLiteral("Sonraki Parça")));
+    add("previousTrack", m_viewModel.language().t(QStringLiteral("Previous Track"), QStringLiteral("Önceki Parça")));
+    add("openAudioFiles", m_viewModel.language().t(QStringLiteral("Open Audio Files…"), QStringLiteral("Ses Dosyası Aç…")));
+    add("rescanLibrary", m_viewModel.language().t(QStringLiteral("Rescan Music Library"), QStringLiteral("Kütüphaneyi Yeniden Tara")));
+    add("openStudio", m_viewModel.language().t(QStringLiteral("Open ZorvMusic Studio"), QStringLiteral("ZorvMusic Stüdyoyu Aç")));
+    add("miniBar", m_viewModel.language().t(QStringLiteral("Desktop Mini Bar"), QStringLiteral("Masaüstü Mini Bar")));
+    add("windowMenu", m_viewModel.language().t(QStringLiteral("Window"), QStringLiteral("Pencere")));
+    add("minimize", m_viewModel.language().t(QStringLiteral("Minimize"), QStringLiteral("Küçült")));
+    add("closeWindow", m_viewModel.language().t(QStringLiteral("Close Window"), QStringLiteral("Pencereyi Kapat")));
     // The application menu and the playback menu carry the product's name in every language.
     m_titles.insert(QStringLiteral("applicationMenu"), QStringLiteral("ZorvMusic"));
     m_titles.insert(QStringLiteral("playbackMenu"), QStringLiteral("ZorvMusic"));
@@ -40,8 +40,8 @@ ZorvMusicMainMenu::ZorvMusicMainMenu(MusicStudioViewModel& viewModel, Surfaces s
 
 void ZorvMusicMainMenu::updatePlayPauseTitle()
 {
-    const QString title = m_viewModel.isPlaying() ? m_viewModel.t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
-                                                  : m_viewModel.t(QStringLiteral("Play"), QStringLiteral("Oynat"));
+    const QString title = m_viewModel.isPlaying() ? m_viewModel.language().t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
+                                                  : m_viewModel.language().t(QStringLiteral("Play"), QStringLiteral("Oynat"));
     if (title == m_playPauseTitle)
         return;
     m_playPauseTitle = title;

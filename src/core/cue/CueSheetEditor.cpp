@@ -37,11 +37,11 @@ struct Field {
 
     bool matches(const CueSheetLine& line) const
     {
-        return line.command == command && (remKey.isEmpty() || line.arguments.value(0).compare(remKey, Qt::CaseInsensitive) == 0);
+        return line.is(command) && (remKey.isEmpty() || line.argument(0).compare(remKey, Qt::CaseInsensitive) == 0);
     }
-    QString written(const QString& indent, const QString& value) const
+    QString written(QStringView indent, const QString& value) const
     {
-        return indent + command + u' ' + (remKey.isEmpty() ? QString() : remKey + u' ') + CueSheetLine::quoted(value);
+        return indent.toString() + command + u' ' + (remKey.isEmpty() ? QString() : remKey + u' ') + CueSheetLine::quoted(value);
     }
 };
 
@@ -80,14 +80,14 @@ QString CueSheetEditor::edited(const QString& text, int trackNumber, const Edit&
     qsizetype trackEnd = sheet.lines.size();
     for (qsizetype i = 0; i < sheet.lines.size(); ++i) {
         const CueSheetLine line = CueSheetLine::parse(sheet.lines[i]);
-        if (albumEnd < 0 && (line.command == u"FILE" || line.command == u"TRACK"))
+        if (albumEnd < 0 && (line.is(u"FILE") || line.is(u"TRACK")))
             albumEnd = i;
-        if (line.command == u"TRACK") {
+        if (line.is(u"TRACK")) {
             if (trackLine >= 0) {
                 trackEnd = i;
                 break;
             }
-            if (line.arguments.value(0).toInt() == trackNumber)
+            if (line.argument(0).toInt() == trackNumber)
                 trackLine = i;
         }
     }
@@ -95,13 +95,13 @@ QString CueSheetEditor::edited(const QString& text, int trackNumber, const Edit&
         throw CueSheetError(QStringLiteral("The sheet has no track %1.").arg(trackNumber));
     // A FILE line between this track and the next belongs to the next.
     for (qsizetype i = trackLine + 1; i < trackEnd; ++i) {
-        if (CueSheetLine::parse(sheet.lines[i]).command == u"FILE") {
+        if (CueSheetLine::parse(sheet.lines[i]).is(u"FILE")) {
             trackEnd = i;
             break;
         }
     }
 
-    const QString trackIndent = CueSheetLine::parse(sheet.lines[trackLine]).indent + QStringLiteral("  ");
+    const QString trackIndent = CueSheetLine::parse(sheet.lines[trackLine]).indent.toString() + QStringLiteral("  ");
     setField(sheet, trackLine + 1, trackEnd, trackLine + 1, trackIndent, {QStringLiteral("TITLE"), {}}, edit.title);
     setField(sheet, trackLine + 1, trackEnd, trackLine + 1, trackIndent, {QStringLiteral("PERFORMER"), {}}, edit.performer);
     // The album's lines come first, so changing them moves the track's lines but not their order.

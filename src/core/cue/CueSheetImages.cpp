@@ -44,9 +44,14 @@ CueSheetImages CueSheetImages::find(const QList<ZorvFilePath>& sheets, const QLi
     CueSheetImages found;
     if (sheets.isEmpty())
         return found;
+    // Only the folders that hold a sheet are looked into: most of a library has none.
     QHash<QByteArray, FolderFiles> folders;
-    for (const ZorvFilePath& file : audioFiles)
-        folders[file.folder().native()].add(file);
+    for (const ZorvFilePath& sheet : sheets)
+        folders.insert(sheet.folder().native(), {});
+    for (const ZorvFilePath& file : audioFiles) {
+        if (const auto folder = folders.find(file.folder().native()); folder != folders.end())
+            folder->add(file);
+    }
 
     for (const ZorvFilePath& sheetPath : sheets) {
         std::shared_ptr<const CueSheetFile> sheet;
@@ -77,10 +82,29 @@ CueSheetImages CueSheetImages::find(const QList<ZorvFilePath>& sheets, const QLi
                                  .arg(image->displayText(), sheetPath.displayText()));
                 continue;
             }
-            found.m_images.insert(key, Image{sheet, name});
+            found.m_images.insert(key, Image{sheet->path, sheet->modified, sheet, name});
         }
     }
     return found;
+}
+
+void CueSheetImages::addUnread(const ZorvFilePath& sheet, const std::optional<QDateTime>& modified, const QStringList& images)
+{
+    for (const QString& image : images) {
+        if (!m_images.contains(image))
+            m_images.insert(image, Image{sheet, modified, nullptr, {}});
+    }
+}
+
+CueSheetImages::Image CueSheetImages::read(const Image& image, const ZorvFilePath& imagePath, const QList<ZorvFilePath>& audioFiles)
+{
+    if (image.sheet)
+        return image;
+    QStringList notes;
+    const CueSheetImages found = find({image.sheetPath}, audioFiles, notes);
+    if (const Image* read = found.image(imagePath.toStoredText()))
+        return *read;
+    throw CueSheetError(notes.value(0, QStringLiteral("The sheet %1 no longer names %2.").arg(image.sheetPath.displayText(), imagePath.displayText())));
 }
 
 const CueSheetImages::Image* CueSheetImages::image(const QString& storedPath) const

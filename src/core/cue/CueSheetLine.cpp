@@ -6,23 +6,23 @@ CueSheetLine CueSheetLine::parse(QStringView line)
     qsizetype position = 0;
     while (position < line.size() && line[position].isSpace())
         ++position;
-    parsed.indent = line.left(position).toString();
+    parsed.indent = line.left(position);
     bool first = true;
     while (position < line.size()) {
-        QString argument;
+        QStringView argument;
         if (line[position] == u'"') {
             const qsizetype lastQuote = line.lastIndexOf(u'"');
             const qsizetype end = lastQuote > position ? lastQuote : line.size();
-            argument = line.mid(position + 1, end - position - 1).toString();
+            argument = line.mid(position + 1, end - position - 1);
             position = end + 1;
         } else {
             const qsizetype start = position;
             while (position < line.size() && !line[position].isSpace())
                 ++position;
-            argument = line.mid(start, position - start).toString();
+            argument = line.mid(start, position - start);
         }
         if (first)
-            parsed.command = argument.toUpper();
+            parsed.command = argument;
         else
             parsed.arguments.append(argument);
         first = false;
@@ -41,5 +41,11 @@ QString CueSheetLine::quoted(const QString& text)
 
 QString CueSheetLine::argumentsFrom(qsizetype skip) const
 {
-    return arguments.mid(skip).join(u' ');
+    QString joined;
+    for (qsizetype i = skip; i < arguments.size(); ++i) {
+        if (i > skip)
+            joined += u' ';
+        joined += arguments[i];
+    }
+    return joined;
 }

@@ -3,7 +3,6 @@
 #include "core/cue/CueSheetError.h"
 #include "core/cue/CueSheetLine.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -14,19 +13,26 @@ constexpr int maximumTrackNumber = 99;
     throw CueSheetError(QStringLiteral("Line %1: %2").arg(lineIndex + 1).arg(what));
 }
 
-// mm:ss:ff, minutes unbounded, seconds below 60 and frames below 75.
-std::optional<std::int64_t> cdFrames(const QString& text)
+// mm:ss:ff: up to four digits of minutes, seconds below 60 and frames below 75.
+std::optional<std::int64_t> cdFrames(QStringView text)
 {
-    static const QRegularExpression time(QStringLiteral("^(\\d{1,4}):(\\d{1,2}):(\\d{1,2})$"));
-    const QRegularExpressionMatch match = time.match(text);
-    if (!match.hasMatch())
+    std::int64_t parts[3] = {0, 0, 0};
+    int part = 0;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c == u':' && digits > 0 && part < 2) {
+            ++part;
+            digits = 0;
+        } else if (c.isDigit() && c.unicode() < 128 && digits < (part == 0 ? 4 : 2)) {
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digits == 0 || parts[1] >= 60 || parts[2] >= CueSheet::cdFramesPerSecond)
         return std::nullopt;
-    const std::int64_t minutes = match.captured(1).toLongLong();
-    const std::int64_t seconds = match.captured(2).toLongLong();
-    const std::int64_t frames = match.captured(3).toLongLong();
-    if (seconds >= 60 || frames >= CueSheet::cdFramesPerSecond)
-        return std::nullopt;
-    return (minutes * 60 + seconds) * CueSheet::cdFramesPerSecond + frames;
+    return (parts[0] * 60 + parts[1]) * CueSheet::cdFramesPerSecond + parts[2];
 }
 
 // A track being read: the sheet's fields so far and where its indexes were.
@@ -43,7 +49,6 @@ struct OpenTrack {
 CueSheet CueSheetParser::parse(const QString& text)
 {
     CueSheet sheet;
-    const QStringList lines = text.split(u'\n');
     QString currentFile;
     std::optional<OpenTrack> open;
 
@@ -58,19 +63,33 @@ CueSheet CueSheetParser::parse(const QString& text)
         open.reset();
     };
 
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView raw(lines[i]);
+    const QStringView lines(text);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; lineStart <= lines.size(); ++i) {
+        qsizetype lineEnd = lines.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = lines.size();
+        QStringView raw = lines.sliced(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
         if (raw.endsWith(u'\r'))
             raw.chop(1);
         const CueSheetLine line = CueSheetLine::parse(raw);
-        const QString& command = line.command;
-        const QString first = line.arguments.value(0);
-        if (command == u"FILE") {
+        if (line.command.isEmpty())
+            continue;
+        const QStringView first = line.argument(0);
+        if (line.is(u"FILE")) {
             if (line.arguments.isEmpty())
                 fail(i, QStringLiteral("FILE names no file"));
             // An unquoted name with spaces: everything but the type after it.
-            currentFile = line.arguments.size() > 2 ? line.arguments.mid(0, line.arguments.size() - 1).join(u' ') : first;
-        } else if (command == u"TRACK") {
+            if (line.arguments.size() > 2) {
+                QString name = first.toString();
+                for (qsizetype a = 1; a + 1 < line.arguments.size(); ++a)
+                    name += u' ' + line.arguments[a].toString();
+                currentFile = name;
+            } else {
+                currentFile = first.toString();
+            }
+        } else if (line.is(u"TRACK")) {
             close();
             if (currentFile.isEmpty())
                 fail(i, QStringLiteral("TRACK comes before any FILE"));
@@ -85,14 +104,14 @@ CueSheet CueSheetParser::parse(const QString& text)
             open = OpenTrack{};
             open->track.number = number;
             open->track.file = currentFile;
-            open->isAudio = line.arguments.value(1).compare(u"AUDIO", Qt::CaseInsensitive) == 0;
+            open->isAudio = line.argument(1).compare(u"AUDIO", Qt::CaseInsensitive) == 0;
             open->line = i;
-        } else if (command == u"INDEX") {
+        } else if (line.is(u"INDEX")) {
             if (!open)
                 fail(i, QStringLiteral("INDEX comes before any TRACK"));
             bool isNumber = false;
             const int index = first.toInt(&isNumber);
-            const std::optional<std::int64_t> frames = cdFrames(line.arguments.value(1));
+            const std::optional<std::int64_t> frames = cdFrames(line.argument(1));
             if (!isNumber || index < 0 || index > 99 || !frames)
                 fail(i, QStringLiteral("\"%1\" is not an index number and a time in mm:ss:ff").arg(line.argumentsFrom(0)));
             if (index == 0) {
@@ -110,25 +129,24 @@ CueSheet CueSheetParser::parse(const QString& text)
                         fail(i, QStringLiteral("track %1 begins before the end of track %2").arg(open->track.number).arg(previous.number));
                 }
             }
-        } else if (command == u"TITLE" || command == u"PERFORMER" || command == u"SONGWRITER") {
-            const QString value = line.arguments.size() > 1 ? line.argumentsFrom(0) : first;
+        } else if (line.is(u"TITLE") || line.is(u"PERFORMER") || line.is(u"SONGWRITER")) {
+            const QString value = line.arguments.size() > 1 ? line.argumentsFrom(0) : first.toString();
             if (open) {
-                (command == u"TITLE" ? open->track.title : command == u"PERFORMER" ? open->track.performer : open->track.songwriter) = value;
-            } else if (command != u"SONGWRITER") {
-                (command == u"TITLE" ? sheet.title : sheet.performer) = value;
+                (line.is(u"TITLE") ? open->track.title : line.is(u"PERFORMER") ? open->track.performer : open->track.songwriter) = value;
+            } else if (!line.is(u"SONGWRITER")) {
+                (line.is(u"TITLE") ? sheet.title : sheet.performer) = value;
             }
-        } else if (command == u"ISRC" && open) {
-            open->track.isrc = first;
-        } else if (command == u"REM" && !open) {
-            const QString key = first.toUpper();
+        } else if (line.is(u"ISRC") && open) {
+            open->track.isrc = first.toString();
+        } else if (line.is(u"REM") && !open) {
             const QString value = line.argumentsFrom(1);
-            if (key == u"DATE")
+            if (first.compare(u"DATE", Qt::CaseInsensitive) == 0)
                 sheet.date = value;
-            else if (key == u"GENRE")
+            else if (first.compare(u"GENRE", Qt::CaseInsensitive) == 0)
                 sheet.genre = value;
-            else if (key == u"COMMENT")
+            else if (first.compare(u"COMMENT", Qt::CaseInsensitive) == 0)
                 sheet.comment = value;
-            else if (key == u"DISCNUMBER") {
+            else if (first.compare(u"DISCNUMBER", Qt::CaseInsensitive) == 0) {
                 bool isNumber = false;
                 if (const int disc = value.toInt(&isNumber); isNumber && disc > 0)
                     sheet.discNumber = disc;

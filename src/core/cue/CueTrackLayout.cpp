@@ -5,11 +5,14 @@
 
 #include <QRegularExpression>
 
+#include <xxhash.h>
+
 #include <cmath>
 
 namespace {
 
-const QUuid cueTrackNamespace(QStringLiteral("cef8b717-5118-484f-9fea-cb50d34f075b"));
+// Mixed into every track id, so that they are this program's own.
+constexpr XXH64_hash_t cueTrackSeed = 0xcef8b7175118484f;
 
 std::optional<int> yearOf(const QString& date)
 {
@@ -27,10 +30,20 @@ const QString& either(const QString& first, const QString& second)
 
 } // namespace
 
-QUuid CueTrackLayout::trackID(const QUrl& image, int number)
+// A version 8 (made by the program) UUID from a 128-bit hash of the path and the number: a scan makes
+// thousands, and a name-based UUID's SHA-1 would cost more than the rest of a track's layout.
+QUuid CueTrackLayout::trackID(const QString& imagePath, int number)
 {
-    return QUuid::createUuidV5(cueTrackNamespace,
-                               ZorvFilePath::fromUrl(image).toStoredText() + QStringLiteral("#track=%1").arg(number));
+    const QByteArray key = (imagePath + QStringLiteral("#track=%1").arg(number)).toUtf8();
+    const XXH128_hash_t hash = XXH3_128bits_withSeed(key.constData(), static_cast<std::size_t>(key.size()), cueTrackSeed);
+    QByteArray bytes(16, '\0');
+    for (int i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<char>(hash.high64 >> (56 - 8 * i));
+        bytes[8 + i] = static_cast<char>(hash.low64 >> (56 - 8 * i));
+    }
+    bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x80); // version 8
+    bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80); // the RFC's variant
+    return QUuid::fromRfc4122(bytes);
 }
 
 QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& fileInSheet, const AudioTrack& image,
@@ -47,6 +60,7 @@ QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& f
     if (inImage.isEmpty() || rate <= 0)
         throw CueSheetError(QStringLiteral("No track of the sheet lies in %1.").arg(image.url.fileName()));
 
+    const QString imagePath = ZorvFilePath::fromUrl(image.url).toStoredText();
     QList<AudioTrack> tracks;
     tracks.reserve(inImage.size());
     for (qsizetype i = 0; i < inImage.size(); ++i) {
@@ -60,8 +74,8 @@ QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& f
             throw CueSheetError(QStringLiteral("Track %1 begins after the end of %2.").arg(entry.number).arg(image.url.fileName()));
 
         AudioTrack track = image;
-        track.id = trackID(image.url, entry.number);
-        track.title = either(entry.title, QStringLiteral("Track %1").arg(entry.number, 2, 10, QLatin1Char('0')));
+        track.id = trackID(imagePath, entry.number);
+        track.title = entry.title.trimmed().isEmpty() ? QStringLiteral("Track %1").arg(entry.number, 2, 10, QLatin1Char('0')) : entry.title;
         track.artist = either(either(entry.performer, sheet.performer), image.artist);
         track.album = either(sheet.title, image.album);
         track.albumArtist = either(sheet.performer, image.albumArtist);

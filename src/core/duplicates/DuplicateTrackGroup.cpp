@@ -11,6 +11,13 @@ QList<AudioTrack> DuplicateTrackGroup::redundantTracks() const
     return redundant;
 }
 
+QList<AudioTrack> DuplicateTrackGroup::trashableTracks() const
+{
+    QList<AudioTrack> trashable = redundantTracks();
+    trashable.removeIf([](const AudioTrack& track) { return track.cue.has_value(); });
+    return trashable;
+}
+
 std::int64_t DuplicateTrackGroup::reclaimableBytes() const
 {
     const QList<AudioTrack> redundant = redundantTracks();

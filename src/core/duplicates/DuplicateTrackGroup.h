@@ -17,6 +17,9 @@ struct DuplicateTrackGroup {
 
     // Every copy but the recommended one, in group order.
     QList<AudioTrack> redundantTracks() const;
+    // The redundant tracks whose files can go to the trash: not a track of a CUE sheet, whose file is
+    // the image that holds the sheet's other tracks too.
+    QList<AudioTrack> trashableTracks() const;
     std::int64_t reclaimableBytes() const;
 };
 

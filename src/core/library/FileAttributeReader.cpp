@@ -44,6 +44,14 @@ std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const c
     return read(ZorvFilePath::fromNative(QByteArray(nativePath)));
 }
 
+std::optional<FileAttributeReader::Attributes> FileAttributeReader::readOpen(int fileDescriptor)
+{
+    struct stat status {};
+    if (::fstat(fileDescriptor, &status) == 0)
+        return attributesOf(status);
+    return std::nullopt;
+}
+
 // An entry that exists but cannot be stat'ed is left to QFileInfo, which decides whether it exists.
 std::optional<FileAttributeReader::Attributes> FileAttributeReader::read(const ZorvFilePath& path)
 {

@@ -25,6 +25,8 @@ public:
     std::optional<Attributes> read(const char* nativePath, qsizetype nameStart);
     // One file by its whole path. Nothing when no file is there.
     static std::optional<Attributes> read(const ZorvFilePath& path);
+    // An open file's; nothing when the descriptor cannot be examined.
+    static std::optional<Attributes> readOpen(int fileDescriptor);
 
 private:
     QByteArray m_folderPath; // with its closing '/'

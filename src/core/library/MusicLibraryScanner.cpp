@@ -13,6 +13,7 @@
 #include "core/lyrics/LyricsParserEngine.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "core/tags/AudioTagEditorEngine.h"
+#include "core/tags/ogg/OggStreamInfoReader.h"
 #include "kit/log/ZorvAppLogger.h"
 
 #include <QCollator>
@@ -100,6 +101,16 @@ TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString&
             found.duration = info->duration();
             if (info->channels > 0 && found.duration > 0)
                 return found;
+        }
+    }
+    // Vorbis and Opus say their rate and channels in the first page and their length in the last.
+    if (AudioCodecKind::isOggExtension(extension)) {
+        if (const std::optional<OggStreamInfoReader::Info> info = OggStreamInfoReader::read(path)) {
+            found.sampleRate = info->sampleRate;
+            found.channels = info->channels;
+            found.duration = info->duration;
+            found.decoderName = info->codecName;
+            return found;
         }
     }
     try {
@@ -217,6 +228,26 @@ bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attribut
            && std::abs(existing.fileModifiedAt->msecsTo(*attributes.modified)) < 1000;
 }
 
+// A sheet read when it was last modified at `read` is the same now that it was modified at `now`. Times
+// are kept to the second: a sheet changed in the last two seconds may change again within the second it
+// was read in, so it counts as changed.
+bool isSettledSince(const std::optional<QDateTime>& read, const std::optional<QDateTime>& now)
+{
+    return read && now && std::abs(read->msecsTo(*now)) < 1000 && now->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+}
+
+// The files among `audioFiles` in the folder of `image`.
+QList<ZorvFilePath> besideImage(const ZorvFilePath& image, const QList<ZorvFilePath>& audioFiles)
+{
+    const QByteArray folder = image.folder().native();
+    QList<ZorvFilePath> beside;
+    for (const ZorvFilePath& file : audioFiles) {
+        if (file.folder().native() == folder)
+            beside.append(file);
+    }
+    return beside;
+}
+
 // The library's tracks of one image still stand: the image has not changed, and neither has the sheet
 // that placed them (the one beside it now, or none beside it for a sheet the image carries).
 bool areCurrent(const QList<const AudioTrack*>& tracks, const FileAttributeReader::Attributes& image,
@@ -227,12 +258,7 @@ bool areCurrent(const QList<const AudioTrack*>& tracks, const FileAttributeReade
             return false;
         if (!sheet)
             return !track->cue->sheetPath;
-        // Times are kept to the second: a sheet changed in the last two seconds may have changed again
-        // within the second it was read in, so it is read again.
-        const std::optional<QDateTime>& modified = sheet->sheet->modified;
-        return track->cue->sheetPath == sheet->sheet->path.toStoredText() && modified && track->cue->sheetModifiedAt
-               && std::abs(track->cue->sheetModifiedAt->msecsTo(*modified)) < 1000
-               && modified->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+        return track->cue->sheetPath == sheet->sheetPath.toStoredText() && isSettledSince(track->cue->sheetModifiedAt, sheet->sheetModified);
     });
 }
 
@@ -417,20 +443,46 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         }
     }
 
+    // The library's tracks of sheets by their image's key, and what it knows of each sheet: when it was
+    // read and the images it described then. An unchanged image with an unchanged sheet keeps its
+    // tracks as they are, and an unchanged sheet is not read again.
+    struct KnownSheet {
+        std::optional<QDateTime> modified;
+        QStringList images;
+    };
+    QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
+    QHash<QString, KnownSheet> knownSheets;
+    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
+        if (!known->cue)
+            continue;
+        const QString image = ZorvFilePath::fromUrl(known->url).toStoredText();
+        QList<const AudioTrack*>& tracks = knownSheetTracks[image];
+        tracks.append(&known.value());
+        if (known->cue->sheetPath && tracks.size() == 1) {
+            KnownSheet& sheet = knownSheets[*known->cue->sheetPath];
+            sheet.modified = known->cue->sheetModifiedAt;
+            sheet.images.append(image);
+        }
+    }
+
     // Sheets are read before any file is inspected, so that an image knows its sheet when its turn comes.
     QList<ZorvFilePath> sheetPaths;
     QList<ZorvFilePath> audioPaths;
-    for (const auto& [candidate, branch] : listed)
-        (isSheet(candidate->path) ? sheetPaths : audioPaths).append(candidate->path);
-    const CueSheetImages images = CueSheetImages::find(sheetPaths, audioPaths, result.sheetNotes);
-
-    // The library's tracks of sheets by their image's key: an unchanged image with an unchanged sheet
-    // keeps them as they are.
-    QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
-    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
-        if (known->cue)
-            knownSheetTracks[ZorvFilePath::fromUrl(known->url).toStoredText()].append(&known.value());
+    QList<std::pair<const Candidate*, const KnownSheet*>> unreadSheets;
+    for (const auto& [candidate, branch] : listed) {
+        if (!isSheet(candidate->path)) {
+            audioPaths.append(candidate->path);
+            continue;
+        }
+        const auto known = knownSheets.constFind(candidate->key);
+        if (known != knownSheets.cend() && candidate->attributes && isSettledSince(known->modified, candidate->attributes->modified))
+            unreadSheets.append({candidate, &*known});
+        else
+            sheetPaths.append(candidate->path);
     }
+    CueSheetImages images = CueSheetImages::find(sheetPaths, audioPaths, result.sheetNotes);
+    for (const auto& [candidate, known] : std::as_const(unreadSheets))
+        images.addUnread(candidate->path, candidate->attributes->modified, known->images);
 
     found.reserve(found.size() + listed.size());
     FileAttributeReader attributeReader;
@@ -454,7 +506,8 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
                        && !hasLostArtwork(*sheetTracks->first(), artworkCached)) {
                 found.insert(found.end(), sheetTracks->cbegin(), sheetTracks->cend());
             } else {
-                for (AudioTrack& track : inspectWithSheet(candidate->path, existing, *attributes, image, existingByPath, result.sheetNotes)) {
+                for (AudioTrack& track : inspectWithSheet(candidate->path, existing, *attributes, image, audioPaths, existingByPath,
+                                                          result.sheetNotes)) {
                     if (track.artworkCacheKey)
                         artworkCached.insert(*track.artworkCacheKey, true);
                     found.push_back(&inspected.emplace_back(std::move(track)));
@@ -515,7 +568,7 @@ QList<AudioTrack> MusicLibraryScanner::inspectFileTracks(const ZorvFilePath& pat
     if (isSheet(path)) {
         for (const ZorvFilePath& file : std::as_const(audioFiles)) {
             const CueSheetImages::Image* image = images.image(file.toStoredText());
-            if (image && image->sheet->path.native() == path.native())
+            if (image && image->sheetPath.native() == path.native())
                 wanted.append(file);
         }
     } else {
@@ -524,7 +577,7 @@ QList<AudioTrack> MusicLibraryScanner::inspectFileTracks(const ZorvFilePath& pat
     QList<AudioTrack> tracks;
     for (const ZorvFilePath& file : std::as_const(wanted)) {
         if (const std::optional<FileAttributeReader::Attributes> attributes = FileAttributeReader::read(file))
-            tracks += inspectWithSheet(file, nullptr, *attributes, images.image(file.toStoredText()), {}, said);
+            tracks += inspectWithSheet(file, nullptr, *attributes, images.image(file.toStoredText()), audioFiles, {}, said);
     }
     if (notes)
         *notes += said;
@@ -623,6 +676,7 @@ void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
 QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path, const AudioTrack* existing,
                                                        const FileAttributeReader::Attributes& attributes,
                                                        const CueSheetImages::Image* image,
+                                                       const QList<ZorvFilePath>& audioFiles,
                                                        const QHash<QString, AudioTrack>& existingByPath,
                                                        QStringList& notes) const
 {
@@ -631,8 +685,9 @@ QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path
     QList<AudioTrack> tracks;
     try {
         if (image) {
-            tracks = CueTrackLayout::tracks(image->sheet->sheet, image->fileInSheet, whole, image->sheet->path.toStoredText(),
-                                            image->sheet->modified);
+            const CueSheetImages::Image read = image->sheet ? *image : CueSheetImages::read(*image, path, besideImage(path, audioFiles));
+            tracks = CueTrackLayout::tracks(read.sheet->sheet, read.fileInSheet, whole, read.sheetPath.toStoredText(),
+                                            read.sheetModified);
         } else if (embedded.block) {
             tracks = CueTrackLayout::tracks(FlacCueSheetBlock::parse(*embedded.block), {}, whole, std::nullopt);
         } else if (embedded.text) {
@@ -648,7 +703,8 @@ QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path
     if (tracks.isEmpty())
         return {whole};
     for (AudioTrack& track : tracks) {
-        if (const auto known = existingByPath.constFind(track.libraryKey()); known != existingByPath.cend())
+        const auto known = existingByPath.isEmpty() ? existingByPath.cend() : existingByPath.constFind(track.libraryKey());
+        if (known != existingByPath.cend())
             keepLibraryFields(track, *known);
         else if (existing)
             track.dateAdded = existing->dateAdded;

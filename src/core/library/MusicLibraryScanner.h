@@ -74,11 +74,13 @@ private:
     AudioTrack inspect(const ZorvFilePath& path, const AudioTrack* existing,
                        const FileAttributeReader::Attributes& attributes, EmbeddedSheet* embeddedSheet = nullptr) const;
     // The file's tracks: those of its sheet (`image`, else one the file carries), or the file as one track
-    // when it has none or its sheet cannot be used (said in `notes`). Tracks of a sheet keep what the
-    // library knew of them by their keys in `existingByPath`.
+    // when it has none or its sheet cannot be used (said in `notes`). `audioFiles` holds the files beside
+    // it, for a sheet that was not read yet. Tracks of a sheet keep what the library knew of them by their
+    // keys in `existingByPath`.
     QList<AudioTrack> inspectWithSheet(const ZorvFilePath& path, const AudioTrack* existing,
                                        const FileAttributeReader::Attributes& attributes, const CueSheetImages::Image* image,
-                                       const QHash<QString, AudioTrack>& existingByPath, QStringList& notes) const;
+                                       const QList<ZorvFilePath>& audioFiles, const QHash<QString, AudioTrack>& existingByPath,
+                                       QStringList& notes) const;
 
     ArtworkDiskCache& m_artworkCache;
 };

@@ -38,9 +38,9 @@ Window {
         width: 158
         height: 32
         spectrumState: Studio.spectrumState
-        language: Studio.language
-        onCycleStyle: Studio.cycleVisualizerStyle()
-        onSelectStyle: (style) => Studio.setVisualizerStyle(style)
+        language: Studio.language.code
+        onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
+        onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
     }
 }
 )qml";
@@ -152,9 +152,9 @@ TEST_F(LiveSpectrumViewTest, aClickMovesTheControllerOnToTheNextStyle)
         SCOPED_TRACE(step.style);
         click(Qt::LeftButton);
         EXPECT_EQ(studio().spectrumState()->styleName(), QLatin1String(step.style));
-        EXPECT_EQ(studio().config().visualizerStyle.rawValue(), QLatin1String(step.style));
+        EXPECT_EQ(studio().settings().config().visualizerStyle.rawValue(), QLatin1String(step.style));
         EXPECT_EQ(drawnStyle(), QLatin1String(step.style));
-        EXPECT_EQ(studio().toastText(), QString::fromUtf8(step.toast));
+        EXPECT_EQ(studio().toasts().text(), QString::fromUtf8(step.toast));
         EXPECT_FALSE(menuIsOpen()) << "a left click opens no menu";
     }
 }
@@ -172,10 +172,10 @@ TEST_F(LiveSpectrumViewTest, theContextMenuListsEveryStyleAndSelectsOne)
     ASSERT_TRUE(waitUntil([&] { return items[4]->isVisible() && items[4]->height() > 0; }, std::chrono::seconds(5)));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(*items[4]));
     EXPECT_EQ(studio().spectrumState()->styleName(), QStringLiteral("dotMatrix"));
-    EXPECT_EQ(studio().config().visualizerStyle, SpectrumVisualizerStyle::dotMatrix);
+    EXPECT_EQ(studio().settings().config().visualizerStyle, SpectrumVisualizerStyle::dotMatrix);
     EXPECT_EQ(drawnStyle(), QStringLiteral("dotMatrix"));
     ASSERT_TRUE(waitUntil([&] { return !menuIsOpen(); }, std::chrono::seconds(5))) << "choosing closes the menu";
-    EXPECT_FALSE(studio().hasToast()) << "only the cycle announces the style";
+    EXPECT_FALSE(studio().toasts().isShown()) << "only the cycle announces the style";
 
     click(Qt::RightButton);
     ASSERT_TRUE(waitUntil([&] { return menuIsOpen(); }, std::chrono::seconds(5)));
@@ -196,10 +196,10 @@ TEST_F(LiveSpectrumViewTest, tooltipAndMenuSpeakTheLanguage)
           QStringLiteral("Aurora Eğrisi"), QStringLiteral("Nokta Matris"), QStringLiteral("Bas Ufku")}},
         {"en", "Style: Aurora Wave — Click to switch, right-click for all styles", englishNames},
     };
-    studio().setVisualizerStyle(QStringLiteral("auroraCurve"));
+    studio().equalizer().setVisualizerStyle(QStringLiteral("auroraCurve"));
     for (const LanguageCase& testCase : cases) {
         SCOPED_TRACE(testCase.code);
-        studio().setLanguage(QString::fromLatin1(testCase.code));
+        studio().language().select(QString::fromLatin1(testCase.code));
         const QString expected = QString::fromUtf8(testCase.toolTip);
         EXPECT_EQ(m_view->property("toolTipText").toString(), expected);
         EXPECT_EQ(clickArea("ToolTip.text").toString(), expected);

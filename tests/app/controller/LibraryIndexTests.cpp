@@ -130,6 +130,33 @@ TEST(LibraryIndexTest, findsTracksByIdAndPath)
 
 // A large library is indexed on two cores; every track must still be found by id and path, and carry
 // its own search text.
+// The tracks of a sheet share their image's file: each is known by the image's URL and its number, and
+// an entry of a track whose sheet is gone finds the image, now one track.
+TEST(LibraryIndexTest, tracksOfASheetAreKnownApartAndAGoneOneFindsItsImage)
+{
+    QList<AudioTrack> library = {sampleTrack(1), sampleTrack(2), sampleTrack(3)};
+    for (int i = 0; i < 2; ++i) {
+        library[i].url = QUrl::fromLocalFile(QStringLiteral("/Music/Album/image.flac"));
+        library[i].trackNumber = i + 1;
+        library[i].cue = CueTrackPlacement{i * 1000, (i + 1) * 1000, QStringLiteral("/Music/Album/image.cue")};
+    }
+    const LibraryIndex index = LibraryIndex::build(library);
+    const QString first = LibraryIndex::pathOf(library[0]);
+    EXPECT_EQ(first, QStringLiteral("file:///Music/Album/image.flac#track=1"));
+    EXPECT_EQ(index.indexOfPath(first), 0);
+    EXPECT_EQ(index.indexOfPath(LibraryIndex::pathOf(library[1])), 1);
+    EXPECT_FALSE(index.isFoundAsWholeImage(first));
+    EXPECT_EQ(index.indexOfPath(QStringLiteral("file:///Music/Album/image.flac#track=7")), std::nullopt);
+
+    // The sheet deleted: the image is one track again, and the old entries find it.
+    QList<AudioTrack> whole = {library[2], sampleTrack(4)};
+    whole[1].url = QUrl::fromLocalFile(QStringLiteral("/Music/Album/image.flac"));
+    const LibraryIndex after = LibraryIndex::build(whole);
+    EXPECT_EQ(after.indexOfPath(first), 1);
+    EXPECT_TRUE(after.isFoundAsWholeImage(first));
+    EXPECT_FALSE(after.isFoundAsWholeImage(QStringLiteral("/Music/Album/image.flac")));
+}
+
 TEST(LibraryIndexTest, aLargeLibraryIsIndexedWhole)
 {
     QList<AudioTrack> library;

@@ -41,7 +41,7 @@ TEST_F(StudioTest, storedLibraryArrivesIndexedAndAnnounced)
     EXPECT_EQ(studio.playlistsModel()->count(), 2);
     EXPECT_EQ(studio.hiResTrackCount(), 6);
     EXPECT_EQ(studio.losslessTrackCount(), 12);
-    EXPECT_EQ(studio.toastMessage(), std::nullopt) << "a stored library is not rescanned";
+    EXPECT_EQ(studio.toasts().message(), std::nullopt) << "a stored library is not rescanned";
 
     studio.publishLiveTile(true);
     const std::vector<ZorvLiveActivityTile> tiles = m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60);
@@ -77,10 +77,10 @@ TEST_F(StudioTest, firstLaunchScansSilentlyAndAManualRescanReports)
 {
     MusicStudioViewModel& studio = start();
     EXPECT_EQ(studio.trackCount(), 0);
-    EXPECT_EQ(studio.toastMessage(), std::nullopt) << "an empty first scan says nothing";
+    EXPECT_EQ(studio.toasts().message(), std::nullopt) << "an empty first scan says nothing";
 
     rescanAndWait();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Library updated: 0 tracks (0 Hi-Res)"));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Library updated: 0 tracks (0 Hi-Res)"));
 
     makeWav(QStringLiteral("one.wav"));
     makeWav(QStringLiteral("hires.wav"), 1.0, 96000);
@@ -96,7 +96,7 @@ TEST_F(StudioTest, firstLaunchScansSilentlyAndAManualRescanReports)
     EXPECT_EQ(scanning.size(), 2);
     EXPECT_EQ(studio.trackCount(), 2);
     EXPECT_EQ(studio.hiResTrackCount(), 1);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Library updated: 2 tracks (1 Hi-Res)"));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Library updated: 2 tracks (1 Hi-Res)"));
     EXPECT_EQ(studio.scanStatusText(), QString());
     EXPECT_EQ(storedLibrary().tracks.size(), 2) << "a finished rescan is saved at once";
 }
@@ -212,7 +212,7 @@ TEST_F(StudioTest, tenVolumeChangesWriteTheConfigurationOnce)
     const QString configPath = QDir(libraryDirectory()).filePath(QStringLiteral("config.json"));
     m_store.flush();
     ASSERT_TRUE(QFile::remove(configPath));
-    QSignalSpy configChanges(&studio, &MusicStudioViewModel::configChanged);
+    QSignalSpy configChanges(&studio.settings(), &StudioSettings::volumeChanged);
 
     for (int step = 1; step <= 10; ++step) {
         studio.setVolume(0.5f + 0.01f * static_cast<float>(step));
@@ -230,20 +230,6 @@ TEST_F(StudioTest, tenVolumeChangesWriteTheConfigurationOnce)
     studio.setVolume(0.601f); // too close to store, but still saved and applied
     EXPECT_EQ(configChanges.size(), 10);
     EXPECT_FLOAT_EQ(studio.playbackEngine().volume(), 0.601f);
-}
-
-TEST_F(StudioTest, aNewerToastReplacesTheOlderAndKeepsItsOwnTime)
-{
-    MusicStudioViewModel& studio = start(sampleLibrary(1, 0));
-    studio.showToast(QStringLiteral("first"), true);
-    m_clock.advance(2.0);
-    studio.showToast(QStringLiteral("second"));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("second"));
-    EXPECT_FALSE(studio.toastIsError());
-    m_clock.advance(3.4);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("second"));
-    m_clock.advance(0.1);
-    EXPECT_EQ(studio.toastMessage(), std::nullopt);
 }
 
 TEST_F(StudioTest, terminationSavesWhatWasStillPending)
@@ -343,7 +329,7 @@ TEST_F(StudioTransportTest, endOfTrackFollowsRepeatModes)
 
     studio.cycleRepeatMode(); // all
     studio.cycleRepeatMode(); // one
-    EXPECT_EQ(studio.repeatModeName(), QStringLiteral("one"));
+    EXPECT_EQ(studio.settings().repeatModeName(), QStringLiteral("one"));
     engine.onTrackFinished(m_list[7]);
     EXPECT_EQ(studio.queueIndex(), 7);
     EXPECT_EQ(studio.tracks()[7].playCount, 2) << "repeat one replays and counts";
@@ -364,7 +350,7 @@ TEST_F(StudioTransportTest, shuffleKeepsTheCurrentTrackFirstAndStaysShuffledWhen
     MusicStudioViewModel& studio = *m_studio;
     studio.playTrack(m_list[5], m_list);
     studio.toggleShuffle();
-    EXPECT_TRUE(studio.shuffleEnabled());
+    EXPECT_TRUE(studio.settings().shuffleEnabled());
     EXPECT_EQ(studio.queueIndex(), 0);
     EXPECT_EQ(studio.playQueue().size(), 8);
     EXPECT_EQ(studio.playQueue().first().id, m_list[5].id);
@@ -381,7 +367,7 @@ TEST_F(StudioTransportTest, queueEditsKeepTheCurrentEntry)
     EXPECT_EQ(studio.playQueue().size(), 1);
     EXPECT_EQ(studio.queueIndex(), 0);
     EXPECT_FALSE(studio.hasCurrentTrack()) << "queueing does not start playback";
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Queued next: ") + m_list[4].title);
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Queued next: ") + m_list[4].title);
 
     studio.playTrack(m_list[2], m_list.mid(0, 4));
     studio.setSelectedDestinationKey(QStringLiteral("queue"));
@@ -422,7 +408,7 @@ TEST_F(StudioTransportTest, suiteCommandsDriveTheTransport)
     };
     for (const VolumeCase& testCase : volumes) {
         command(ZorvSuiteCommandKind::musicSetVolume, testCase.payload);
-        EXPECT_FLOAT_EQ(studio.volume(), testCase.expected) << testCase.payload.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_FLOAT_EQ(studio.settings().volume(), testCase.expected) << testCase.payload.value_or(QStringLiteral("none")).toStdString();
     }
 }
 

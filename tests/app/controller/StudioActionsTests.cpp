@@ -32,7 +32,7 @@ TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLib
     studio.fillTagsFromFilenames(idsOf(studio.tracks())); // refused while the patch runs
     waitForTags();
     EXPECT_EQ(processing.size(), 2);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
 
     for (const AudioTrack& track : studio.tracks()) {
         SCOPED_TRACE(track.url.toLocalFile().toStdString());
@@ -64,7 +64,7 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     EXPECT_EQ(filled.title, QStringLiteral("Blue Hour"));
     EXPECT_EQ(filled.artist, QStringLiteral("The Quartet"));
     EXPECT_EQ(filled.trackNumber, 3);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Parsed filenames into tags for 1 track(s) (1 written to disk)."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Parsed filenames into tags for 1 track(s) (1 written to disk)."));
     EXPECT_EQ(AudioTagEditorEngine::readMetadata(filled.url.toLocalFile()).title, QStringLiteral("Blue Hour"));
 
     // The playlist follows the renamed file; the name that is taken is skipped.
@@ -83,7 +83,7 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     studio.replaceTrackInPlace(withLyrics);
     studio.renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
     waitForTags();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     const QString renamed = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.flac"));
     EXPECT_TRUE(QFile::exists(renamed));
     EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].url, QUrl::fromLocalFile(renamed));
@@ -109,7 +109,7 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     EXPECT_TRUE(studio.hasActiveLyrics());
     EXPECT_EQ(studio.lyricsState()->lineTexts().size(), 2);
     EXPECT_EQ(studio.tracks().first().lyricsPath, sidecar);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Saved synced lyrics to song.lrc."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Saved synced lyrics to song.lrc."));
 
     const QString elsewhere = m_home.filePath(QStringLiteral("lyrics/other.lrc"));
     QDir().mkpath(QFileInfo(elsewhere).absolutePath());
@@ -121,7 +121,7 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     studio.attachLRCFileViaPanel();
     EXPECT_EQ(studio.lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Attached synced lyrics: other.lrc"));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Attached synced lyrics: other.lrc"));
     EXPECT_EQ(m_chooser.requests.last().nameFilters.first(), QStringLiteral("Synced lyrics (*.lrc)"));
 
     // A file that is not UTF-8 changes nothing.
@@ -148,11 +148,11 @@ TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
     ASSERT_EQ(studio.playlistCount(), 1);
     const UserPlaylist created = studio.playlists().first();
     EXPECT_EQ(created.name, QStringLiteral("Late Night"));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Playlist 'Late Night' created."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Playlist 'Late Night' created."));
 
     studio.setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
     studio.addTracksToPlaylist({studio.tracks()[0].id, studio.tracks()[2].id, QUuid::createUuid()}, created.id);
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
     EXPECT_EQ(studio.playlists().first().trackPaths.size(), 2) << "a path already there is not added twice";
     EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
 
@@ -192,25 +192,25 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
     playlist.close();
 
     m_chooser.willChoose({QUrl::fromLocalFile(playlistPath)});
-    studio.importM3UPlaylistViaPanel();
+    studio.playlistFiles().importM3UViaPanel();
     ASSERT_TRUE(waitUntil([&] { return studio.playlistCount() == 1; }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
     EXPECT_EQ(studio.trackCount(), 2) << "the file outside the library was added";
     EXPECT_EQ(studio.selectedDestination(), MusicSidebarDestination::userPlaylist(studio.playlists().first().id));
     EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
 
     const QString exported = m_home.filePath(QStringLiteral("out.m3u8"));
     m_chooser.willChoose({QUrl::fromLocalFile(exported)});
-    studio.exportCurrentViewToM3U8ViaPanel();
+    studio.playlistFiles().exportShownTracksViaPanel();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(exported); }));
-    ASSERT_TRUE(waitUntil([&] { return studio.toastMessage() == QStringLiteral("Exported 2 tracks to out.m3u8."); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().message() == QStringLiteral("Exported 2 tracks to out.m3u8."); }));
     QFile written(exported);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains(outside.toUtf8()));
     EXPECT_EQ(m_chooser.requests.last().suggestedName, QStringLiteral("ZorvMusic-Playlist.m3u8"));
 
     m_chooser.willChoose({});
-    studio.importM3UPlaylistViaPanel(); // cancelled: nothing
+    studio.playlistFiles().importM3UViaPanel(); // cancelled: nothing
     EXPECT_EQ(studio.playlistCount(), 1);
 }
 
@@ -222,7 +222,7 @@ TEST_F(StudioActionsTest, watchedFoldersComeAndGoWithTheirTracks)
     makeWav(extra + QStringLiteral("/y.wav"));
     m_chooser.willChoose({QUrl::fromLocalFile(extra), QUrl::fromLocalFile(musicFolder())});
     studio.addWatchedFolderViaPanel();
-    EXPECT_EQ(studio.watchedFolders(), (QStringList {musicFolder(), extra}));
+    EXPECT_EQ(studio.settings().watchedFolders(), (QStringList {musicFolder(), extra}));
     ASSERT_TRUE(waitUntil([&] { return !studio.isScanning() && studio.trackCount() == 2; }));
     EXPECT_EQ(storedConfig().watchedFolders, (QStringList {musicFolder(), extra}));
 
@@ -240,13 +240,13 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     ASSERT_TRUE(QFile::copy(original, copy));
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_EQ(studio.trackCount(), 2);
-    studio.scanForDuplicates();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates(); }));
-    ASSERT_TRUE(studio.duplicateSummary());
-    ASSERT_EQ(studio.duplicateSummary()->groups.size(), 1);
-    EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
+    studio.duplicates().scan();
+    ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning(); }));
+    ASSERT_TRUE(studio.duplicates().summary());
+    ASSERT_EQ(studio.duplicates().summary()->groups.size(), 1);
+    EXPECT_TRUE(studio.toasts().message()->startsWith(QStringLiteral("Found 1 duplicate group(s) (")));
 
-    const DuplicateTrackGroup group = studio.duplicateSummary()->groups.first();
+    const DuplicateTrackGroup group = studio.duplicates().summary()->groups.first();
     const AudioTrack redundantTrack = group.redundantTracks().first();
     const QString redundant = redundantTrack.url.toLocalFile();
     const QString kept = studio.tracks()[*studio.libraryIndex().indexOf(group.recommendedKeepTrackID)].url.toLocalFile();
@@ -255,7 +255,7 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     studio.toggleFavorite(redundantTrack.id);
     studio.createPlaylist(QStringLiteral("Only the copy"), {redundant});
     studio.createPlaylist(QStringLiteral("Both"), {kept, redundant});
-    studio.trashRedundantDuplicates(group);
+    studio.duplicates().trashRedundant(group);
     ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
     // What the trashed copy held stays with the kept one.
     EXPECT_EQ(studio.tracks().first().playCount, 2);
@@ -264,7 +264,7 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     EXPECT_EQ(studio.playlists()[1].trackPaths, QStringList {kept}) << "the kept copy is not listed twice";
     EXPECT_FALSE(QFile::exists(redundant));
     EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanningDuplicates() && studio.duplicateSummary()->groups.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning() && studio.duplicates().summary()->groups.isEmpty(); }));
 }
 
 TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
@@ -276,8 +276,8 @@ TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
     ASSERT_EQ(studio.trackCount(), 1);
     EXPECT_EQ(studio.tracks().first().sampleRate, 96000);
     EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
-    EXPECT_TRUE(studio.watchedFolders().contains(m_store.demoTracksDirectoryPath()));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
+    EXPECT_TRUE(studio.settings().watchedFolders().contains(m_store.demoTracksDirectoryPath()));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
 }
 
 TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPause)
@@ -285,28 +285,28 @@ TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPaus
     makeWav(QStringLiteral("one.flac"));
     MusicStudioViewModel& studio = startWithChooser();
     studio.playTrack(studio.tracks().first(), studio.tracks());
-    const SignalPathEvaluation before = studio.signalPath();
+    const SignalPathEvaluation before = studio.output().signalPath();
 
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     EXPECT_TRUE(storedConfig().eqConfig.isEnabled);
     EXPECT_TRUE(studio.playbackEngine().eqConfiguration().isEnabled);
-    EXPECT_NE(studio.signalPath(), before) << "the verdict follows the switch";
-    EXPECT_TRUE(studio.signalPath().eqEnabled);
+    EXPECT_NE(studio.output().signalPath(), before) << "the verdict follows the switch";
+    EXPECT_TRUE(studio.output().signalPath().eqEnabled);
 
-    studio.setEQEnabled(false);
-    studio.applyEQPreset(QStringLiteral("flat"));
-    EXPECT_FALSE(studio.eqEnabled()) << "Flat leaves the switch as it is";
-    studio.applyEQPreset(QStringLiteral("bassBoost"));
-    EXPECT_TRUE(studio.eqEnabled());
+    studio.equalizer().setEnabled(false);
+    studio.equalizer().applyPreset(QStringLiteral("flat"));
+    EXPECT_FALSE(studio.equalizer().enabled()) << "Flat leaves the switch as it is";
+    studio.equalizer().applyPreset(QStringLiteral("bassBoost"));
+    EXPECT_TRUE(studio.equalizer().enabled());
     EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::bassBoost);
 
-    studio.setEQEnabled(false);
-    studio.setEQBand(3, 30.0f);
-    studio.setEQPreamp(-20.0f);
-    EXPECT_TRUE(studio.eqEnabled()) << "moving a band switches it on";
-    EXPECT_EQ(studio.eqPresetName(), QStringLiteral("custom"));
-    EXPECT_FLOAT_EQ(studio.eqBands()[3], 12.0);
-    EXPECT_FLOAT_EQ(studio.eqPreampDB(), -12.0);
+    studio.equalizer().setEnabled(false);
+    studio.equalizer().setBand(3, 30.0f);
+    studio.equalizer().setPreamp(-20.0f);
+    EXPECT_TRUE(studio.equalizer().enabled()) << "moving a band switches it on";
+    EXPECT_EQ(studio.equalizer().presetName(), QStringLiteral("custom"));
+    EXPECT_FLOAT_EQ(studio.equalizer().bands()[3], 12.0);
+    EXPECT_FLOAT_EQ(studio.equalizer().preampDB(), -12.0);
     EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::bassBoost) << "sliders wait for a pause";
     m_clock.advance(0.36);
     EXPECT_EQ(storedConfig().eqConfig.preset, EQPreset::custom);
@@ -318,25 +318,25 @@ TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefu
     MusicStudioViewModel& studio = startWithChooser();
     QStringList styles;
     for (int step = 0; step < 6; ++step) {
-        studio.cycleVisualizerStyle();
+        studio.equalizer().cycleVisualizerStyle();
         styles.append(studio.spectrumState()->styleName());
     }
     EXPECT_EQ(styles.size(), 6);
     EXPECT_EQ(styles.last(), QStringLiteral("neonBars")) << "six steps come back to the start";
     EXPECT_EQ(QSet<QString>(styles.cbegin(), styles.cend()).size(), 6);
-    EXPECT_TRUE(studio.toastMessage()->startsWith(QStringLiteral("Visualizer: ")));
+    EXPECT_TRUE(studio.toasts().message()->startsWith(QStringLiteral("Visualizer: ")));
     EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
 
     // No sound server in these tests: the switch is refused and nothing else changes.
     AudioDACDevice device;
     device.id = 77;
     device.name = QStringLiteral("Nowhere");
-    studio.selectOutputDAC(device);
-    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not switch system audio output."));
-    EXPECT_TRUE(studio.outputDevices().empty());
-    studio.matchDACSampleRateToCurrentTrack(); // nothing plays and no device: silent
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not switch system audio output."));
+    studio.output().select(device);
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not switch system audio output."));
+    EXPECT_TRUE(studio.output().outputDevices().empty());
+    studio.output().matchSampleRateToCurrentTrack(); // nothing plays and no device: silent
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not switch system audio output."));
 }
 
 } // namespace

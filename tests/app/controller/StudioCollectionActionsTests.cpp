@@ -48,7 +48,7 @@ protected:
         }
         start(snapshot);
         ASSERT_EQ(m_studio->trackCount(), 6);
-        ASSERT_FALSE(m_studio->config().shuffleEnabled);
+        ASSERT_FALSE(m_studio->settings().config().shuffleEnabled);
     }
 
     QString albumID(const char* title) const

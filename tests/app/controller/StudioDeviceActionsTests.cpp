@@ -35,15 +35,15 @@ TEST_F(StudioConfigWritesTest, switchingTheEqualiserOnTwiceWritesTheConfiguratio
 {
     MusicStudioViewModel& studio = startWithChooser();
     forgetConfigFile();
-    studio.setEQEnabled(true);
+    studio.equalizer().setEnabled(true);
     EXPECT_TRUE(configWritten()) << "a switch is written at once";
     forgetConfigFile();
-    QSignalSpy configChanges(&studio, &MusicStudioViewModel::configChanged);
-    studio.setEQEnabled(true);
+    QSignalSpy configChanges(&studio.settings(), &StudioSettings::eqConfigChanged);
+    studio.equalizer().setEnabled(true);
     m_clock.advance(2.0);
     EXPECT_FALSE(configWritten());
     EXPECT_EQ(configChanges.size(), 0);
-    EXPECT_TRUE(studio.eqEnabled());
+    EXPECT_TRUE(studio.equalizer().enabled());
 }
 
 TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigurationOnce)
@@ -51,7 +51,7 @@ TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigura
     MusicStudioViewModel& studio = startWithChooser();
     forgetConfigFile();
     for (int step = 1; step <= 10; ++step) {
-        studio.setEQBand(step % 10, static_cast<float>(step));
+        studio.equalizer().setBand(step % 10, static_cast<float>(step));
         m_clock.advance(0.03);
     }
     EXPECT_FALSE(configWritten()) << "written while the slider still moves";
@@ -70,11 +70,11 @@ TEST_F(StudioConfigWritesTest, tenBandMovesInAFractionOfASecondWriteTheConfigura
 TEST_F(StudioActionsTest, cyclingOnFromTheLastVisualizerStyleComesBackToTheFirst)
 {
     MusicStudioViewModel& studio = startWithChooser();
-    studio.setVisualizerStyle(QStringLiteral("bassHorizon"));
+    studio.equalizer().setVisualizerStyle(QStringLiteral("bassHorizon"));
     EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("bassHorizon"));
-    studio.cycleVisualizerStyle();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Visualizer: Neon Equalizer"));
-    EXPECT_FALSE(studio.toastIsError());
+    studio.equalizer().cycleVisualizerStyle();
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Visualizer: Neon Equalizer"));
+    EXPECT_FALSE(studio.toasts().isError());
     EXPECT_EQ(studio.spectrumState()->styleName(), QStringLiteral("neonBars"));
     EXPECT_EQ(storedConfig().visualizerStyle, SpectrumVisualizerStyle::neonBars);
 }
@@ -102,9 +102,9 @@ TEST_F(StudioActionsTest, styleMenusListEveryStyleInTheLanguageTheyAreGiven)
     MusicStudioViewModel& studio = startWithChooser();
     for (const StyleChoicesCase& testCase : cases) {
         SCOPED_TRACE(testing::Message() << "asked for \"" << testCase.languageCode << "\", controller in " << testCase.controllerLanguage);
-        studio.setLanguage(QString::fromLatin1(testCase.controllerLanguage));
+        studio.language().select(QString::fromLatin1(testCase.controllerLanguage));
         const QString code = QString::fromLatin1(testCase.languageCode);
-        const QVariantList choices = studio.visualizerStyleChoices(code);
+        const QVariantList choices = studio.equalizer().visualizerStyleChoices(code);
         ASSERT_EQ(choices.size(), SpectrumVisualizerStyle::caseCount);
         QStringList names;
         for (int index = 0; index < choices.size(); ++index) {
@@ -115,9 +115,9 @@ TEST_F(StudioActionsTest, styleMenusListEveryStyleInTheLanguageTheyAreGiven)
             names.append(choice.value(QStringLiteral("name")).toString());
         }
         EXPECT_EQ(names, testCase.names);
-        EXPECT_EQ(studio.t(QStringLiteral("Style"), QStringLiteral("Stil"), code), QLatin1String(testCase.toolTipStart));
+        EXPECT_EQ(studio.language().t(QStringLiteral("Style"), QStringLiteral("Stil"), code), QLatin1String(testCase.toolTipStart));
     }
-    studio.setLanguage(QStringLiteral("en"));
+    studio.language().select(QStringLiteral("en"));
 }
 
 // The controller against a PipeWire of its own (with pipewire-pulse), the one server that can lock an
@@ -154,7 +154,7 @@ protected:
         return {};
     }
 
-    QString activeUID() const { return m_studio->activeOutputDevice() ? m_studio->activeOutputDevice()->uid : QString(); }
+    QString activeUID() const { return m_studio->output().activeDevice() ? m_studio->output().activeDevice()->uid : QString(); }
 
 private:
     std::optional<PrivatePipeWireServer> m_server;
@@ -189,29 +189,29 @@ private:
 TEST_F(StudioOnPipeWireTest, ofTwoQuickRefreshesOnlyTheSecondIsApplied)
 {
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_TRUE(waitUntil([&] { return studio.signalPath().dacName == u"System Output"; }));
-    ASSERT_TRUE(studio.outputDevices().empty());
+    ASSERT_TRUE(waitUntil([&] { return studio.output().signalPath().dacName == u"System Output"; }));
+    ASSERT_TRUE(studio.output().outputDevices().empty());
     useServer();
-    QSignalSpy activeChanges(&studio, &MusicStudioViewModel::activeOutputDeviceChanged);
-    QSignalSpy listChanges(&studio, &MusicStudioViewModel::outputDevicesChanged);
+    QSignalSpy activeChanges(&studio.output(), &StudioOutput::activeDeviceChanged);
+    QSignalSpy listChanges(&studio.output(), &StudioOutput::outputDevicesChanged);
 
     // The first listing is made with the 96 kHz default; when it arrives, the default has become the
     // CD sink and a second listing has been asked for, so the first one is stale.
     setDefaultSink(QStringLiteral("test_hires96"));
     BeforeTheFirstResult secondRefresh([&] {
         setDefaultSink(QStringLiteral("test_cd44"));
-        studio.refreshDACDevices();
+        studio.output().refreshDevices();
     });
-    studio.installEventFilter(&secondRefresh);
-    studio.refreshDACDevices();
+    studio.output().installEventFilter(&secondRefresh);
+    studio.output().refreshDevices();
     ASSERT_TRUE(waitUntil([&] { return secondRefresh.hasArrived(); })) << "the first listing never came back";
     // Results arrive in the order they were made: once the second is applied, the first was handled.
     ASSERT_TRUE(waitUntil([&] { return activeUID() == u"test_cd44"; }));
-    studio.removeEventFilter(&secondRefresh);
+    studio.output().removeEventFilter(&secondRefresh);
     EXPECT_EQ(activeChanges.size(), 1) << "the first listing, with the 96 kHz default, was dropped";
     EXPECT_EQ(listChanges.size(), 1);
-    EXPECT_EQ(studio.outputDevices().size(), 2u);
-    EXPECT_EQ(studio.signalPath().dacName, studio.activeOutputDevice()->name);
+    EXPECT_EQ(studio.output().outputDevices().size(), 2u);
+    EXPECT_EQ(studio.output().signalPath().dacName, studio.output().activeDevice()->name);
 }
 
 TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
@@ -225,15 +225,15 @@ TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
 
     const QString rateBefore = forcedRate();
     studio.playTrack(trackNamed(QStringLiteral("hires.wav")), studio.tracks());
-    studio.matchDACSampleRateToCurrentTrack();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
-    EXPECT_TRUE(studio.toastIsError());
+    studio.output().matchSampleRateToCurrentTrack();
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
+    EXPECT_TRUE(studio.toasts().isError());
     EXPECT_EQ(forcedRate(), rateBefore) << "nothing was asked of the server";
 
     studio.playTrack(trackNamed(QStringLiteral("cd.wav")), studio.tracks());
-    studio.matchDACSampleRateToCurrentTrack();
-    ASSERT_TRUE(waitUntil([&] { return !studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));
+    studio.output().matchSampleRateToCurrentTrack();
+    ASSERT_TRUE(waitUntil([&] { return !studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));
     EXPECT_EQ(forcedRate(), QStringLiteral("44100"));
     EXPECT_EQ(activeUID(), QStringLiteral("test_cd44"));
 }

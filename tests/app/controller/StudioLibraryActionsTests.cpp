@@ -64,7 +64,7 @@ TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
         ASSERT_EQ(studio.trackCount(), 1);
         EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
     }
-    EXPECT_EQ(studio.watchedFolders().count(m_store.demoTracksDirectoryPath()), 1);
+    EXPECT_EQ(studio.settings().watchedFolders().count(m_store.demoTracksDirectoryPath()), 1);
     EXPECT_EQ(storedConfig().watchedFolders.count(m_store.demoTracksDirectoryPath()), 1);
     EXPECT_EQ(storedLibrary().tracks.size(), 1);
     EXPECT_EQ(QDir(m_store.demoTracksDirectoryPath()).entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 1);

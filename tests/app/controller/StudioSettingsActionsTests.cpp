@@ -1,69 +1,12 @@
-// The settings page's switches and the small texts of the popover and the mini bar, on the controller.
-#include "app/controller/ConfigPreferenceSwitch.h"
+// The small texts of the popover and the mini bar, and the version screen's fallback release, on the controller.
 #include "app/fixtures/StudioTest.h"
-#include "core/playback/MusicPlaybackEngine.h"
 #include "kit/version/ZorvMusicFallbackRelease.h"
 
 #include "support/TrackFixtures.h"
 
-#include <QSignalSpy>
-
 namespace {
 
-TEST(ConfigPreferenceSwitch, namesTheFourSwitchesAndSetsTheirField)
-{
-    const struct {
-        const char* name;
-        bool MusicAppConfig::*field;
-    } cases[] = {
-        {"gaplessEnabled", &MusicAppConfig::gaplessEnabled},
-        {"showMiniBarOnMinimize", &MusicAppConfig::showMiniBarOnMinimize},
-        {"startInMenuBarOnly", &MusicAppConfig::startInMenuBarOnly},
-        {"hideDockIcon", &MusicAppConfig::hideDockIcon},
-    };
-    ASSERT_EQ(ConfigPreferenceSwitch::names().size(), static_cast<qsizetype>(std::size(cases)));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::optional<ConfigPreferenceSwitch> preference = ConfigPreferenceSwitch::named(QLatin1String(c.name));
-        ASSERT_TRUE(preference);
-        for (const bool on : {true, false}) {
-            MusicAppConfig config;
-            const MusicAppConfig untouched = config;
-            preference->set(config, on);
-            EXPECT_EQ(config.*c.field, on);
-            EXPECT_EQ(preference->isOn(config), on);
-            config.*c.field = untouched.*c.field;
-            EXPECT_EQ(config, untouched) << "no other field changes";
-        }
-    }
-    for (const char* other : {"volume", "HideDockIcon", ""})
-        EXPECT_FALSE(ConfigPreferenceSwitch::named(QLatin1String(other))) << other;
-}
-
 using StudioSettingsActionsTest = StudioTest;
-
-TEST_F(StudioSettingsActionsTest, aPreferenceIsSavedAtOnceAndHideDockIconReachesTheApplication)
-{
-    MusicStudioViewModel& studio = start();
-    QList<bool> dockIcon;
-    studio.onHideDockIconChanged = [&](bool hidden) { dockIcon.append(hidden); };
-    QSignalSpy changed(&studio, &MusicStudioViewModel::configChanged);
-
-    EXPECT_TRUE(studio.setPreference(QStringLiteral("hideDockIcon"), true));
-    EXPECT_TRUE(studio.setPreference(QStringLiteral("gaplessEnabled"), false));
-    EXPECT_TRUE(studio.setPreference(QStringLiteral("hideDockIcon"), true)) << "the same value again";
-    EXPECT_FALSE(studio.setPreference(QStringLiteral("volume"), false));
-
-    EXPECT_EQ(dockIcon, QList<bool>{true}) << "told once, when it changed";
-    EXPECT_EQ(changed.size(), 2);
-    EXPECT_TRUE(studio.hideDockIcon());
-    EXPECT_FALSE(studio.gaplessEnabled());
-    EXPECT_FALSE(studio.playbackEngine().gaplessEnabled()) << "applied to the engine";
-    const MusicAppConfig stored = storedConfig();
-    EXPECT_TRUE(stored.hideDockIcon) << "saved without waiting for the debounce";
-    EXPECT_FALSE(stored.gaplessEnabled);
-    EXPECT_EQ(stored.volume, studio.config().volume);
-}
 
 TEST_F(StudioSettingsActionsTest, popoverTextsFollowTheLibraryThePresetAndTheLanguage)
 {
@@ -81,8 +24,8 @@ TEST_F(StudioSettingsActionsTest, popoverTextsFollowTheLibraryThePresetAndTheLan
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.preset);
-        studio.applyEQPreset(QLatin1String(c.preset));
-        EXPECT_EQ(studio.equalizerSwitchLabel(QLatin1String(c.language)), c.equalizer);
+        studio.equalizer().applyPreset(QLatin1String(c.preset));
+        EXPECT_EQ(studio.equalizer().switchLabel(studio.language().named(QLatin1String(c.language))), c.equalizer);
         EXPECT_EQ(studio.libraryTrackCountCaption(QLatin1String(c.language)), c.count);
     }
 }

@@ -63,7 +63,7 @@ TEST_F(StudioShowInFolderTest, theFileManagerIsAskedToShowTheTracksFile)
     EXPECT_EQ(shown.scheme(), QStringLiteral("file"));
     EXPECT_EQ(shown.toLocalFile(), file);
     EXPECT_TRUE(openedFolder().isEmpty());
-    EXPECT_FALSE(studio.toastIsError());
+    EXPECT_FALSE(studio.toasts().isError());
 }
 
 TEST_F(StudioShowInFolderTest, withoutAFileManagerTheFolderOpensAndAFailureIsSaid)
@@ -73,14 +73,14 @@ TEST_F(StudioShowInFolderTest, withoutAFileManagerTheFolderOpensAndAFailureIsSai
     studio.showInFolder(idOf(studio.tracks().first()));
     ASSERT_TRUE(waitUntil([&] { return !openedFolder().isEmpty(); }));
     EXPECT_EQ(openedFolder(), QFileInfo(file).absolutePath());
-    EXPECT_FALSE(studio.toastIsError());
+    EXPECT_FALSE(studio.toasts().isError());
 
     // The same revealer object, now with an opener that is not there.
     m_revealer.emplace(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("studio")),
                        m_home.filePath(QStringLiteral("bin/no-such-opener")));
     studio.showInFolder(idOf(studio.tracks().first()));
-    ASSERT_TRUE(waitUntil([&] { return studio.toastIsError(); }));
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Could not show track.wav in its folder."));
+    ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not show track.wav in its folder."));
 }
 
 } // namespace

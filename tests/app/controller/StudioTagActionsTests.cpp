@@ -46,8 +46,8 @@ TEST_F(StudioActionsTest, batchOverMp3FlacAndM4aCountsTheCatalogOnlyFileNumbersI
     std::reverse(selectedInAnyOrder.begin(), selectedInAnyOrder.end());
     studio.applyBatchTagPatch(patch, selectedInAnyOrder);
     waitForTags();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
-    EXPECT_FALSE(studio.toastIsError());
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
+    EXPECT_FALSE(studio.toasts().isError());
 
     for (int position = 0; position < before.size(); ++position) {
         const AudioTrack& track = libraryTrack(before[position].id);
@@ -80,9 +80,9 @@ TEST_F(StudioActionsTest, aWriteTheTaggerRefusesIsAnErrorToastAndLeavesTheFileAs
     patch.artist = QStringLiteral("X");
     studio.applyBatchTagPatch(patch, idsOf(studio.tracks()));
     waitForTags();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Updated tags on 2 track(s) (1 written to audio files, 0 catalog-only). "
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 2 track(s) (1 written to audio files, 0 catalog-only). "
                                                     "1 file(s) could not be written."));
-    EXPECT_TRUE(studio.toastIsError());
+    EXPECT_TRUE(studio.toasts().isError());
     const QStringList errors = logMessages(ZorvLogLevel::error, QStringLiteral("tags"));
     ASSERT_EQ(errors.size(), errorsBefore + 1);
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Tag write failed for damaged.mp3: The file's ID3v2 tag cannot be read")))
@@ -127,7 +127,7 @@ TEST_F(StudioActionsTest, renamingSkipsARightNameAndATakenOneAndTheMovedFileTake
 
     studio.renameFilesFromTags({blockedTrack.id, looseTrack.id, rightTrack.id}, FilenameTemplate::trackArtistTitle);
     waitForTags();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Renamed 1 file(s) using template 01 - Artist - Title.ext."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Artist - Title.ext."));
     const QStringList warnings = logMessages(ZorvLogLevel::warn, QStringLiteral("tags"));
     ASSERT_EQ(warnings.size(), warningsBefore + 1) << "one line for the taken name, none for the right one";
     EXPECT_EQ(warnings.first(),
@@ -167,7 +167,7 @@ TEST_F(StudioActionsTest, aSidecarThatCannotMoveStaysTheLyricsOfTheRenamedTrack)
 
     studio.renameFilesFromTags({track.id}, FilenameTemplate::trackTitle);
     waitForTags();
-    EXPECT_EQ(studio.toastMessage(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
+    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     EXPECT_FALSE(QFile::exists(song));
     EXPECT_EQ(fileBytes(occupied), QByteArray("[00:00.00]someone else's words\n")) << "never overwritten";
     EXPECT_TRUE(QFile::exists(sidecar));

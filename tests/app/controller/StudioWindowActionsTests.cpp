@@ -206,9 +206,9 @@ TEST_F(StudioWindowActionsTest, theSidebarFollowsTheLibraryAndClosesTheAlbumPage
 
     studio.playDisplayedTrack(0);
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("queue"))->badge, QStringLiteral("9"));
-    studio.setLanguage(ZorvLanguage::tr);
+    studio.language().select(ZorvLanguage::tr);
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("allTracks"))->title, QStringLiteral("Tüm Parçalar"));
-    studio.setLanguage(ZorvLanguage::en);
+    studio.language().select(ZorvLanguage::en);
 
     // The album page stays open only for the Albums row.
     studio.selectSidebarDestination(QStringLiteral("albums"));
@@ -355,8 +355,8 @@ TEST_F(StudioWindowActionsTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
     studio.openDroppedURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder), QUrl(QStringLiteral("https://example.org/a.mp3"))});
     ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value() && studio.trackCount() == 2 && !studio.isScanning(); }));
     EXPECT_EQ(studio.currentTrack()->url, QUrl::fromLocalFile(song));
-    EXPECT_TRUE(studio.watchedFolders().contains(folder));
-    EXPECT_EQ(studio.watchedFolders().size(), 2);
+    EXPECT_TRUE(studio.settings().watchedFolders().contains(folder));
+    EXPECT_EQ(studio.settings().watchedFolders().size(), 2);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ protected:
 TEST_F(MainMenuTest, titlesKeepTheLanguageOfLaunchExceptPlayPause)
 {
     MusicStudioViewModel& studio = start();
-    studio.setLanguage(ZorvLanguage::tr);
+    studio.language().select(ZorvLanguage::tr);
     ZorvMusicMainMenu menu(studio, recordingSurfaces());
 
     const QVariantMap turkish = menu.titles();
@@ -35,7 +35,7 @@ TEST_F(MainMenuTest, titlesKeepTheLanguageOfLaunchExceptPlayPause)
     EXPECT_EQ(menu.playPauseTitle(), QStringLiteral("Oynat"));
 
     QSignalSpy playPauseChanges(&menu, &ZorvMusicMainMenu::playPauseTitleChanged);
-    studio.setLanguage(ZorvLanguage::en);
+    studio.language().select(ZorvLanguage::en);
     EXPECT_EQ(menu.titles(), turkish) << "a menu bar is built once";
     EXPECT_EQ(menu.playPauseTitle(), QStringLiteral("Play"));
     EXPECT_EQ(playPauseChanges.count(), 1);

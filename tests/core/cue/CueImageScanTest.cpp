@@ -267,6 +267,9 @@ TEST_F(CueImageScanTest, duplicatesOfSheetTracksAreFoundByTheirAudioNeverByTheIm
         found.append(members);
         if (std::all_of(group.tracks.cbegin(), group.tracks.cend(), [](const AudioTrack& track) { return track.cue.has_value(); }))
             EXPECT_EQ(group.reclaimableBytes(), 0) << "removing a track of a sheet frees no file";
+        // The image of a sheet's track holds the other tracks too: it never goes to the trash for one of them.
+        for (const AudioTrack& trashable : group.trashableTracks())
+            EXPECT_FALSE(trashable.cue) << trashable.title.toStdString();
     }
     const auto has = [&](const QSet<QString>& members) { return found.contains(members); };
     EXPECT_EQ(found.size(), 3);
@@ -328,7 +331,19 @@ TEST_F(CueImageScanTest, anUnchangedImageAndSheetKeepTheirRecordsAndAChangedShee
     QList<AudioTrack> known = scan(QStringLiteral("beside")).tracks;
     known[1].title = QStringLiteral("Mark");
     age(QStringLiteral("beside/image.cue"), 30);
-    EXPECT_EQ(scan(QStringLiteral("beside"), known).tracks[1].title, QStringLiteral("Tone 2")) << "the changed sheet was not read";
+    known = scan(QStringLiteral("beside"), known).tracks;
+    EXPECT_EQ(known[1].title, QStringLiteral("Tone 2")) << "the changed sheet was not read";
+
+    // The image retagged under a sheet that stayed as it was: the sheet is read for its tracks again.
+    known[1].title = QStringLiteral("Mark");
+    metaflac({QStringLiteral("--set-tag=GENRE=Drone"), beside.path});
+    age(QStringLiteral("beside/image.flac"), 20);
+    const QList<AudioTrack> retagged = scan(QStringLiteral("beside"), known).tracks;
+    ASSERT_EQ(retagged.size(), 5);
+    EXPECT_EQ(retagged[1].title, QStringLiteral("Tone 2"));
+    EXPECT_EQ(retagged[1].id, known[1].id);
+    ASSERT_TRUE(retagged[1].cue);
+    EXPECT_EQ(retagged[1].cue->startFrame, beside.startSample(2));
 }
 
 } // namespace

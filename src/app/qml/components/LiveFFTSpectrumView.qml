@@ -11,16 +11,16 @@ Item {
 
     // The controller's spectrumState: bands, isPlaying, style.
     required property QtObject spectrumState
-    property string language: Studio.language
+    property string language: Studio.language.code
 
-    readonly property var styleChoices: Studio.visualizerStyleChoices(language)
+    readonly property var styleChoices: Studio.equalizer.visualizerStyleChoices(language)
     readonly property string styleName: {
         const current = styleChoices.find(choice => choice.rawValue === spectrumState.style);
         return current ? current.name : "";
     }
-    readonly property string toolTipText: Studio.t("Style: %1 — Click to switch, right-click for all styles",
-                                                   "Stil: %1 — Değiştirmek için tıklayın, sağ tıkla tüm stiller",
-                                                   language).arg(styleName)
+    readonly property string toolTipText: Studio.language.t("Style: %1 — Click to switch, right-click for all styles",
+                                                            "Stil: %1 — Değiştirmek için tıklayın, sağ tıkla tüm stiller",
+                                                            language).arg(styleName)
 
     signal cycleStyle()
     signal selectStyle(string style)

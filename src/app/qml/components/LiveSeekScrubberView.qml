@@ -39,7 +39,7 @@ Item {
     Slider {
         id: slider
         objectName: "seekSlider"
-        Accessible.name: Studio.t("Playback position", "Çalma konumu", Studio.language)
+        Accessible.name: Studio.language.t("Playback position", "Çalma konumu")
         x: view.compactLayout ? 0 : elapsed.width + 8
         width: view.compactLayout ? view.width : view.width - elapsed.width - total.width - 16
         enabled: view.isEnabled

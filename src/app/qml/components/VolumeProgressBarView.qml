@@ -8,7 +8,7 @@ import ZorvMusic 1.0
 Row {
     id: view
 
-    property real volume: Studio.volume
+    property real volume: Studio.settings.volume
     property bool compact: false
     property bool showPercentage: true
     readonly property real trackHeight: compact ? 7 : 8.5
@@ -24,7 +24,7 @@ Row {
 
     ToolButton {
         objectName: "muteButton"
-        Accessible.name: interaction.isMuted ? Studio.t("Unmute", "Sesi aç", Studio.language) : Studio.t("Mute", "Sessize al", Studio.language)
+        Accessible.name: interaction.isMuted ? Studio.language.t("Unmute", "Sesi aç") : Studio.language.t("Mute", "Sessize al")
         width: view.compact ? 16 : 18
         height: bar.height
         padding: 0

@@ -58,7 +58,7 @@ Item {
                     Text {
                         objectName: "nowPlayingTitle"
                         width: Math.min(implicitWidth, parent.width - (heart.visible ? heart.width + 6 : 0))
-                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("Not Playing", "Oynatılmıyor", Studio.language)
+                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.language.t("Not Playing", "Oynatılmıyor")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -67,7 +67,7 @@ Item {
                     SurfaceIconButton {
                         id: heart
                         objectName: "transportFavoriteButton"
-                        Accessible.name: Studio.t("Favorite", "Favori", Studio.language)
+                        Accessible.name: Studio.language.t("Favorite", "Favori")
                         anchors.verticalCenter: parent.verticalCenter
                         visible: Studio.hasCurrentTrack
                         iconName: Studio.currentIsFavorite ? "heart.fill" : "heart"
@@ -78,7 +78,7 @@ Item {
                 }
                 Text {
                     width: parent.width
-                    text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.t("Select a track or generate demo", "Parça seçin veya demo üretin", Studio.language)
+                    text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.language.t("Select a track or generate demo", "Parça seçin veya demo üretin")
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 11
                     elide: Text.ElideRight
@@ -105,11 +105,11 @@ Item {
                 spacing: 12
                 SurfaceIconButton {
                     objectName: "shuffleButton"
-                    Accessible.name: Studio.t("Shuffle", "Karıştır", Studio.language)
+                    Accessible.name: Studio.language.t("Shuffle", "Karıştır")
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "shuffle"
                     size: 28
-                    tint: Studio.shuffleEnabled ? bar.accent : ZorvGlassTokens.textSecondary
+                    tint: Studio.settings.shuffleEnabled ? bar.accent : ZorvGlassTokens.textSecondary
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: Accessible.name
@@ -117,18 +117,18 @@ Item {
                 }
                 SurfaceIconButton {
                     objectName: "previousButton"
-                    Accessible.name: Studio.t("Previous", "Önceki", Studio.language)
+                    Accessible.name: Studio.language.t("Previous", "Önceki")
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "backward.fill"
                     size: 30
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Previous (Ctrl+←)", "Önceki (Ctrl+←)", Studio.language)
+                    ToolTip.text: Studio.language.t("Previous (Ctrl+←)", "Önceki (Ctrl+←)")
                     onClicked: Studio.playPrevious()
                 }
                 RoundButton {
                     objectName: "playPauseButton"
-                    Accessible.name: Studio.t("Play / Pause", "Oynat / Duraklat", Studio.language)
+                    Accessible.name: Studio.language.t("Play / Pause", "Oynat / Duraklat")
                     anchors.verticalCenter: parent.verticalCenter
                     width: 34
                     height: 34
@@ -139,7 +139,7 @@ Item {
                     display: AbstractButton.IconOnly
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Play / Pause (Ctrl+Alt+P)", "Oynat / Duraklat (Ctrl+Alt+P)", Studio.language)
+                    ToolTip.text: Studio.language.t("Play / Pause (Ctrl+Alt+P)", "Oynat / Duraklat (Ctrl+Alt+P)")
                     background: Rectangle {
                         radius: width / 2
                         color: Qt.rgba(1, 1, 1, parent.down ? 0.8 : 0.96)
@@ -148,22 +148,22 @@ Item {
                 }
                 SurfaceIconButton {
                     objectName: "nextButton"
-                    Accessible.name: Studio.t("Next", "Sonraki", Studio.language)
+                    Accessible.name: Studio.language.t("Next", "Sonraki")
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "forward.fill"
                     size: 30
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Next (Ctrl+→)", "Sonraki (Ctrl+→)", Studio.language)
+                    ToolTip.text: Studio.language.t("Next (Ctrl+→)", "Sonraki (Ctrl+→)")
                     onClicked: Studio.playNext(true)
                 }
                 SurfaceIconButton {
                     objectName: "repeatButton"
-                    Accessible.name: Studio.t("Repeat: ", "Tekrar: ", Studio.language) + Studio.repeatMode
+                    Accessible.name: Studio.language.t("Repeat: ", "Tekrar: ") + Studio.settings.repeatMode
                     anchors.verticalCenter: parent.verticalCenter
-                    iconName: Studio.repeatModeSymbol
+                    iconName: Studio.settings.repeatModeSymbol
                     size: 28
-                    tint: Studio.repeatMode === "off" ? ZorvGlassTokens.textSecondary : bar.accent
+                    tint: Studio.settings.repeatMode === "off" ? ZorvGlassTokens.textSecondary : bar.accent
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: Accessible.name
@@ -202,9 +202,9 @@ Item {
                         width: 158
                         height: 32
                         spectrumState: Studio.spectrumState
-                        language: Studio.language
-                        onCycleStyle: Studio.cycleVisualizerStyle()
-                        onSelectStyle: (style) => Studio.setVisualizerStyle(style)
+                        language: Studio.language.code
+                        onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
+                        onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
                     }
                 }
                 VisualizerStyleMenuButton {
@@ -230,7 +230,7 @@ Item {
             }
             SurfaceIconButton {
                 objectName: "lyricsButton"
-                Accessible.name: Studio.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)", Studio.language)
+                Accessible.name: Studio.language.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)")
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "quote.bubble.fill"
                 size: 26
@@ -242,7 +242,7 @@ Item {
             }
             SurfaceIconButton {
                 objectName: "transportMiniBarButton"
-                Accessible.name: Studio.t("Minimize to Desktop Mini Bar", "Masaüstü Mini Bar'a Küçült", Studio.language)
+                Accessible.name: Studio.language.t("Minimize to Desktop Mini Bar", "Masaüstü Mini Bar'a Küçült")
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "rectangle.compress.vertical"
                 size: 26

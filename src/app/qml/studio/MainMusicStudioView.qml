@@ -72,11 +72,11 @@ Item {
     ZorvToastBanner {
         objectName: "toast"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: Studio.hasToast ? view.height - 102 - height : view.height
-        opacity: Studio.hasToast ? 1 : 0
+        y: Studio.toasts.isShown ? view.height - 102 - height : view.height
+        opacity: Studio.toasts.isShown ? 1 : 0
         visible: opacity > 0
-        message: Studio.toastMessage
-        isError: Studio.toastIsError
+        message: Studio.toasts.text
+        isError: Studio.toasts.isError
         successIcon: "qrc:/zorvmusic/symbols/checkmark.circle.fill.svg"
         errorIcon: "qrc:/zorvmusic/symbols/exclamationmark.triangle.fill.svg"
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }

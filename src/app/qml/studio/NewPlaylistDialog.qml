@@ -8,7 +8,7 @@ Dialog {
     id: dialog
 
     objectName: "newPlaylistDialog"
-    title: Studio.t("New Playlist", "Yeni Çalma Listesi", Studio.language)
+    title: Studio.language.t("New Playlist", "Yeni Çalma Listesi")
     modal: true
     x: (parent.width - width) / 2
     y: (parent.height - height) / 3
@@ -37,7 +37,7 @@ Dialog {
         objectName: "newPlaylistName"
         Accessible.name: placeholderText
         width: parent.width
-        placeholderText: Studio.t("Playlist Name", "Liste Adı", Studio.language)
+        placeholderText: Studio.language.t("Playlist Name", "Liste Adı")
         color: ZorvGlassTokens.textPrimary
         placeholderTextColor: ZorvGlassTokens.textMuted
         onAccepted: dialog.accept()
@@ -56,13 +56,13 @@ Dialog {
         spacing: 8
         ZorvPrimaryButton {
             objectName: "newPlaylistCreate"
-            text: Studio.t("Create", "Oluştur", Studio.language)
+            text: Studio.language.t("Create", "Oluştur")
             Accessible.name: text
             onClicked: dialog.accept()
         }
         ZorvGlassButton {
             objectName: "newPlaylistCancel"
-            text: Studio.t("Cancel", "İptal", Studio.language)
+            text: Studio.language.t("Cancel", "İptal")
             Accessible.name: text
             onClicked: dialog.reject()
         }

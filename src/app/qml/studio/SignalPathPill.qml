@@ -8,7 +8,7 @@ AbstractButton {
     id: pill
 
     readonly property color dotColor: {
-        switch (Studio.signalPathState) {
+        switch (Studio.output.signalPathState) {
         case "bitPerfectMatch": return Qt.rgba(62 / 255, 230 / 255, 168 / 255, 1)
         case "dspActiveMatch": return ZorvGlassTokens.accent
         case "upsampling":
@@ -18,7 +18,7 @@ AbstractButton {
     }
 
     objectName: "signalPathPill"
-    Accessible.name: Studio.t("Open DAC & Signal Path Studio", "DAC ve Sinyal Yolu Stüdyosunu Aç", Studio.language)
+    Accessible.name: Studio.language.t("Open DAC & Signal Path Studio", "DAC ve Sinyal Yolu Stüdyosunu Aç")
     hoverEnabled: true
     implicitWidth: Math.min(content.implicitWidth + 18, 224)
     implicitHeight: content.implicitHeight + 8
@@ -49,7 +49,7 @@ AbstractButton {
             objectName: "signalPathText"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 224 - 18 - 11)
-            text: Studio.signalPathText
+            text: Studio.output.signalPathText
             elide: Text.ElideRight
             color: ZorvGlassTokens.textSecondary
             font.pixelSize: 10

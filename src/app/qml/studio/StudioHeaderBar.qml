@@ -51,8 +51,8 @@ Item {
                     }
                 }
                 Text {
-                    text: Studio.t("Hi-Res Audiophile Player · 10-Band EQ · Tag Studio",
-                                   "Hi-Res Odyofil Oynatıcı · 10-Bant EQ · Etiket Stüdyosu", Studio.language)
+                    text: Studio.language.t("Hi-Res Audiophile Player · 10-Band EQ · Tag Studio",
+                                            "Hi-Res Odyofil Oynatıcı · 10-Bant EQ · Etiket Stüdyosu")
                     color: ZorvGlassTokens.textMuted
                     font.pixelSize: 11
                     elide: Text.ElideRight
@@ -89,7 +89,7 @@ Item {
                 id: searchInput
                 objectName: "searchField"
                 Accessible.role: Accessible.EditableText
-                Accessible.name: Studio.t("Search", "Ara", Studio.language)
+                Accessible.name: Studio.language.t("Search", "Ara")
                 anchors.left: searchIcon.right
                 anchors.leftMargin: 7
                 anchors.right: clearButton.visible ? clearButton.left : parent.right
@@ -105,7 +105,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: searchInput.text.length === 0
-                    text: Studio.t("Search tracks, artists, albums, FLAC…", "Parça, sanatçı, albüm, FLAC ara…", Studio.language)
+                    text: Studio.language.t("Search tracks, artists, albums, FLAC…", "Parça, sanatçı, albüm, FLAC ara…")
                     color: ZorvGlassTokens.textMuted
                     font.pixelSize: 12
                     width: parent.width
@@ -115,7 +115,7 @@ Item {
             SurfaceIconButton {
                 id: clearButton
                 objectName: "searchClearButton"
-                Accessible.name: Studio.t("Clear search", "Aramayı temizle", Studio.language)
+                Accessible.name: Studio.language.t("Clear search", "Aramayı temizle")
                 anchors.right: parent.right
                 anchors.rightMargin: 3
                 anchors.verticalCenter: parent.verticalCenter
@@ -133,17 +133,17 @@ Item {
             spacing: 8
             ZorvGlassButton {
                 objectName: "miniBarButton"
-                text: Studio.t("Mini Bar", "Mini Bar", Studio.language)
+                text: Studio.language.t("Mini Bar", "Mini Bar")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/rectangle.compress.vertical.svg"
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: Studio.t("Switch to floating Desktop Mini Bar", "Masaüstü yüzen Mini Bar moduna geç", Studio.language)
+                ToolTip.text: Studio.language.t("Switch to floating Desktop Mini Bar", "Masaüstü yüzen Mini Bar moduna geç")
                 onClicked: Studio.toggleMiniBar()
             }
             ZorvGlassButton {
                 objectName: "openButton"
-                text: Studio.t("Open", "Aç", Studio.language)
+                text: Studio.language.t("Open", "Aç")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/plus.circle.svg"
                 onClicked: Studio.importAudioFilesViaPanel()
@@ -151,7 +151,7 @@ Item {
             ZorvGlassButton {
                 id: scanButton
                 objectName: "scanButton"
-                text: Studio.t("Scan", "Tara", Studio.language)
+                text: Studio.language.t("Scan", "Tara")
                 Accessible.name: text
                 enabled: !Studio.isScanning
                 icon.source: Studio.isScanning ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"

@@ -54,7 +54,7 @@ Rectangle {
                     }
                     SurfaceIconButton {
                         objectName: "newPlaylistButton"
-                        Accessible.name: Studio.t("New Playlist", "Yeni Çalma Listesi", Studio.language)
+                        Accessible.name: Studio.language.t("New Playlist", "Yeni Çalma Listesi")
                         visible: entry.hasAddButton
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom

@@ -8,11 +8,11 @@ import "../components"
 AbstractButton {
     id: button
 
-    readonly property var choices: Studio.visualizerStyleChoices(Studio.language)
+    readonly property var choices: Studio.equalizer.visualizerStyleChoices(Studio.language.code)
     readonly property var current: choices.find(choice => choice.rawValue === Studio.spectrumState.style) || choices[0]
 
     objectName: "visualizerStyleMenuButton"
-    Accessible.name: Studio.t("Visualizer Style: ", "Gösterge Stili: ", Studio.language) + current.name
+    Accessible.name: Studio.language.t("Visualizer Style: ", "Gösterge Stili: ") + current.name
     hoverEnabled: true
     implicitWidth: 26
     implicitHeight: 26
@@ -58,7 +58,7 @@ AbstractButton {
                 icon.source: isCurrent ? "qrc:/zorvmusic/symbols/checkmark.svg" : ""
                 icon.color: ZorvGlassTokens.accent
                 leftPadding: padding + (isCurrent ? 0 : icon.width + spacing)
-                onTriggered: Studio.setVisualizerStyle(modelData.rawValue)
+                onTriggered: Studio.equalizer.setVisualizerStyle(modelData.rawValue)
             }
             onObjectAdded: (index, item) => menu.insertItem(index, item)
             onObjectRemoved: (index, item) => menu.removeItem(item)

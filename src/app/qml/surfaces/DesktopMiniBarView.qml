@@ -16,7 +16,7 @@ Item {
     implicitHeight: 50
 
     readonly property string trackToolTip: {
-        const hint = Studio.t("Drag to move · Double-click to open Studio", "Taşımak için sürükleyin · Stüdyo için çift tıklayın", Studio.language)
+        const hint = Studio.language.t("Drag to move · Double-click to open Studio", "Taşımak için sürükleyin · Stüdyo için çift tıklayın")
         return Studio.hasCurrentTrack ? Studio.currentTitle + " — " + Studio.currentArtist + "\n" + hint : hint
     }
 
@@ -109,7 +109,7 @@ Item {
                         Text {
                             objectName: "miniBarSubtitle"
                             width: parent.width
-                            text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.t("Ready", "Hazır", Studio.language)
+                            text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.language.t("Ready", "Hazır")
                             color: Studio.hasCurrentTrack ? ZorvGlassTokens.textSecondary : ZorvGlassTokens.textMuted
                             font.pixelSize: 9
                             elide: Text.ElideRight
@@ -142,7 +142,7 @@ Item {
                     size: 10
                     implicitWidth: 15
                     implicitHeight: 22
-                    Accessible.name: Studio.t("Previous", "Önceki", Studio.language)
+                    Accessible.name: Studio.language.t("Previous", "Önceki")
                     onClicked: Studio.playPrevious()
                 }
                 PlayPauseDisc {}
@@ -152,7 +152,7 @@ Item {
                     size: 10
                     implicitWidth: 15
                     implicitHeight: 22
-                    Accessible.name: Studio.t("Next", "Sonraki", Studio.language)
+                    Accessible.name: Studio.language.t("Next", "Sonraki")
                     onClicked: Studio.playNext(true)
                 }
             }
@@ -172,8 +172,8 @@ Item {
                     anchors.topMargin: 2
                     anchors.bottomMargin: 2
                     spectrumState: Studio.spectrumState
-                    onCycleStyle: Studio.cycleVisualizerStyle()
-                    onSelectStyle: (style) => Studio.setVisualizerStyle(style)
+                    onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
+                    onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
                 }
             }
 
@@ -191,7 +191,7 @@ Item {
                     symbol: "arrow.up.left.and.arrow.down.right"
                     fill: ZorvGlassTokens.surface2
                     tint: ZorvGlassTokens.textPrimary
-                    toolTip: Studio.t("Restore ZorvMusic Studio", "ZorvMusic Stüdyoyu Büyüt", Studio.language)
+                    toolTip: Studio.language.t("Restore ZorvMusic Studio", "ZorvMusic Stüdyoyu Büyüt")
                     onClicked: view.surface.expandStudio()
                 }
                 WindowButton {
@@ -199,7 +199,7 @@ Item {
                     symbol: "xmark"
                     fill: ZorvGlassTokens.surface1
                     tint: ZorvGlassTokens.textSecondary
-                    toolTip: Studio.t("Hide Desktop Mini Bar", "Masaüstü Mini Barı Gizle", Studio.language)
+                    toolTip: Studio.language.t("Hide Desktop Mini Bar", "Masaüstü Mini Barı Gizle")
                     onClicked: view.surface.dismiss()
                 }
             }
@@ -224,7 +224,7 @@ Item {
         implicitWidth: 24
         implicitHeight: 24
         tint: Qt.rgba(0, 0, 0, 0.92)
-        Accessible.name: Studio.isPlaying ? Studio.t("Pause", "Duraklat", Studio.language) : Studio.t("Play", "Oynat", Studio.language)
+        Accessible.name: Studio.isPlaying ? Studio.language.t("Pause", "Duraklat") : Studio.language.t("Play", "Oynat")
         // The play triangle looks centred one pixel to the right.
         symbolShift: Studio.isPlaying ? 0 : 1
         background: Rectangle { radius: width / 2; color: Qt.rgba(1, 1, 1, 0.95) }

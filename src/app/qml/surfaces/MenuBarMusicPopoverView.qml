@@ -65,7 +65,7 @@ Item {
                     Text {
                         objectName: "popoverTitle"
                         Layout.fillWidth: true
-                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.t("No Track Playing", "Aktif Parça Yok", Studio.language)
+                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.language.t("No Track Playing", "Aktif Parça Yok")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -75,7 +75,7 @@ Item {
                     Text {
                         objectName: "popoverSubtitle"
                         Layout.fillWidth: true
-                        text: Studio.hasCurrentTrack ? Studio.currentArtist : (Studio.trackCount, Studio.libraryTrackCountCaption(Studio.language))
+                        text: Studio.hasCurrentTrack ? Studio.currentArtist : (Studio.trackCount, Studio.libraryTrackCountCaption(Studio.language.code))
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: ZorvGlassTokens.captionFontSize
                         elide: Text.ElideRight
@@ -84,7 +84,7 @@ Item {
                         objectName: "popoverSignalPath"
                         Layout.fillWidth: true
                         visible: Studio.hasCurrentTrack
-                        text: Studio.signalPathText
+                        text: Studio.output.signalPathText
                         color: ZorvGlassTokens.accent
                         font.pixelSize: 10
                         font.family: "monospace"
@@ -109,7 +109,7 @@ Item {
                 objectName: "popoverPrevious"
                 symbol: "backward.fill"
                 size: 16
-                Accessible.name: Studio.t("Previous", "Önceki", Studio.language)
+                Accessible.name: Studio.language.t("Previous", "Önceki")
                 onClicked: Studio.playPrevious()
             }
             PlainSymbolButton {
@@ -117,14 +117,14 @@ Item {
                 symbol: Studio.isPlaying ? "pause.circle.fill" : "play.circle.fill"
                 size: 34
                 tint: ZorvGlassTokens.accent
-                Accessible.name: Studio.isPlaying ? Studio.t("Pause", "Duraklat", Studio.language) : Studio.t("Play", "Oynat", Studio.language)
+                Accessible.name: Studio.isPlaying ? Studio.language.t("Pause", "Duraklat") : Studio.language.t("Play", "Oynat")
                 onClicked: Studio.togglePlayPause()
             }
             PlainSymbolButton {
                 objectName: "popoverNext"
                 symbol: "forward.fill"
                 size: 16
-                Accessible.name: Studio.t("Next", "Sonraki", Studio.language)
+                Accessible.name: Studio.language.t("Next", "Sonraki")
                 onClicked: Studio.playNext(true)
             }
         }
@@ -143,11 +143,11 @@ Item {
             Layout.rightMargin: -padding
             Layout.fillWidth: true
             font.pixelSize: 12
-            text: (Studio.eqPreset, Studio.equalizerSwitchLabel(Studio.language))
-            checked: Studio.eqEnabled
+            text: Studio.equalizer.switchLabel
+            checked: Studio.equalizer.enabled
             onToggled: {
-                Studio.setEQEnabled(checked)
-                checked = Qt.binding(() => Studio.eqEnabled)
+                Studio.equalizer.setEnabled(checked)
+                checked = Qt.binding(() => Studio.equalizer.enabled)
             }
         }
 
@@ -162,14 +162,14 @@ Item {
             spacing: 8
             ZorvPrimaryButton {
                 objectName: "popoverOpenStudio"
-                text: Studio.t("Open Studio", "Stüdyoyu Aç", Studio.language)
+                text: Studio.language.t("Open Studio", "Stüdyoyu Aç")
                 Accessible.name: text
                 font.pixelSize: 12
                 onClicked: view.surface.openStudio()
             }
             ZorvGlassButton {
                 objectName: "popoverOpenMiniBar"
-                text: Studio.t("Mini Bar", "Mini Bar", Studio.language)
+                text: Studio.language.t("Mini Bar", "Mini Bar")
                 Accessible.name: text
                 font.pixelSize: 12
                 onClicked: view.surface.openMiniBar()
@@ -177,7 +177,7 @@ Item {
             Item { Layout.fillWidth: true }
             ZorvGlassButton {
                 objectName: "popoverQuit"
-                text: Studio.t("Quit", "Çıkış", Studio.language)
+                text: Studio.language.t("Quit", "Çıkış")
                 Accessible.name: text
                 font.pixelSize: 12
                 onClicked: view.surface.quit()
@@ -190,8 +190,8 @@ Item {
             wrapMode: Text.Wrap
             color: ZorvGlassTokens.textMuted
             font.pixelSize: 10
-            text: Studio.t("Click icon: this panel · Middle-click: Play/Pause · Right-click: Menu",
-                           "Tık: bu panel · Orta tık: Oynat/Duraklat · Sağ tık: Menü", Studio.language)
+            text: Studio.language.t("Click icon: this panel · Middle-click: Play/Pause · Right-click: Menu",
+                                    "Tık: bu panel · Orta tık: Oynat/Duraklat · Sağ tık: Menü")
         }
     }
 }

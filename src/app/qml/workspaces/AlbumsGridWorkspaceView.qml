@@ -19,8 +19,8 @@ Item {
     objectName: "albumsWorkspace"
     anchors.fill: parent
 
-    // Texts in the studio's language; naming the language makes the bindings follow a switch.
-    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    // Texts in the studio's language; reading Studio.language makes the bindings follow a switch.
+    function t(en, tr) { return Studio.language.t(en, tr) }
     function tracksSummary(count, seconds) { return count + t(" tracks · ", " parça · ") + Studio.formatDuration(seconds) }
 
     AlbumDetailPage {

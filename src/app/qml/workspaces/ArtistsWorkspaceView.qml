@@ -18,8 +18,8 @@ Item {
     objectName: "artistsWorkspace"
     anchors.fill: parent
 
-    // Texts in the studio's language; naming the language makes the bindings follow a switch.
-    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    // Texts in the studio's language; reading Studio.language makes the bindings follow a switch.
+    function t(en, tr) { return Studio.language.t(en, tr) }
 
     ArtistsUIState {
         id: artists

@@ -37,16 +37,15 @@ Flickable {
             spacing: 3
             Layout.fillWidth: true
             Text {
-                text: Studio.t("Batch Tag & Album Art Studio", "Toplu Etiket ve Albüm Kapağı Stüdyosu", Studio.language)
+                text: Studio.language.t("Batch Tag & Album Art Studio", "Toplu Etiket ve Albüm Kapağı Stüdyosu")
                 color: ZorvGlassTokens.textPrimary
                 font.pixelSize: 18
                 font.bold: true
             }
             Text {
                 width: parent.width
-                text: Studio.t("Atomic binary writer for MP3 (ID3v2.3 + APIC) & FLAC (VORBIS_COMMENT + PICTURE) preserving audio frames byte-for-byte.",
-                               "Ses karelerini bayt bazında koruyan MP3 (ID3v2.3 + APIC) ve FLAC (VORBIS_COMMENT + PICTURE) atomik etiket yazıcısı.",
-                               Studio.language)
+                text: Studio.language.t("Atomic binary writer for MP3 (ID3v2.3 + APIC) & FLAC (VORBIS_COMMENT + PICTURE) preserving audio frames byte-for-byte.",
+                                        "Ses karelerini bayt bazında koruyan MP3 (ID3v2.3 + APIC) ve FLAC (VORBIS_COMMENT + PICTURE) atomik etiket yazıcısı.")
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: 12
                 wrapMode: Text.WordWrap
@@ -61,9 +60,8 @@ Flickable {
             Text {
                 id: noTargetsText
                 width: parent.width
-                text: Studio.t("Select one or more tracks in your Library (Ctrl+Click for multi-select) to edit ID3v2.3 (MP3) or Vorbis Comment / Picture (FLAC) metadata directly.",
-                               "MP3 (ID3v2.3) veya FLAC (Vorbis Comment / Picture) etiketlerini doğrudan düzenlemek için kütüphaneden bir veya daha fazla parça seçin (çoklu seçim için Ctrl+Tık).",
-                               Studio.language)
+                text: Studio.language.t("Select one or more tracks in your Library (Ctrl+Click for multi-select) to edit ID3v2.3 (MP3) or Vorbis Comment / Picture (FLAC) metadata directly.",
+                                        "MP3 (ID3v2.3) veya FLAC (Vorbis Comment / Picture) etiketlerini doğrudan düzenlemek için kütüphaneden bir veya daha fazla parça seçin (çoklu seçim için Ctrl+Tık).")
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: ZorvGlassTokens.bodyFontSize
                 wrapMode: Text.WordWrap
@@ -89,16 +87,15 @@ Flickable {
                     spacing: 3
                     Text {
                         objectName: "editingCount"
-                        text: Studio.t("Editing %1 track(s)", "%1 parça düzenleniyor", Studio.language).arg(form.targetCount)
+                        text: Studio.language.t("Editing %1 track(s)", "%1 parça düzenleniyor").arg(form.targetCount)
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                     }
                     Text {
                         width: parent.width
-                        text: Studio.t("%1 support direct binary tag writing (MP3/FLAC) · Leave any field blank to keep existing values unchanged.",
-                                       "%1 dosya doğrudan ikili etiket yazımını destekler (MP3/FLAC) · Boş bırakılan alanlar mevcut değerini korur.",
-                                       Studio.language).arg(form.directlyWritableCount)
+                        text: Studio.language.t("%1 support direct binary tag writing (MP3/FLAC) · Leave any field blank to keep existing values unchanged.",
+                                                "%1 dosya doğrudan ikili etiket yazımını destekler (MP3/FLAC) · Boş bırakılan alanlar mevcut değerini korur.").arg(form.directlyWritableCount)
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: ZorvGlassTokens.captionFontSize
                         wrapMode: Text.WordWrap
@@ -106,7 +103,7 @@ Flickable {
                 }
                 ZorvGlassButton {
                     objectName: "selectAllLibrary"
-                    text: Studio.t("Select All Library", "Tüm Kütüphaneyi Seç", Studio.language)
+                    text: Studio.language.t("Select All Library", "Tüm Kütüphaneyi Seç")
                     Accessible.name: text
                     onClicked: form.selectAllLibrary()
                 }
@@ -164,7 +161,7 @@ Flickable {
                         ZorvGlassButton {
                             objectName: "pickCoverArt"
                             width: 120
-                            text: Studio.t("Cover Art…", "Kapak Seç…", Studio.language)
+                            text: Studio.language.t("Cover Art…", "Kapak Seç…")
                             Accessible.name: text
                             icon.source: "qrc:/zorvmusic/symbols/photo.badge.plus.svg"
                             font.pixelSize: ZorvGlassTokens.captionFontSize
@@ -184,7 +181,7 @@ Flickable {
                             visible: form.editsTitle
                             Layout.columnSpan: 2
                             Layout.fillWidth: true
-                            caption: Studio.t("Title (TIT2 / TITLE)", "Parça Adı (TIT2 / TITLE)", Studio.language)
+                            caption: Studio.language.t("Title (TIT2 / TITLE)", "Parça Adı (TIT2 / TITLE)")
                             text: form.titleInput
                             onEdited: (text) => form.titleInput = text
                         }
@@ -192,7 +189,7 @@ Flickable {
                             objectName: "artistField"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            caption: Studio.t("Artist (TPE1 / ARTIST)", "Sanatçı (TPE1 / ARTIST)", Studio.language)
+                            caption: Studio.language.t("Artist (TPE1 / ARTIST)", "Sanatçı (TPE1 / ARTIST)")
                             text: form.artistInput
                             onEdited: (text) => form.artistInput = text
                         }
@@ -200,7 +197,7 @@ Flickable {
                             objectName: "albumArtistField"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            caption: Studio.t("Album Artist", "Albüm Sanatçısı", Studio.language)
+                            caption: Studio.language.t("Album Artist", "Albüm Sanatçısı")
                             text: form.albumArtistInput
                             onEdited: (text) => form.albumArtistInput = text
                         }
@@ -208,7 +205,7 @@ Flickable {
                             objectName: "albumField"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            caption: Studio.t("Album (TALB / ALBUM)", "Albüm (TALB / ALBUM)", Studio.language)
+                            caption: Studio.language.t("Album (TALB / ALBUM)", "Albüm (TALB / ALBUM)")
                             text: form.albumInput
                             onEdited: (text) => form.albumInput = text
                         }
@@ -216,7 +213,7 @@ Flickable {
                             objectName: "genreField"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            caption: Studio.t("Genre (TCON / GENRE)", "Tür (TCON / GENRE)", Studio.language)
+                            caption: Studio.language.t("Genre (TCON / GENRE)", "Tür (TCON / GENRE)")
                             text: form.genreInput
                             onEdited: (text) => form.genreInput = text
                         }
@@ -228,7 +225,7 @@ Flickable {
                                 objectName: "yearField"
                                 Layout.preferredWidth: 160
                                 Layout.alignment: Qt.AlignBottom
-                                caption: Studio.t("Year (TYER / DATE)", "Yıl (TYER / DATE)", Studio.language)
+                                caption: Studio.language.t("Year (TYER / DATE)", "Yıl (TYER / DATE)")
                                 text: form.yearInput
                                 onEdited: (text) => form.yearInput = text
                             }
@@ -237,7 +234,7 @@ Flickable {
                                 Layout.alignment: Qt.AlignBottom
                                 Layout.bottomMargin: 6
                                 Layout.fillWidth: true
-                                text: Studio.t("Auto-Number Tracks starting at", "Parçaları otomatik numarala, başlangıç:", Studio.language)
+                                text: Studio.language.t("Auto-Number Tracks starting at", "Parçaları otomatik numarala, başlangıç:")
                                 checked: form.autoNumberEnabled
                                 onToggled: form.autoNumberEnabled = checked
                             }
@@ -248,7 +245,7 @@ Flickable {
                                 Layout.preferredWidth: 90
                                 enabled: form.autoNumberEnabled
                                 value: form.autoNumberStart
-                                accessibleName: Studio.t("First track number", "İlk parça numarası", Studio.language)
+                                accessibleName: Studio.language.t("First track number", "İlk parça numarası")
                                 onStepped: (value) => form.autoNumberStart = value
                             }
                         }
@@ -257,8 +254,8 @@ Flickable {
                             Layout.columnSpan: 2
                             Layout.topMargin: 4
                             enabled: !editor.busy
-                            text: editor.busy ? "" : Studio.t("Write Tags to %1 Track(s)", "%1 Parçaya Etiket Yaz", Studio.language).arg(form.targetCount)
-                            Accessible.name: Studio.t("Write Tags to %1 Track(s)", "%1 Parçaya Etiket Yaz", Studio.language).arg(form.targetCount)
+                            text: editor.busy ? "" : Studio.language.t("Write Tags to %1 Track(s)", "%1 Parçaya Etiket Yaz").arg(form.targetCount)
+                            Accessible.name: Studio.language.t("Write Tags to %1 Track(s)", "%1 Parçaya Etiket Yaz").arg(form.targetCount)
                             icon.source: editor.busy ? "" : "qrc:/zorvmusic/symbols/checkmark.seal.fill.svg"
                             onClicked: form.applyMetadataChanges()
                             BusyIndicator {
@@ -295,7 +292,7 @@ Flickable {
                             color: ZorvGlassTokens.accent
                         }
                         Text {
-                            text: Studio.t("Filename ↔ Tag Automation", "Dosya Adı ↔ Etiket Otomasyonu", Studio.language)
+                            text: Studio.language.t("Filename ↔ Tag Automation", "Dosya Adı ↔ Etiket Otomasyonu")
                             color: ZorvGlassTokens.textPrimary
                             font.pixelSize: 14
                             font.weight: Font.DemiBold
@@ -304,7 +301,7 @@ Flickable {
 
                     Text {
                         Layout.topMargin: 4
-                        text: Studio.t("Parse Filenames → Tags", "Dosya Adından → Etiket Çıkar", Studio.language)
+                        text: Studio.language.t("Parse Filenames → Tags", "Dosya Adından → Etiket Çıkar")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -330,7 +327,7 @@ Flickable {
                     ZorvGlassButton {
                         objectName: "extractTags"
                         enabled: !editor.busy
-                        text: Studio.t("Extract Tags from Filenames", "Dosya Adlarından Etiketle", Studio.language)
+                        text: Studio.language.t("Extract Tags from Filenames", "Dosya Adlarından Etiketle")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/arrow.down.doc.svg"
                         onClicked: form.extractTagsFromFilenames()
@@ -344,7 +341,7 @@ Flickable {
                     }
 
                     Text {
-                        text: Studio.t("Rename Files ← Tags", "Etiketlerden → Dosyaları Yeniden Adlandır", Studio.language)
+                        text: Studio.language.t("Rename Files ← Tags", "Etiketlerden → Dosyaları Yeniden Adlandır")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -353,7 +350,7 @@ Flickable {
                         Layout.fillWidth: true
                         spacing: 8
                         Text {
-                            text: Studio.t("Template", "Şablon", Studio.language)
+                            text: Studio.language.t("Template", "Şablon")
                             color: ZorvGlassTokens.textSecondary
                             font.pixelSize: 12
                         }
@@ -361,7 +358,7 @@ Flickable {
                             objectName: "renameTemplate"
                             Layout.fillWidth: true
                             Layout.maximumWidth: 260
-                            accessibleName: Studio.t("Template", "Şablon", Studio.language)
+                            accessibleName: Studio.language.t("Template", "Şablon")
                             model: form.templateChoices
                             currentIndex: form.renameTemplate
                             onActivated: (index) => form.renameTemplate = index
@@ -379,7 +376,7 @@ Flickable {
                     ZorvGlassButton {
                         objectName: "renameFiles"
                         enabled: !editor.busy
-                        text: Studio.t("Rename %1 File(s)", "%1 Dosyayı Adlandır", Studio.language).arg(form.targetCount)
+                        text: Studio.language.t("Rename %1 File(s)", "%1 Dosyayı Adlandır").arg(form.targetCount)
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/pencil.and.outline.svg"
                         onClicked: form.renameFiles()

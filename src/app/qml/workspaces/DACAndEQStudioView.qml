@@ -13,10 +13,10 @@ Item {
     id: studio
 
     readonly property color accent: ZorvGlassTokens.accent
-    readonly property bool onPipeWire: Studio.soundServerName === "PipeWire"
+    readonly property bool onPipeWire: Studio.output.soundServerName === "PipeWire"
     readonly property int cardPadding: 16
     readonly property color stateColour: {
-        switch (Studio.signalPathState) {
+        switch (Studio.output.signalPathState) {
         case "bitPerfectMatch": return ZorvGlassTokens.success
         case "dspActiveMatch": return studio.accent
         case "upsampling":
@@ -28,10 +28,10 @@ Item {
     objectName: "dacAndEQStudio"
     anchors.fill: parent
 
-    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    function t(en, tr) { return Studio.language.t(en, tr) }
     function faded(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }
 
-    Component.onCompleted: Studio.refreshDACDevices()
+    Component.onCompleted: Studio.output.refreshDevices()
 
     Flickable {
         id: scroller
@@ -84,7 +84,7 @@ Item {
                     text: studio.t("Refresh DACs", "DAC'ları Yenile")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
-                    onClicked: Studio.refreshDACDevices()
+                    onClicked: Studio.output.refreshDevices()
                 }
             }
 
@@ -126,7 +126,7 @@ Item {
                                 }
                                 Text {
                                     objectName: "signalPathBadgeText"
-                                    text: Studio.signalPathBadgeText
+                                    text: Studio.output.signalPathBadgeText
                                     color: studio.stateColour
                                     font.pixelSize: 11
                                     font.bold: true
@@ -136,11 +136,11 @@ Item {
                         Item { Layout.fillWidth: true }
                         ZorvPrimaryButton {
                             objectName: "rateMatchButton"
-                            visible: Studio.offersRateMatch
-                            text: Studio.rateMatchText
+                            visible: Studio.output.offersRateMatch
+                            text: Studio.output.rateMatchText
                             Accessible.name: text
                             icon.source: "qrc:/zorvmusic/symbols/lock.fill.svg"
-                            onClicked: Studio.matchDACSampleRateToCurrentTrack()
+                            onClicked: Studio.output.matchSampleRateToCurrentTrack()
                         }
                     }
 
@@ -149,7 +149,7 @@ Item {
                         Layout.fillWidth: true
                         spacing: 10
                         Repeater {
-                            model: Studio.signalPathStages
+                            model: Studio.output.signalPathStages
                             delegate: RowLayout {
                                 id: stage
                                 required property int index
@@ -217,7 +217,7 @@ Item {
                     // The player's volume is a stage of its own while it scales the samples.
                     RowLayout {
                         objectName: "volumeStageNotice"
-                        visible: Studio.offersUnityVolume
+                        visible: Studio.output.offersUnityVolume
                         Layout.fillWidth: true
                         spacing: 10
                         SymbolIcon {
@@ -228,14 +228,14 @@ Item {
                         Text {
                             objectName: "volumeNoteText"
                             Layout.fillWidth: true
-                            text: Studio.volumeNoteText
+                            text: Studio.output.volumeNoteText
                             wrapMode: Text.WordWrap
                             color: ZorvGlassTokens.textSecondary
                             font.pixelSize: 12
                         }
                         ZorvGlassButton {
                             objectName: "unityVolumeButton"
-                            text: Studio.unityVolumeText
+                            text: Studio.output.unityVolumeText
                             Accessible.name: text
                             icon.source: "qrc:/zorvmusic/symbols/speaker.wave.3.fill.svg"
                             onClicked: Studio.setVolume(1)
@@ -266,15 +266,15 @@ Item {
                         GlassToggleSwitch {
                             objectName: "eqEnabledSwitch"
                             text: studio.t("Active", "Aktif")
-                            checked: Studio.eqEnabled
-                            onToggled: Studio.setEQEnabled(checked)
+                            checked: Studio.equalizer.enabled
+                            onToggled: Studio.equalizer.setEnabled(checked)
                         }
                         Item { Layout.fillWidth: true }
                         ZorvGlassButton {
                             objectName: "eqResetFlatButton"
                             text: studio.t("Reset Flat", "Düz Sıfırla")
                             Accessible.name: text
-                            onClicked: Studio.resetEQToFlat()
+                            onClicked: Studio.equalizer.resetToFlat()
                         }
                     }
 
@@ -285,7 +285,7 @@ Item {
                         spacing: 7
                         lineSpacing: 7
                         Repeater {
-                            model: Studio.eqPresets
+                            model: Studio.equalizer.presets
                             delegate: ZorvGlassButton {
                                 required property string rawValue
                                 required property string name
@@ -295,7 +295,7 @@ Item {
                                 Accessible.name: name
                                 Accessible.checkable: true
                                 Accessible.checked: isActive
-                                onClicked: Studio.applyEQPreset(rawValue)
+                                onClicked: Studio.equalizer.applyPreset(rawValue)
                             }
                         }
                     }
@@ -310,11 +310,11 @@ Item {
                             Layout.alignment: Qt.AlignBottom
                             Layout.preferredWidth: 40
                             label: "PRE"
-                            gainDB: Studio.eqPreampDB
-                            valueText: Studio.eqPreampText
+                            gainDB: Studio.equalizer.preampDB
+                            valueText: Studio.equalizer.preampText
                             tint: ZorvGlassTokens.warning
-                            isLit: Studio.eqEnabled
-                            onMoved: (gain) => Studio.setEQPreamp(gain)
+                            isLit: Studio.equalizer.enabled
+                            onMoved: (gain) => Studio.equalizer.setPreamp(gain)
                         }
                         Rectangle {
                             Layout.alignment: Qt.AlignBottom
@@ -324,7 +324,7 @@ Item {
                             color: ZorvGlassTokens.borderSubtle
                         }
                         Repeater {
-                            model: Studio.eqBandList
+                            model: Studio.equalizer.bandList
                             delegate: EQSliderColumn {
                                 required property int band
                                 required label
@@ -334,8 +334,8 @@ Item {
                                 Layout.alignment: Qt.AlignBottom
                                 Layout.fillWidth: true
                                 tint: studio.accent
-                                isLit: Studio.eqEnabled
-                                onMoved: (gain) => Studio.setEQBand(band, gain)
+                                isLit: Studio.equalizer.enabled
+                                onMoved: (gain) => Studio.equalizer.setBand(band, gain)
                             }
                         }
                     }
@@ -361,13 +361,13 @@ Item {
                     }
                     Text {
                         objectName: "noOutputDevicesText"
-                        visible: Studio.outputDeviceList.count === 0
+                        visible: Studio.output.devices.count === 0
                         text: studio.t("No audio output devices detected.", "Ses çıkış cihazı algılanamadı.")
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: 13
                     }
                     Repeater {
-                        model: Studio.outputDeviceList
+                        model: Studio.output.devices
                         delegate: Rectangle {
                             id: device
                             required property int index
@@ -473,7 +473,7 @@ Item {
                                     visible: !device.isDefault
                                     text: studio.t("Use Output", "Çıkışı Seç")
                                     Accessible.name: text + " " + device.name
-                                    onClicked: Studio.selectOutputDevice(device.index)
+                                    onClicked: Studio.output.selectDevice(device.index)
                                 }
                             }
                         }

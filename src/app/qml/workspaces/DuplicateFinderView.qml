@@ -16,7 +16,7 @@ Item {
     objectName: "duplicateFinder"
     anchors.fill: parent
 
-    function t(en, tr) { return Studio.t(en, tr, Studio.language) }
+    function t(en, tr) { return Studio.language.t(en, tr) }
     function faded(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }
 
     // The groups are the list's rows, made as they scroll into view; everything above them is its header.
@@ -31,7 +31,7 @@ Item {
         // Only the cards in view are made: the frame that shows a scan's result builds them all at once.
         cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
-        model: Studio.duplicateGroups
+        model: Studio.duplicates.groups
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         header: ColumnLayout {
@@ -67,17 +67,17 @@ Item {
                 ZorvPrimaryButton {
                     id: scanButton
                     objectName: "scanDuplicatesButton"
-                    enabled: !Studio.isScanningDuplicates
-                    text: Studio.isScanningDuplicates ? "" : finder.t("Scan Duplicates", "Kopyaları Tara")
+                    enabled: !Studio.duplicates.isScanning
+                    text: Studio.duplicates.isScanning ? "" : finder.t("Scan Duplicates", "Kopyaları Tara")
                     Accessible.name: finder.t("Scan Duplicates", "Kopyaları Tara")
-                    icon.source: Studio.isScanningDuplicates ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
+                    icon.source: Studio.duplicates.isScanning ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
                     // While scanning the label is a progress indicator; the button keeps its size.
                     implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 60)
-                    onClicked: Studio.scanForDuplicates()
+                    onClicked: Studio.duplicates.scan()
                     BusyIndicator {
                         objectName: "duplicateScanIndicator"
                         anchors.centerIn: parent
-                        visible: Studio.isScanningDuplicates
+                        visible: Studio.duplicates.isScanning
                         running: visible
                         width: 18
                         height: 18
@@ -88,7 +88,7 @@ Item {
             // ---- before the first scan ----
             ZorvGlassCard {
                 objectName: "duplicateIntroCard"
-                visible: !Studio.hasDuplicateSummary
+                visible: !Studio.duplicates.hasSummary
                 Layout.fillWidth: true
                 padding: 24
                 radius: 14
@@ -127,7 +127,7 @@ Item {
                         text: finder.t("Scan Library Now", "Kütüphaneyi Şimdi Tara")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/magnifyingglass.svg"
-                        onClicked: Studio.scanForDuplicates()
+                        onClicked: Studio.duplicates.scan()
                     }
                 }
             }
@@ -135,31 +135,31 @@ Item {
             // ---- the last scan's figures ----
             RowLayout {
                 objectName: "duplicateFigures"
-                visible: Studio.hasDuplicateSummary
+                visible: Studio.duplicates.hasSummary
                 Layout.fillWidth: true
                 spacing: 12
                 FigureTile {
                     objectName: "exactGroupsFigure"
                     title: finder.t("Exact SHA-256 Groups", "Birebir SHA-256 Grupları")
-                    value: String(Studio.duplicateExactGroupCount)
+                    value: String(Studio.duplicates.exactGroupCount)
                     tone: ZorvGlassTokens.warning
                 }
                 FigureTile {
                     objectName: "fuzzyGroupsFigure"
                     title: finder.t("Fuzzy Metadata Groups", "Akıllı Etiket Grupları")
-                    value: String(Studio.duplicateFuzzyGroupCount)
+                    value: String(Studio.duplicates.fuzzyGroupCount)
                     tone: finder.accent
                 }
                 FigureTile {
                     objectName: "redundantCopiesFigure"
                     title: finder.t("Redundant Copies", "Fazla Kopyalar")
-                    value: String(Studio.duplicateRedundantCount)
+                    value: String(Studio.duplicates.redundantCount)
                     tone: ZorvGlassTokens.danger
                 }
                 FigureTile {
                     objectName: "reclaimableSpaceFigure"
                     title: finder.t("Reclaimable Space", "Kazanılabilir Alan")
-                    value: Studio.duplicateReclaimableText
+                    value: Studio.duplicates.reclaimableText
                     tone: ZorvGlassTokens.success
                 }
             }
@@ -167,7 +167,7 @@ Item {
             // ---- a scan that found nothing ----
             ZorvGlassCard {
                 objectName: "zeroDuplicatesCard"
-                visible: Studio.hasDuplicateSummary && Studio.duplicateGroups.count === 0
+                visible: Studio.duplicates.hasSummary && Studio.duplicates.groups.count === 0
                 Layout.fillWidth: true
                 padding: 24
                 radius: 14
@@ -278,7 +278,7 @@ Item {
                         text: finder.t("Keep Best Quality", "En Kaliteliyi Koru")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/trash.svg"
-                        onClicked: Studio.trashDuplicateGroup(group.index)
+                        onClicked: Studio.duplicates.trashGroup(group.index)
                     }
                 }
 

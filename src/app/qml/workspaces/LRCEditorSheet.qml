@@ -39,7 +39,7 @@ Dialog {
             spacing: 8
             Text {
                 Layout.fillWidth: true
-                text: Studio.t("Edit Synced .lrc Lyrics", "Senkron .lrc Sözlerini Düzenle", Studio.language)
+                text: Studio.language.t("Edit Synced .lrc Lyrics", "Senkron .lrc Sözlerini Düzenle")
                 color: ZorvGlassTokens.textPrimary
                 font.pixelSize: 15
                 font.bold: true
@@ -48,7 +48,7 @@ Dialog {
             ZorvGlassButton {
                 objectName: "insertTimestamp"
                 visible: !sheet.editor.isTapSyncing
-                text: Studio.t("Insert Current Timestamp", "Mevcut Zamanı Ekle", Studio.language)
+                text: Studio.language.t("Insert Current Timestamp", "Mevcut Zamanı Ekle")
                 Accessible.name: text
                 onClicked: sheet.editor.insertCurrentTimestamp()
             }
@@ -67,7 +67,7 @@ Dialog {
             TextArea {
                 id: draft
                 objectName: "lrcDraft"
-                Accessible.name: Studio.t("Edit Synced .lrc Lyrics", "Senkron .lrc Sözlerini Düzenle", Studio.language)
+                Accessible.name: Studio.language.t("Edit Synced .lrc Lyrics", "Senkron .lrc Sözlerini Düzenle")
                 text: sheet.editor.draftLRCText
                 onTextChanged: if (text !== sheet.editor.draftLRCText) sheet.editor.draftLRCText = text
                 color: ZorvGlassTokens.textPrimary
@@ -89,7 +89,7 @@ Dialog {
             visible: sheet.editor.isTapSyncing
             focus: visible
             onVisibleChanged: if (visible) forceActiveFocus()
-            Accessible.name: Studio.t("Tap to Sync", "Dokunarak Senkronla", Studio.language)
+            Accessible.name: Studio.language.t("Tap to Sync", "Dokunarak Senkronla")
 
             // Space and Enter belong to the taps here, not to the studio's play/pause shortcut.
             Keys.onShortcutOverride: (event) => event.accepted = sheet.isTapKey(event.key)
@@ -125,7 +125,7 @@ Dialog {
                     Text {
                         objectName: "tapSyncProgress"
                         Layout.fillWidth: true
-                        text: Studio.t("Line %1 of %2", "Satır %1 / %2", Studio.language)
+                        text: Studio.language.t("Line %1 of %2", "Satır %1 / %2")
                               .arg(Math.min(sheet.editor.tapSyncStampedCount + 1, sheet.editor.tapSyncLineCount))
                               .arg(sheet.editor.tapSyncLineCount)
                         color: ZorvGlassTokens.textSecondary
@@ -144,7 +144,7 @@ Dialog {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.editor.tapSyncFinished
-                          ? Studio.t("Every line has its time.", "Her satırın zamanı var.", Studio.language)
+                          ? Studio.language.t("Every line has its time.", "Her satırın zamanı var.")
                           : sheet.editor.tapSyncCurrentLine
                     color: "white"
                     font.pixelSize: 22
@@ -165,10 +165,10 @@ Dialog {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: sheet.editor.tapSyncFinished
-                          ? Studio.t("Save the sidecar, or press Backspace to take the last stamp back.",
-                                     "Dosyayı kaydedin ya da son damgayı geri almak için Geri tuşuna basın.", Studio.language)
-                          : Studio.t("Press Space or Enter as the line starts · Backspace takes the last stamp back",
-                                     "Satır başlarken Boşluk veya Enter'a basın · Geri tuşu son damgayı geri alır", Studio.language)
+                          ? Studio.language.t("Save the sidecar, or press Backspace to take the last stamp back.",
+                                              "Dosyayı kaydedin ya da son damgayı geri almak için Geri tuşuna basın.")
+                          : Studio.language.t("Press Space or Enter as the line starts · Backspace takes the last stamp back",
+                                              "Satır başlarken Boşluk veya Enter'a basın · Geri tuşu son damgayı geri alır")
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 12
                     wrapMode: Text.WordWrap
@@ -183,8 +183,8 @@ Dialog {
                 objectName: "tapToSync"
                 isActive: sheet.editor.isTapSyncing
                 enabled: sheet.editor.isTapSyncing || (sheet.editor.canTapSync && Studio.hasCurrentTrack)
-                text: sheet.editor.isTapSyncing ? Studio.t("Back to Text", "Metne Dön", Studio.language)
-                                                : Studio.t("Tap to Sync", "Dokunarak Senkronla", Studio.language)
+                text: sheet.editor.isTapSyncing ? Studio.language.t("Back to Text", "Metne Dön")
+                                                : Studio.language.t("Tap to Sync", "Dokunarak Senkronla")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/hand.tap.svg"
                 onClicked: sheet.editor.isTapSyncing ? sheet.editor.stopTapSync() : sheet.editor.startTapSync()
@@ -192,13 +192,13 @@ Dialog {
             Item { Layout.fillWidth: true }
             ZorvGlassButton {
                 objectName: "lrcCancel"
-                text: Studio.t("Cancel", "İptal", Studio.language)
+                text: Studio.language.t("Cancel", "İptal")
                 Accessible.name: text
                 onClicked: sheet.editor.cancel()
             }
             ZorvPrimaryButton {
                 objectName: "lrcSave"
-                text: Studio.t("Save .lrc Sidecar", ".lrc Olarak Kaydet", Studio.language)
+                text: Studio.language.t("Save .lrc Sidecar", ".lrc Olarak Kaydet")
                 Accessible.name: text
                 onClicked: sheet.editor.save()
             }

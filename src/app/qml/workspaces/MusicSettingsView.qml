@@ -67,19 +67,19 @@ Flickable {
                     spacing: 8
                     CardHeading {
                         symbol: "folder.fill"
-                        text: Studio.t("Watched Music Folders", "İzlenen Müzik Klasörleri", Studio.language)
+                        text: Studio.language.t("Watched Music Folders", "İzlenen Müzik Klasörleri")
                     }
                     Item { Layout.fillWidth: true }
                     ZorvPrimaryButton {
                         objectName: "addFolderButton"
-                        text: Studio.t("Add Folder", "Klasör Ekle", Studio.language)
+                        text: Studio.language.t("Add Folder", "Klasör Ekle")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/folder.badge.plus.svg"
                         onClicked: Studio.addWatchedFolderViaPanel()
                     }
                     ZorvGlassButton {
                         objectName: "rescanButton"
-                        text: Studio.t("Rescan Now", "Şimdi Tara", Studio.language)
+                        text: Studio.language.t("Rescan Now", "Şimdi Tara")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
                         onClicked: Studio.rescanLibrary(false)
@@ -88,15 +88,15 @@ Flickable {
 
                 Text {
                     objectName: "noWatchedFoldersText"
-                    visible: Studio.watchedFolders.length === 0
-                    text: Studio.t("No watched folders configured.", "İzlenen klasör tanımlanmadı.", Studio.language)
+                    visible: Studio.settings.watchedFolders.length === 0
+                    text: Studio.language.t("No watched folders configured.", "İzlenen klasör tanımlanmadı.")
                     color: ZorvGlassTokens.textMuted
                     font.pixelSize: ZorvGlassTokens.captionFontSize
                 }
 
                 Repeater {
                     objectName: "watchedFolderRows"
-                    model: Studio.watchedFolders
+                    model: Studio.settings.watchedFolders
                     delegate: Rectangle {
                         id: folderRow
                         required property string modelData
@@ -130,7 +130,7 @@ Flickable {
                                 iconName: "trash"
                                 size: 24
                                 tint: ZorvGlassTokens.textSecondary
-                                Accessible.name: Studio.t("Remove Folder", "Klasörü Kaldır", Studio.language)
+                                Accessible.name: Studio.language.t("Remove Folder", "Klasörü Kaldır")
                                 onClicked: Studio.removeWatchedFolder(folderRow.modelData)
                             }
                         }
@@ -151,21 +151,21 @@ Flickable {
 
                 CardHeading {
                     symbol: "slider.horizontal.3"
-                    text: Studio.t("Playback, M3U8 Playlists & Preferences", "Oynatma, M3U8 Listeleri & Tercihler", Studio.language)
+                    text: Studio.language.t("Playback, M3U8 Playlists & Preferences", "Oynatma, M3U8 Listeleri & Tercihler")
                 }
                 SettingsPreferenceSwitch {
                     Layout.fillWidth: true
                     preference: "gaplessEnabled"
-                    value: Studio.gaplessEnabled
-                    text: Studio.t("Gapless Playback (Pre-schedule matching sample-rate next track seamlessly)",
-                                   "Kesintisiz Oynatma (Eşleşen sonraki parçayı boşluksuz önceden zamanla)", Studio.language)
+                    value: Studio.settings.gaplessEnabled
+                    text: Studio.language.t("Gapless Playback (Pre-schedule matching sample-rate next track seamlessly)",
+                                            "Kesintisiz Oynatma (Eşleşen sonraki parçayı boşluksuz önceden zamanla)")
                 }
                 SettingsPreferenceSwitch {
                     Layout.fillWidth: true
                     preference: "showMiniBarOnMinimize"
-                    value: Studio.showMiniBarOnMinimize
-                    text: Studio.t("Show Floating Desktop Mini Bar When Minimized or Closed",
-                                   "Pencere Küçültülünce veya Kapatılınca Masaüstünde Mini Bar Göster", Studio.language)
+                    value: Studio.settings.showMiniBarOnMinimize
+                    text: Studio.language.t("Show Floating Desktop Mini Bar When Minimized or Closed",
+                                            "Pencere Küçültülünce veya Kapatılınca Masaüstünde Mini Bar Göster")
                 }
                 Divider {}
 
@@ -173,7 +173,7 @@ Flickable {
                     Layout.fillWidth: true
                     spacing: 10
                     Text {
-                        text: Studio.t("Audio Visualizer Style", "Ses Gösterge Stili", Studio.language)
+                        text: Studio.language.t("Audio Visualizer Style", "Ses Gösterge Stili")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -184,15 +184,15 @@ Flickable {
                         spacing: 7
                         lineSpacing: 7
                         Repeater {
-                            model: Studio.visualizerStyleChoices(Studio.language)
+                            model: Studio.equalizer.visualizerStyleChoices(Studio.language.code)
                             delegate: ZorvGlassButton {
                                 required property var modelData
                                 objectName: "visualizerStyle_" + modelData.rawValue
                                 text: modelData.name
                                 Accessible.name: text
                                 icon.source: "qrc:/zorvmusic/symbols/" + modelData.symbolName + ".svg"
-                                isActive: Studio.visualizerStyle === modelData.rawValue
-                                onClicked: Studio.setVisualizerStyle(modelData.rawValue)
+                                isActive: Studio.settings.visualizerStyle === modelData.rawValue
+                                onClicked: Studio.equalizer.setVisualizerStyle(modelData.rawValue)
                             }
                         }
                     }
@@ -201,21 +201,21 @@ Flickable {
                 SettingsPreferenceSwitch {
                     Layout.fillWidth: true
                     preference: "startInMenuBarOnly"
-                    value: Studio.startInMenuBarOnly
-                    text: Studio.t("Start in Menu Bar Only", "Yalnızca Menü Çubuğunda Başlat", Studio.language)
+                    value: Studio.settings.startInMenuBarOnly
+                    text: Studio.language.t("Start in Menu Bar Only", "Yalnızca Menü Çubuğunda Başlat")
                 }
                 SettingsPreferenceSwitch {
                     Layout.fillWidth: true
                     preference: "hideDockIcon"
-                    value: Studio.hideDockIcon
-                    text: Studio.t("Hide Dock Icon (Menu Bar Mode)", "Dock Simgesini Gizle (Menü Çubuğu Modu)", Studio.language)
+                    value: Studio.settings.hideDockIcon
+                    text: Studio.language.t("Hide Dock Icon (Menu Bar Mode)", "Dock Simgesini Gizle (Menü Çubuğu Modu)")
                 }
                 Text {
                     objectName: "noTrayNote"
                     Layout.fillWidth: true
                     visible: !Studio.isSystemTrayAvailable
-                    text: Studio.t("This desktop shows no tray icons, so the two options above have no effect: ZorvMusic always opens its studio window, and closing it quits.",
-                                   "Bu masaüstü tepsi simgelerini göstermiyor, bu yüzden yukarıdaki iki seçeneğin etkisi yok: ZorvMusic her zaman stüdyo penceresini açar ve pencere kapanınca çıkar.", Studio.language)
+                    text: Studio.language.t("This desktop shows no tray icons, so the two options above have no effect: ZorvMusic always opens its studio window, and closing it quits.",
+                                            "Bu masaüstü tepsi simgelerini göstermiyor, bu yüzden yukarıdaki iki seçeneğin etkisi yok: ZorvMusic her zaman stüdyo penceresini açar ve pencere kapanınca çıkar.")
                     color: ZorvGlassTokens.warning
                     font.pixelSize: ZorvGlassTokens.captionFontSize
                     wrapMode: Text.Wrap
@@ -226,7 +226,7 @@ Flickable {
                     Layout.fillWidth: true
                     Text {
                         objectName: "interfaceLanguageLabel"
-                        text: Studio.t("Interface Language", "Arayüz Dili", Studio.language)
+                        text: Studio.language.t("Interface Language", "Arayüz Dili")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 12
                     }
@@ -234,8 +234,8 @@ Flickable {
                     ZorvLanguagePicker {
                         objectName: "languagePicker"
                         showTitle: false
-                        language: Studio.language
-                        onLanguageChosen: (code) => Studio.setLanguage(code)
+                        language: Studio.language.code
+                        onLanguageChosen: (code) => Studio.language.select(code)
                     }
                 }
                 Divider {}
@@ -244,17 +244,17 @@ Flickable {
                     spacing: 8
                     ZorvGlassButton {
                         objectName: "importPlaylistButton"
-                        text: Studio.t("Import M3U / M3U8 Playlist", "M3U / M3U8 Liste İçe Aktar", Studio.language)
+                        text: Studio.language.t("Import M3U / M3U8 Playlist", "M3U / M3U8 Liste İçe Aktar")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/square.and.arrow.down.svg"
-                        onClicked: Studio.importM3UPlaylistViaPanel()
+                        onClicked: Studio.playlistFiles.importM3UViaPanel()
                     }
                     ZorvGlassButton {
                         objectName: "exportLibraryButton"
-                        text: Studio.t("Export Library as M3U8", "Kütüphaneyi M3U8 Dışa Aktar", Studio.language)
+                        text: Studio.language.t("Export Library as M3U8", "Kütüphaneyi M3U8 Dışa Aktar")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/square.and.arrow.up.svg"
-                        onClicked: Studio.exportCurrentViewToM3U8ViaPanel()
+                        onClicked: Studio.playlistFiles.exportShownTracksViaPanel()
                     }
                 }
             }
@@ -264,7 +264,7 @@ Flickable {
             objectName: "versionAndLogs"
             Layout.fillWidth: true
             appName: "ZorvMusic"
-            language: Studio.language
+            language: Studio.language.code
             fallbackReleases: Studio.fallbackReleases
         }
     }

@@ -13,7 +13,7 @@ ZorvSwitch {
     objectName: "preference_" + preference
     checked: value
     onToggled: {
-        Studio.setPreference(preference, checked)
+        Studio.settings.setPreference(preference, checked)
         checked = Qt.binding(() => row.value)
     }
 }

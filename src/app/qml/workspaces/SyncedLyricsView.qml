@@ -37,7 +37,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 3
                 Text {
-                    text: Studio.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)", Studio.language)
+                    text: Studio.language.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)")
                     color: ZorvGlassTokens.textPrimary
                     font.pixelSize: 18
                     font.bold: true
@@ -47,7 +47,7 @@ Item {
                     width: parent.width
                     visible: Studio.hasCurrentTrack
                     text: Studio.currentTitle + " — " + Studio.currentArtist + " · "
-                          + Studio.t("Click any line to seek", "Atlamak için herhangi bir satıra tıklayın", Studio.language)
+                          + Studio.language.t("Click any line to seek", "Atlamak için herhangi bir satıra tıklayın")
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 12
                     elide: Text.ElideRight
@@ -56,7 +56,7 @@ Item {
             ZorvGlassButton {
                 objectName: "loadLRCFile"
                 visible: Studio.hasCurrentTrack
-                text: Studio.t("Load .lrc File", ".lrc Dosyası Yükle", Studio.language)
+                text: Studio.language.t("Load .lrc File", ".lrc Dosyası Yükle")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
                 onClicked: Studio.attachLRCFileViaPanel()
@@ -64,7 +64,7 @@ Item {
             ZorvGlassButton {
                 objectName: "editLRC"
                 visible: Studio.hasCurrentTrack
-                text: Studio.t("Edit .lrc", ".lrc Düzenle", Studio.language)
+                text: Studio.language.t("Edit .lrc", ".lrc Düzenle")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/pencil.svg"
                 onClicked: editor.openEditor()
@@ -95,8 +95,8 @@ Item {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: Studio.t("Start playing a track to view live synced .lrc lyrics.",
-                                   "Canlı senkron .lrc şarkı sözlerini görmek için bir parça oynatın.", Studio.language)
+                    text: Studio.language.t("Start playing a track to view live synced .lrc lyrics.",
+                                            "Canlı senkron .lrc şarkı sözlerini görmek için bir parça oynatın.")
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 14
                     wrapMode: Text.WordWrap
@@ -116,7 +116,7 @@ Item {
                 rightMargin: 24
                 boundsBehavior: Flickable.StopAtBounds
                 model: Studio.lyricsState.lineTexts
-                Accessible.name: Studio.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)", Studio.language)
+                Accessible.name: Studio.language.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)")
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
                 readonly property int activeIndex: Studio.lyricsState.activeLineIndex
@@ -207,7 +207,7 @@ Item {
                     objectName: "noLyricsHeadline"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: Studio.t("No sidecar .lrc file found for \"%1\"", "\"%1\" için .lrc şarkı sözü dosyası bulunamadı", Studio.language)
+                    text: Studio.language.t("No sidecar .lrc file found for \"%1\"", "\"%1\" için .lrc şarkı sözü dosyası bulunamadı")
                           .arg(Studio.currentTitle)
                     color: ZorvGlassTokens.textPrimary
                     font.pixelSize: 15
@@ -219,9 +219,8 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: Math.min(parent.width, 460)
                     horizontalAlignment: Text.AlignHCenter
-                    text: Studio.t("Place a matching %1.lrc beside the audio file, attach one, or author synced lines directly.",
-                                   "Ses dosyasının yanına eşleşen .lrc dosyasını koyun, dışarıdan yükleyin veya doğrudan oluşturun.",
-                                   Studio.language).arg(Studio.currentFileBaseName)
+                    text: Studio.language.t("Place a matching %1.lrc beside the audio file, attach one, or author synced lines directly.",
+                                            "Ses dosyasının yanına eşleşen .lrc dosyasını koyun, dışarıdan yükleyin veya doğrudan oluşturun.").arg(Studio.currentFileBaseName)
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 13
                     wrapMode: Text.WordWrap
@@ -232,14 +231,14 @@ Item {
                     topPadding: 6
                     ZorvPrimaryButton {
                         objectName: "attachLRCFile"
-                        text: Studio.t("Attach .lrc File", ".lrc Dosyası Bağla", Studio.language)
+                        text: Studio.language.t("Attach .lrc File", ".lrc Dosyası Bağla")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
                         onClicked: Studio.attachLRCFileViaPanel()
                     }
                     ZorvGlassButton {
                         objectName: "createSyncedLRC"
-                        text: Studio.t("Create Synced .lrc", "Senkron .lrc Oluştur", Studio.language)
+                        text: Studio.language.t("Create Synced .lrc", "Senkron .lrc Oluştur")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/pencil.svg"
                         onClicked: editor.createSyncedLRC()

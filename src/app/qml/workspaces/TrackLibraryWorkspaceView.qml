@@ -48,7 +48,7 @@ Item {
                     spacing: 10
                     Text {
                         objectName: "displayedTrackCount"
-                        text: Studio.displayedTracks.count + Studio.t(" tracks", " parça", Studio.language)
+                        text: Studio.displayedTracks.count + Studio.language.t(" tracks", " parça")
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: 12
                     }
@@ -101,7 +101,7 @@ Item {
                     objectName: "selectionCount"
                     visible: Studio.selectedTrackIDs.length > 0
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Studio.selectedTrackIDs.length + Studio.t(" selected", " seçili", Studio.language)
+                    text: Studio.selectedTrackIDs.length + Studio.language.t(" selected", " seçili")
                     color: workspace.accent
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -110,7 +110,7 @@ Item {
                     objectName: "batchTagsButton"
                     visible: Studio.selectedTrackIDs.length > 0
                     isActive: true
-                    text: Studio.t("Batch Tags", "Toplu Etiket", Studio.language)
+                    text: Studio.language.t("Batch Tags", "Toplu Etiket")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/tag.fill.svg"
                     onClicked: Studio.selectSidebarDestination("batchTagEditor")
@@ -119,7 +119,7 @@ Item {
                     id: addToPlaylist
                     objectName: "addToPlaylistButton"
                     visible: Studio.selectedTrackIDs.length > 0 && Studio.playlists.count > 0
-                    text: Studio.t("+ Playlist", "+ Liste", Studio.language)
+                    text: Studio.language.t("+ Playlist", "+ Liste")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/text.badge.plus.svg"
                     onClicked: playlistMenu.popup(addToPlaylist, 0, addToPlaylist.height)
@@ -141,7 +141,7 @@ Item {
                 ZorvGlassButton {
                     objectName: "clearSelectionButton"
                     visible: Studio.selectedTrackIDs.length > 0
-                    Accessible.name: Studio.t("Clear selection", "Seçimi temizle", Studio.language)
+                    Accessible.name: Studio.language.t("Clear selection", "Seçimi temizle")
                     icon.source: "qrc:/zorvmusic/symbols/xmark.svg"
                     onClicked: Studio.clearTrackSelection()
                 }
@@ -150,7 +150,7 @@ Item {
                 ZorvPrimaryButton {
                     objectName: "playAllButton"
                     visible: Studio.selectedTrackIDs.length === 0 && !workspace.isEmpty
-                    text: Studio.t("Play All", "Tümünü Oynat", Studio.language)
+                    text: Studio.language.t("Play All", "Tümünü Oynat")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/play.fill.svg"
                     onClicked: Studio.playAllDisplayed()
@@ -159,13 +159,13 @@ Item {
                     objectName: "demoButton"
                     visible: Studio.selectedTrackIDs.length === 0
                     enabled: !Studio.isGeneratingDemo
-                    text: Studio.t("Sample 96kHz WAV", "Örnek 96kHz WAV", Studio.language)
+                    text: Studio.language.t("Sample 96kHz WAV", "Örnek 96kHz WAV")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/waveform.badge.plus.svg"
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: Studio.t("Synthesize a 96 kHz / 24-bit Stereo Lossless WAV demo track with synced lyrics",
-                                           "Senkron şarkı sözlü 96 kHz / 24-bit Stereo Kayıpsız WAV demo parçası üret", Studio.language)
+                    ToolTip.text: Studio.language.t("Synthesize a 96 kHz / 24-bit Stereo Lossless WAV demo track with synced lyrics",
+                                                    "Senkron şarkı sözlü 96 kHz / 24-bit Stereo Kayıpsız WAV demo parçası üret")
                     onClicked: Studio.generateAndPlaySampleHiResTrack()
                 }
             }
@@ -215,12 +215,12 @@ Item {
             ColumnTitle { width: 28; text: "#"; column: "number"; alignment: Text.AlignHCenter }
             ColumnTitle {
                 width: parent.width - 28 - 175 - 145 - 54 - 28 - 5 * parent.spacing
-                text: Studio.t("TRACK / ARTIST", "PARÇA / SANATÇI", Studio.language)
+                text: Studio.language.t("TRACK / ARTIST", "PARÇA / SANATÇI")
                 column: "title"
             }
-            ColumnTitle { width: 175; text: Studio.t("ALBUM", "ALBÜM", Studio.language); column: "album" }
-            ColumnTitle { width: 145; text: Studio.t("QUALITY", "KALİTE", Studio.language); column: "quality" }
-            ColumnTitle { width: 54; text: Studio.t("TIME", "SÜRE", Studio.language); column: "duration"; alignment: Text.AlignRight }
+            ColumnTitle { width: 175; text: Studio.language.t("ALBUM", "ALBÜM"); column: "album" }
+            ColumnTitle { width: 145; text: Studio.language.t("QUALITY", "KALİTE"); column: "quality" }
+            ColumnTitle { width: 54; text: Studio.language.t("TIME", "SÜRE"); column: "duration"; alignment: Text.AlignRight }
             Item { width: 28; height: 1 }
         }
     }
@@ -297,18 +297,18 @@ Item {
         objectName: "trackContextMenu"
         property int row: -1
         property string trackID
-        MenuItem { objectName: "menuPlayNow"; text: Studio.t("Play Now", "Şimdi Oynat", Studio.language); onTriggered: Studio.playDisplayedTrack(rowMenu.row) }
-        MenuItem { objectName: "menuPlayNext"; text: Studio.t("Play Next", "Sırada Oynat", Studio.language); onTriggered: Studio.playDisplayedTrackNext(rowMenu.row) }
-        MenuItem { objectName: "menuAddToQueue"; text: Studio.t("Add to Queue", "Kuyruğa Ekle", Studio.language); onTriggered: Studio.addDisplayedTrackToQueue(rowMenu.row) }
+        MenuItem { objectName: "menuPlayNow"; text: Studio.language.t("Play Now", "Şimdi Oynat"); onTriggered: Studio.playDisplayedTrack(rowMenu.row) }
+        MenuItem { objectName: "menuPlayNext"; text: Studio.language.t("Play Next", "Sırada Oynat"); onTriggered: Studio.playDisplayedTrackNext(rowMenu.row) }
+        MenuItem { objectName: "menuAddToQueue"; text: Studio.language.t("Add to Queue", "Kuyruğa Ekle"); onTriggered: Studio.addDisplayedTrackToQueue(rowMenu.row) }
         MenuSeparator {}
-        MenuItem { objectName: "menuEditTags"; text: Studio.t("Edit Tags…", "Etiketleri Düzenle…", Studio.language); onTriggered: Studio.editTagsOfDisplayedTrack(rowMenu.row) }
-        MenuItem { objectName: "menuShowInFolder"; text: Studio.t("Show in Folder", "Klasörde Göster", Studio.language); onTriggered: Studio.showInFolder(rowMenu.trackID) }
+        MenuItem { objectName: "menuEditTags"; text: Studio.language.t("Edit Tags…", "Etiketleri Düzenle…"); onTriggered: Studio.editTagsOfDisplayedTrack(rowMenu.row) }
+        MenuItem { objectName: "menuShowInFolder"; text: Studio.language.t("Show in Folder", "Klasörde Göster"); onTriggered: Studio.showInFolder(rowMenu.trackID) }
         MenuSeparator { visible: workspace.isQueueDestination; height: visible ? implicitHeight : 0 }
         MenuItem {
             objectName: "menuRemoveFromQueue"
             visible: workspace.isQueueDestination
             height: visible ? implicitHeight : 0
-            text: Studio.t("Remove from Queue", "Kuyruktan Çıkar", Studio.language)
+            text: Studio.language.t("Remove from Queue", "Kuyruktan Çıkar")
             onTriggered: Studio.removeDisplayedQueueEntry(rowMenu.row)
         }
     }
@@ -339,7 +339,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: Studio.t("Your Hi-Res Audiophile Vault Awaits", "Hi-Res Odyofil Kütüphaneniz Hazır", Studio.language)
+            text: Studio.language.t("Your Hi-Res Audiophile Vault Awaits", "Hi-Res Odyofil Kütüphaneniz Hazır")
             color: ZorvGlassTokens.textPrimary
             font.pixelSize: 19
             font.bold: true
@@ -348,8 +348,8 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: Studio.t("Add your FLAC, ALAC, WAV, AIFF, MP3, or M4A music folders — or generate a genuine 96 kHz / 24-bit Lossless WAV demo track with synced lyrics to test the 10-Band EQ & 32-Band FFT Spectrum right away.",
-                           "FLAC, ALAC, WAV, AIFF, MP3 veya M4A müzik klasörlerinizi ekleyin — ya da 10-Bant EQ ve 32-Bant FFT Spektrumunu anında test etmek için senkron şarkı sözlü 96 kHz / 24-bit Kayıpsız WAV demo parçası üretin.", Studio.language)
+            text: Studio.language.t("Add your FLAC, ALAC, WAV, AIFF, MP3, or M4A music folders — or generate a genuine 96 kHz / 24-bit Lossless WAV demo track with synced lyrics to test the 10-Band EQ & 32-Band FFT Spectrum right away.",
+                                    "FLAC, ALAC, WAV, AIFF, MP3 veya M4A müzik klasörlerinizi ekleyin — ya da 10-Bant EQ ve 32-Bant FFT Spektrumunu anında test etmek için senkron şarkı sözlü 96 kHz / 24-bit Kayıpsız WAV demo parçası üretin.")
             color: ZorvGlassTokens.textSecondary
             font.pixelSize: 13
             lineHeight: 1.15
@@ -360,21 +360,21 @@ Item {
             ZorvPrimaryButton {
                 objectName: "emptyDemoButton"
                 enabled: !Studio.isGeneratingDemo
-                text: Studio.t("Generate Sample Lossless WAV", "Örnek Kayıpsız WAV Üret", Studio.language)
+                text: Studio.language.t("Generate Sample Lossless WAV", "Örnek Kayıpsız WAV Üret")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/waveform.badge.plus.svg"
                 onClicked: Studio.generateAndPlaySampleHiResTrack()
             }
             ZorvGlassButton {
                 objectName: "emptyAddFolderButton"
-                text: Studio.t("Add Music Folder", "Müzik Klasörü Ekle", Studio.language)
+                text: Studio.language.t("Add Music Folder", "Müzik Klasörü Ekle")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/folder.badge.plus.svg"
                 onClicked: Studio.addWatchedFolderViaPanel()
             }
             ZorvGlassButton {
                 objectName: "emptyOpenFilesButton"
-                text: Studio.t("Open Audio Files", "Ses Dosyası Aç", Studio.language)
+                text: Studio.language.t("Open Audio Files", "Ses Dosyası Aç")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
                 onClicked: Studio.importAudioFilesViaPanel()

@@ -143,7 +143,7 @@ Item {
         Item {
             objectName: "rowFavoriteButton"
             Accessible.role: Accessible.Button
-            Accessible.name: Studio.t("Favorite", "Favori", Studio.language)
+            Accessible.name: Studio.language.t("Favorite", "Favori")
             width: 28
             height: parent.height
             SymbolIcon {

@@ -5,30 +5,21 @@
 
 #include <QStringDecoder>
 
+std::uint32_t VorbisCommentBlock::readLength(QByteArrayView body, qint64 offset)
+{
+    return ByteFields::readUInt32LE(body, offset);
+}
+
 QList<VorbisCommentBlock::Comment> VorbisCommentBlock::parse(QByteArrayView body)
 {
     QList<Comment> comments;
-    if (body.size() <= 7)
-        return comments;
-    const qint64 vendorLength = ByteFields::readUInt32LE(body, 0);
-    if (body.size() < vendorLength + 8)
-        return comments;
-    const std::uint32_t count = ByteFields::readUInt32LE(body, vendorLength + 4);
-    qint64 position = vendorLength + 8;
-    for (std::uint32_t index = 0; index < count; ++index) {
-        if (body.size() - position < 4)
-            break;
-        const qint64 length = ByteFields::readUInt32LE(body, position);
-        if (position + 4 + length > body.size())
-            break;
+    forEachEntry(body, [&](QByteArrayView key, QByteArrayView value) {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString entry = utf8.decode(body.sliced(position + 4, length));
-        position += 4 + length;
-        const qsizetype equals = entry.indexOf(u'=');
-        if (utf8.hasError() || equals < 0)
-            continue;
-        comments.append({entry.left(equals), entry.mid(equals + 1)});
-    }
+        QString keyText = utf8.decode(key);
+        QString valueText = utf8.decode(value);
+        if (!utf8.hasError())
+            comments.append({std::move(keyText), std::move(valueText)});
+    });
     return comments;
 }
 

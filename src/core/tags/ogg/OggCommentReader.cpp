@@ -5,14 +5,17 @@
 #include "core/tags/flac/VorbisCommentBlock.h"
 #include "core/tags/io/ShownPictureChoice.h"
 #include "core/tags/ogg/OggHeaderPackets.h"
+#include "kit/format/ZorvBase64.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
 // Header pages hold the comments and pictures; past this much of a file they are not worth reading.
 constexpr qint64 longestHeaders = 64 * 1024 * 1024;
-constexpr qint64 chunkSize = 64 * 1024;
+// Comment headers without pictures fit the first read; pictures take a few more.
+constexpr qint64 chunkSize = 16 * 1024;
 
 } // namespace
 
@@ -20,22 +23,31 @@ std::optional<EmbeddedPicture> OggCommentReader::pictureOf(QByteArrayView key, Q
 {
     if (key.compare(QLatin1StringView(pictureKey), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    return FlacPictureBlock::parse(QByteArray::fromBase64(value.toByteArray()));
+    return FlacPictureBlock::parse(ZorvBase64::decode(value));
 }
 
 AudioTagMetadata OggCommentReader::fromCommentBody(QByteArrayView body)
 {
+    // Pictures are decoded from the entry's bytes; only the other comments become text.
     AudioTagMetadata metadata;
-    const QList<VorbisCommentBlock::Comment> comments = VorbisCommentBlock::parse(body);
-    VorbisCommentBlock::apply(comments, metadata);
+    QList<VorbisCommentBlock::Comment> comments;
     ShownPictureChoice choice;
-    for (const VorbisCommentBlock::Comment& comment : comments) {
-        const std::optional<EmbeddedPicture> picture = pictureOf(comment.key.toLatin1(), comment.value.toLatin1());
-        if (picture && choice.offer(*picture)) {
-            metadata.artworkData = picture->data;
-            metadata.artworkMimeType = picture->mimeType;
+    VorbisCommentBlock::forEachEntry(body, [&](QByteArrayView key, QByteArrayView value) {
+        if (key.compare(QLatin1StringView(pictureKey), Qt::CaseInsensitive) == 0) {
+            std::optional<EmbeddedPicture> picture = pictureOf(key, value);
+            if (picture && choice.offer(*picture)) {
+                metadata.artworkData = std::move(picture->data);
+                metadata.artworkMimeType = std::move(picture->mimeType);
+            }
+            return;
         }
-    }
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString keyText = utf8.decode(key);
+        QString valueText = utf8.decode(value);
+        if (!utf8.hasError())
+            comments.append({std::move(keyText), std::move(valueText)});
+    });
+    VorbisCommentBlock::apply(comments, metadata);
     return metadata;
 }
 

@@ -1,0 +1,223 @@
+#include "app/controller/StudioOutput.h"
+
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioSettings.h"
+#include "app/controller/StudioToasts.h"
+#include "core/devices/AudioDACInspectorService.h"
+
+#include <utility>
+
+namespace {
+
+std::optional<AudioDACDevice> activeDeviceOf(const std::vector<AudioDACDevice>& devices)
+{
+    for (const AudioDACDevice& device : devices)
+        if (device.isDefaultOutput)
+            return device;
+    if (!devices.empty())
+        return devices.front();
+    return std::nullopt;
+}
+
+} // namespace
+
+StudioOutput::StudioOutput(AudioDACInspectorService& inspector, StudioSettings& settings, StudioLanguage& language,
+                           StudioToasts& toasts, Playback playback, QObject* parent)
+    : QObject(parent)
+    , m_inspector(inspector)
+    , m_settings(settings)
+    , m_language(language)
+    , m_toasts(toasts)
+    , m_playback(std::move(playback))
+    , m_signalPath(SignalPathEvaluation::evaluate(std::nullopt,
+                                                  QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
+                                                  AudioDACInspectorService::fallbackOutputRateHz,
+                                                  AudioDACInspectorService::fallbackOutputBitDepth, false, 1))
+    , m_signalPathText(m_signalPath.pillText(language.current()))
+    , m_workers(QStringLiteral("com.zorvantis.zorvmusic.studio.outputWorkers"))
+{
+    const auto showDevices = [this] { m_deviceList.setDevices(m_devices, m_activeDevice); };
+    connect(this, &StudioOutput::outputDevicesChanged, this, showDevices);
+    connect(this, &StudioOutput::activeDeviceChanged, this, showDevices);
+
+    for (const auto changed : {&StudioOutput::activeDeviceChanged, &StudioOutput::signalPathChanged,
+                               &StudioOutput::soundServerChanged})
+        connect(this, changed, this, &StudioOutput::updateCard);
+    for (const auto changed : {&StudioSettings::eqConfigChanged, &StudioSettings::gaplessEnabledChanged})
+        connect(&m_settings, changed, this, &StudioOutput::updateCard);
+    // Whether the equaliser is on is a stage of the path.
+    connect(&m_settings, &StudioSettings::eqConfigChanged, this, &StudioOutput::refreshSignalPath);
+    connect(&m_language, &StudioLanguage::changed, this, [this] {
+        updateCard();
+        updateSignalPathText();
+    });
+    updateCard();
+    refreshDevices();
+}
+
+void StudioOutput::refreshDevices()
+{
+    struct Listing {
+        std::vector<AudioDACDevice> devices;
+        SoundServerKind soundServer = SoundServerKind::pulseAudio;
+    };
+    const quint64 generation = ++m_listingGeneration;
+    const AudioDACInspectorService* inspector = &m_inspector;
+    m_workers.run<Listing>(
+        this, [inspector] { return Listing {inspector->listOutputDevices(), inspector->soundServer()}; },
+        [this, generation](Listing listing) {
+            if (generation != m_listingGeneration)
+                return;
+            setSoundServer(listing.soundServer);
+            setDevices(std::move(listing.devices));
+        });
+}
+
+void StudioOutput::select(const AudioDACDevice& device)
+{
+    struct Switch {
+        bool ok = false;
+        std::vector<AudioDACDevice> listing;
+    };
+    const AudioDACInspectorService* inspector = &m_inspector;
+    m_workers.run<Switch>(
+        this,
+        [inspector, id = device.id] {
+            Switch result;
+            result.ok = inspector->setDefaultOutputDevice(id);
+            if (result.ok)
+                result.listing = inspector->listOutputDevices();
+            return result;
+        },
+        [this, device](Switch result) {
+            if (!result.ok) {
+                m_toasts.show(m_language.t(QStringLiteral("Could not switch system audio output."),
+                                           QStringLiteral("Sistem ses çıkışı değiştirilemedi.")),
+                              true);
+                return;
+            }
+            m_settings.change([&](MusicAppConfig& config) { config.preferredOutputDeviceUID = device.uid; },
+                              StudioSettings::Save::now);
+            setDevices(std::move(result.listing));
+            const QString rate = device.formattedNominalRate();
+            m_toasts.show(m_language.t(QStringLiteral("Output switched to %1 (%2)"), QStringLiteral("Çıkış değiştirildi: %1 (%2)"))
+                              .arg(device.name, rate));
+        });
+}
+
+void StudioOutput::selectDevice(int row)
+{
+    if (const std::optional<AudioDACDevice> device = m_deviceList.device(row))
+        select(*device);
+}
+
+void StudioOutput::matchSampleRateToCurrentTrack()
+{
+    const std::optional<AudioTrack>& track = m_playback.currentTrack();
+    if (!track || !m_activeDevice)
+        return;
+    const double rate = track->playedSampleRate();
+    const QString rateText = SignalPathEvaluation::formatKHz(rate);
+    const AudioDACDevice device = *m_activeDevice;
+    if (!device.supportsSampleRate(rate)) {
+        m_toasts.show(m_language.t(QStringLiteral("%1 does not advertise %2 hardware mode."),
+                                   QStringLiteral("%1 donanımı %2 hızını desteklemiyor."))
+                          .arg(device.name, rateText),
+                      true);
+        return;
+    }
+    struct Lock {
+        bool ok = false;
+        std::vector<AudioDACDevice> listing;
+    };
+    const AudioDACInspectorService* inspector = &m_inspector;
+    m_workers.run<Lock>(
+        this,
+        [inspector, rate, id = device.id] {
+            Lock result;
+            result.ok = inspector->setNominalSampleRate(rate, id);
+            result.listing = inspector->listOutputDevices();
+            return result;
+        },
+        [this, rateText](Lock result) {
+            setDevices(std::move(result.listing));
+            if (result.ok)
+                m_toasts.show(m_language.t(QStringLiteral("DAC locked to %1 for Bit-Perfect playback!"),
+                                           QStringLiteral("Bit-Perfect oynatma için DAC %1 hızına kilitlendi!"))
+                                  .arg(rateText));
+            else
+                m_toasts.show(m_language.t(QStringLiteral("DAC refused sample rate change."),
+                                           QStringLiteral("DAC örnekleme hızı değişimini reddetti.")),
+                              true);
+        });
+}
+
+void StudioOutput::playbackChanged()
+{
+    refreshSignalPath();
+    updateCard();
+}
+
+void StudioOutput::setDevices(std::vector<AudioDACDevice> devices)
+{
+    const std::optional<AudioDACDevice> active = activeDeviceOf(devices);
+    if (devices != m_devices) {
+        m_devices = std::move(devices);
+        Q_EMIT outputDevicesChanged();
+    }
+    if (active != m_activeDevice) {
+        m_activeDevice = active;
+        Q_EMIT activeDeviceChanged();
+    }
+    refreshSignalPath();
+}
+
+void StudioOutput::setSoundServer(SoundServerKind soundServer)
+{
+    if (soundServer == m_soundServer)
+        return;
+    m_soundServer = soundServer;
+    Q_EMIT soundServerChanged();
+}
+
+void StudioOutput::refreshSignalPath()
+{
+    const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(
+        m_playback.currentTrack(),
+        m_activeDevice ? m_activeDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
+        m_activeDevice ? m_activeDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
+        m_activeDevice ? m_activeDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
+        m_settings.config().eqConfig.isEnabled, m_playback.volume());
+    if (evaluation == m_signalPath)
+        return;
+    m_signalPath = evaluation;
+    Q_EMIT signalPathChanged();
+    updateSignalPathText();
+}
+
+void StudioOutput::updateSignalPathText()
+{
+    QString text = m_signalPath.pillText(m_language.current());
+    if (text == m_signalPathText)
+        return;
+    m_signalPathText = std::move(text);
+    Q_EMIT signalPathTextChanged();
+}
+
+void StudioOutput::updateCard()
+{
+    const SignalPathCard card = SignalPathCard::make({m_playback.currentTrack(), m_activeDevice, m_signalPath,
+                                                      m_settings.config().eqConfig, m_settings.config().gaplessEnabled,
+                                                      m_soundServer, m_language.current()});
+    m_signalPathStages.setStages(card.stages);
+    if (card == m_card)
+        return;
+    const SignalPathCard before = std::exchange(m_card, card);
+    Q_EMIT signalPathCardChanged();
+    if (card.offersUnityVolume != before.offersUnityVolume)
+        Q_EMIT offersUnityVolumeChanged();
+    if (card.unityVolumeText != before.unityVolumeText)
+        Q_EMIT unityVolumeTextChanged();
+    if (card.volumeNoteText != before.volumeNoteText)
+        Q_EMIT volumeNoteTextChanged();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/controller/SignalPathCard.h"
+#include "app/controller/WorkerPool.h"
+#include "app/models/OutputDeviceListModel.h"
+#include "app/models/SignalPathStageListModel.h"
+#include "core/devices/AudioDACDevice.h"
+#include "core/devices/SignalPathEvaluation.h"
+#include "core/devices/SoundServerKind.h"
+#include "core/model/AudioTrack.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class AudioDACInspectorService;
+class StudioLanguage;
+class StudioSettings;
+class StudioToasts;
+
+// The output devices and the signal path: the devices the sound server lists and the one playing, the
+// verdict on the path from the file to the output, what the device studio's card shows, and the actions
+// on devices (the system's output, its rate locked to the track's). Device work runs on workers of its
+// own; a listing that arrives after a newer request is dropped.
+//
+// Main thread only; what it is given must outlive it.
+class StudioOutput : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString activeDeviceName READ activeDeviceName NOTIFY activeDeviceChanged)
+    Q_PROPERTY(OutputDeviceListModel* devices READ deviceList CONSTANT)
+    Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
+    // The pill's text: the format and the output, or the volume when it alone keeps the path from
+    // being bit-perfect ("Volume 85% · not bit-perfect"), in the studio's language.
+    Q_PROPERTY(QString signalPathText READ signalPathText NOTIFY signalPathTextChanged)
+    Q_PROPERTY(SignalPathStageListModel* signalPathStages READ signalPathStages CONSTANT)
+    Q_PROPERTY(QString signalPathBadgeText READ signalPathBadgeText NOTIFY signalPathCardChanged)
+    Q_PROPERTY(bool offersRateMatch READ offersRateMatch NOTIFY signalPathCardChanged)
+    Q_PROPERTY(QString rateMatchText READ rateMatchText NOTIFY signalPathCardChanged)
+    // The player's volume scales the samples: the card offers "Set volume to 100%" with a line on
+    // where to turn a bit-perfect stream down instead.
+    Q_PROPERTY(bool offersUnityVolume READ offersUnityVolume NOTIFY offersUnityVolumeChanged)
+    Q_PROPERTY(QString unityVolumeText READ unityVolumeText NOTIFY unityVolumeTextChanged)
+    Q_PROPERTY(QString volumeNoteText READ volumeNoteText NOTIFY volumeNoteTextChanged)
+    // "PulseAudio" or "PipeWire": the sound server the devices were last listed from.
+    Q_PROPERTY(QString soundServerName READ soundServerName NOTIFY soundServerChanged)
+
+public:
+    // What the path is worked out from besides the devices and the settings: the player's state.
+    struct Playback {
+        std::function<const std::optional<AudioTrack>&()> currentTrack;
+        std::function<float()> volume;
+    };
+
+    // Lists the devices on a worker at once.
+    StudioOutput(AudioDACInspectorService& inspector, StudioSettings& settings, StudioLanguage& language,
+                 StudioToasts& toasts, Playback playback, QObject* parent = nullptr);
+
+    const std::vector<AudioDACDevice>& outputDevices() const { return m_devices; }
+    // The listed device marked default, else the first, else none.
+    const std::optional<AudioDACDevice>& activeDevice() const { return m_activeDevice; }
+    QString activeDeviceName() const { return m_activeDevice ? m_activeDevice->name : QString(); }
+    OutputDeviceListModel* deviceList() { return &m_deviceList; }
+    const SignalPathEvaluation& signalPath() const { return m_signalPath; }
+    QString signalPathStateName() const { return m_signalPath.state.rawValue(); }
+    const QString& signalPathText() const { return m_signalPathText; }
+    SignalPathStageListModel* signalPathStages() { return &m_signalPathStages; }
+    const SignalPathCard& signalPathCard() const { return m_card; }
+    QString signalPathBadgeText() const { return m_card.badgeText; }
+    bool offersRateMatch() const { return m_card.offersRateMatch; }
+    QString rateMatchText() const { return m_card.rateMatchText; }
+    bool offersUnityVolume() const { return m_card.offersUnityVolume; }
+    QString unityVolumeText() const { return m_card.unityVolumeText; }
+    QString volumeNoteText() const { return m_card.volumeNoteText; }
+    QString soundServerName() const { return m_soundServer.displayName(); }
+
+    // Lists the devices again.
+    Q_INVOKABLE void refreshDevices();
+    // Makes `device` the system's output and remembers it as the preferred one; a toast tells how it went.
+    void select(const AudioDACDevice& device);
+    // The device in that row of `devices`; nothing for no such row.
+    Q_INVOKABLE void selectDevice(int row);
+    // Locks the playing output to the current track's rate, when it lists that rate.
+    Q_INVOKABLE void matchSampleRateToCurrentTrack();
+    // The current track or the player's volume changed: the verdict and the card follow.
+    void playbackChanged();
+    // Once, when the application quits: a listing still on its way is dropped.
+    void dropPendingListing() { ++m_listingGeneration; }
+
+Q_SIGNALS:
+    void outputDevicesChanged();
+    void activeDeviceChanged();
+    void signalPathChanged();
+    void signalPathTextChanged();
+    void signalPathCardChanged();
+    void offersUnityVolumeChanged();
+    void unityVolumeTextChanged();
+    void volumeNoteTextChanged();
+    void soundServerChanged();
+
+private:
+    void setDevices(std::vector<AudioDACDevice> devices);
+    void setSoundServer(SoundServerKind soundServer);
+    void refreshSignalPath();
+    void updateSignalPathText();
+    void updateCard();
+
+    AudioDACInspectorService& m_inspector;
+    StudioSettings& m_settings;
+    StudioLanguage& m_language;
+    StudioToasts& m_toasts;
+    Playback m_playback;
+    std::vector<AudioDACDevice> m_devices;
+    std::optional<AudioDACDevice> m_activeDevice;
+    OutputDeviceListModel m_deviceList;
+    SignalPathEvaluation m_signalPath;
+    QString m_signalPathText;
+    SignalPathStageListModel m_signalPathStages;
+    SignalPathCard m_card;
+    SoundServerKind m_soundServer = SoundServerKind::pulseAudio;
+    quint64 m_listingGeneration = 0; // a newer listing request makes older results stale
+    WorkerPool m_workers; // last: destroyed first, so no worker outlives the state above
+};

@@ -1,0 +1,60 @@
+#include "app/controller/StudioSettings.h"
+
+#include "app/controller/ConfigPreferenceSwitch.h"
+#include "core/library/MusicLibraryStore.h"
+
+StudioSettings::StudioSettings(MusicLibraryStore& store, TaskClock& clock, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_config(store.loadConfig())
+    , m_saveDebounceTask(clock)
+{
+}
+
+void StudioSettings::change(const std::function<void(MusicAppConfig&)>& change, Save save)
+{
+    const MusicAppConfig before = m_config;
+    change(m_config);
+    const auto announce = [&](const auto& field, void (StudioSettings::*changed)()) {
+        if (before.*field != m_config.*field)
+            Q_EMIT(this->*changed)();
+    };
+    announce(&MusicAppConfig::volume, &StudioSettings::volumeChanged);
+    announce(&MusicAppConfig::shuffleEnabled, &StudioSettings::shuffleEnabledChanged);
+    announce(&MusicAppConfig::repeatMode, &StudioSettings::repeatModeChanged);
+    announce(&MusicAppConfig::gaplessEnabled, &StudioSettings::gaplessEnabledChanged);
+    announce(&MusicAppConfig::watchedFolders, &StudioSettings::watchedFoldersChanged);
+    announce(&MusicAppConfig::eqConfig, &StudioSettings::eqConfigChanged);
+    announce(&MusicAppConfig::showMiniBarOnMinimize, &StudioSettings::showMiniBarOnMinimizeChanged);
+    announce(&MusicAppConfig::startInMenuBarOnly, &StudioSettings::startInMenuBarOnlyChanged);
+    announce(&MusicAppConfig::hideDockIcon, &StudioSettings::hideDockIconChanged);
+    announce(&MusicAppConfig::preferredOutputDeviceUID, &StudioSettings::preferredOutputDeviceChanged);
+    announce(&MusicAppConfig::visualizerStyle, &StudioSettings::visualizerStyleChanged);
+    scheduleSave(save);
+}
+
+bool StudioSettings::setPreference(const QString& name, bool on)
+{
+    const std::optional<ConfigPreferenceSwitch> preference = ConfigPreferenceSwitch::named(name);
+    if (!preference)
+        return false;
+    if (preference->isOn(m_config) != on)
+        change([&](MusicAppConfig& config) { preference->set(config, on); }, Save::now);
+    return true;
+}
+
+void StudioSettings::saveNow()
+{
+    m_saveDebounceTask.cancel();
+    m_store.saveConfig(m_config);
+}
+
+void StudioSettings::scheduleSave(Save save)
+{
+    m_saveDebounceTask.cancel();
+    if (save == Save::now) {
+        m_store.saveConfigAsync(m_config);
+        return;
+    }
+    m_saveDebounceTask.schedule(saveDebounceSeconds, [this] { m_store.saveConfigAsync(m_config); });
+}

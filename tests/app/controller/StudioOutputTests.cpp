@@ -1,0 +1,106 @@
+// The output devices and the signal path on their own, over the device inspector with no sound server
+// (the controller's tests run without one, so it lists no device whenever its listing arrives): the verdict follows the track, the volume, the equaliser and
+// the language, and each change is told once.
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioOutput.h"
+#include "app/controller/StudioSettings.h"
+#include "app/controller/StudioToasts.h"
+#include "app/fixtures/ManualTaskClock.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/library/MusicLibraryStore.h"
+
+#include "support/TemporaryHome.h"
+#include "support/TrackFixtures.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StudioOutputTest : public testing::Test {
+protected:
+    ~StudioOutputTest() override { ZorvLanguage::setCurrent(ZorvLanguage::en); }
+
+    // What the output must conclude from the player's state and the settings now.
+    SignalPathEvaluation expectedPath() const
+    {
+        return SignalPathEvaluation::evaluate(m_track, QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
+                                              AudioDACInspectorService::fallbackOutputRateHz,
+                                              AudioDACInspectorService::fallbackOutputBitDepth,
+                                              m_settings.config().eqConfig.isEnabled, m_volume);
+    }
+
+    TemporaryHome m_home;
+    ManualTaskClock m_clock;
+    MusicLibraryStore m_store {m_home.filePath(QStringLiteral("library"))};
+    StudioSettings m_settings {m_store, m_clock};
+    StudioLanguage m_language {ZorvLanguage::en};
+    StudioToasts m_toasts {m_clock};
+    AudioDACInspectorService m_inspector {m_home.filePath(QStringLiteral("no-asound"))};
+    std::optional<AudioTrack> m_track;
+    float m_volume = 1;
+    StudioOutput m_output {m_inspector, m_settings, m_language, m_toasts,
+                           StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_track; },
+                                                   [this] { return m_volume; }}};
+};
+
+TEST_F(StudioOutputTest, theVerdictFollowsTheTrackTheVolumeAndTheEqualiser)
+{
+    QAbstractItemModelTester stagesTester(m_output.signalPathStages(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(m_output.activeDevice(), std::nullopt) << "no sound server, no device";
+    EXPECT_EQ(m_output.signalPath(), expectedPath());
+    EXPECT_EQ(m_output.signalPathStateName(), QStringLiteral("idle"));
+
+    QSignalSpy pathChanges(&m_output, &StudioOutput::signalPathChanged);
+    QSignalSpy cardChanges(&m_output, &StudioOutput::signalPathCardChanged);
+    m_track = qualityTrack(AudioCodecKind::flac, 48000, 24);
+    m_output.playbackChanged();
+    EXPECT_EQ(m_output.signalPath(), expectedPath());
+    EXPECT_EQ(m_output.signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    EXPECT_EQ(pathChanges.size(), 1);
+    EXPECT_GE(cardChanges.size(), 1);
+
+    m_output.playbackChanged();
+    EXPECT_EQ(pathChanges.size(), 1) << "nothing changed, nothing told";
+
+    m_volume = 0.5f;
+    m_output.playbackChanged();
+    EXPECT_EQ(m_output.signalPath(), expectedPath());
+    EXPECT_TRUE(m_output.signalPath().volumeScalesSamples());
+    EXPECT_TRUE(m_output.offersUnityVolume());
+    EXPECT_EQ(pathChanges.size(), 2);
+
+    m_volume = 1;
+    m_settings.change([](MusicAppConfig& config) { config.eqConfig.isEnabled = true; }, StudioSettings::Save::now);
+    EXPECT_EQ(m_output.signalPath(), expectedPath()) << "the equaliser's switch is followed without being told";
+    EXPECT_TRUE(m_output.signalPath().eqEnabled);
+    EXPECT_EQ(pathChanges.size(), 3);
+}
+
+TEST_F(StudioOutputTest, thePillsTextFollowsTheLanguage)
+{
+    m_track = qualityTrack(AudioCodecKind::flac, 48000, 24);
+    m_volume = 0.85f;
+    m_output.playbackChanged();
+    EXPECT_EQ(m_output.signalPathText(), m_output.signalPath().pillText(ZorvLanguage::en));
+    QSignalSpy textChanges(&m_output, &StudioOutput::signalPathTextChanged);
+    m_language.select(ZorvLanguage::tr);
+    EXPECT_EQ(m_output.signalPathText(), m_output.signalPath().pillText(ZorvLanguage::tr));
+    EXPECT_NE(m_output.signalPathText(), m_output.signalPath().pillText(ZorvLanguage::en));
+    EXPECT_EQ(textChanges.size(), 1);
+}
+
+TEST_F(StudioOutputTest, withoutADeviceTheRateCannotBeMatchedAndNoRowCanBeChosen)
+{
+    m_track = qualityTrack(AudioCodecKind::flac, 96000, 24);
+    m_output.playbackChanged();
+    EXPECT_FALSE(m_output.offersRateMatch());
+    m_output.matchSampleRateToCurrentTrack();
+    m_output.selectDevice(0);
+    EXPECT_FALSE(m_toasts.isShown()) << "nothing to match or choose, nothing attempted";
+    EXPECT_EQ(m_output.deviceList()->rowCount(), 0);
+}
+
+} // namespace
