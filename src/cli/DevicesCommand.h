@@ -8,5 +8,6 @@ CliCommand devicesCommand();
 CliCommand devicesSetDefaultCommand();
 // "devices set-rate UID HZ": locks the output's sample rate, where the sound server allows it.
 CliCommand devicesSetRateCommand();
-// "signal-path FILE [--device UID] [--eq]": the verdict on playing FILE on an output, as JSON.
+// "signal-path FILE [--verify] [--device UID] [--eq] [--volume V]": the verdict on playing FILE on an
+// output, as JSON; with --verify, measured by playing.
 CliCommand signalPathCommand();

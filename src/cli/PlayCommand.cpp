@@ -1,9 +1,15 @@
 #include "cli/PlayCommand.h"
 
+#include "cli/DopPlayback.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutputError.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/audio/output/AudioOutputFactory.h"
+#include "core/audio/output/alsa/AlsaFormatChoice.h"
+#include "core/audio/output/alsa/AlsaPcm.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "core/devices/DeviceReservation.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "core/nowplaying/MprisNowPlayingService.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/files/ZorvFilePath.h"
@@ -23,16 +29,22 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
 const QCommandLineOption outputOption(QStringLiteral("output"),
-    QStringLiteral("Where the sound goes: pulse, null or auto (default: the sound server if it can be reached)."),
+    QStringLiteral("Where the sound goes: pulse, null, auto (default: the sound server if it can be reached), or "
+                   "alsa:DEVICE for an ALSA device directly (alsa:hw:1,0, or any PCM name)."),
     QStringLiteral("KIND"), QStringLiteral("auto"));
 const QCommandLineOption eqOption(QStringLiteral("eq"), QStringLiteral("Turn the equaliser on with this preset."), QStringLiteral("PRESET"));
 const QCommandLineOption preampOption(QStringLiteral("preamp"),
     QStringLiteral("Equaliser pre-amplification in dB, −12…12 (turns the equaliser on)."), QStringLiteral("DB"));
+const QCommandLineOption dopOption(QStringLiteral("dop"),
+    QStringLiteral("Send DSD files as DSD over PCM to a DoP-capable DAC (with --output alsa:DEVICE; DSD files only)."));
+const QCommandLineOption followRateOption(QStringLiteral("follow-rate"),
+    QStringLiteral("On PipeWire, run the sound server at each file's rate while it plays (restored at the end, even after a crash)."));
 const QCommandLineOption noGaplessOption(QStringLiteral("no-gapless"), QStringLiteral("Start every file on its own."));
 const QCommandLineOption startOption(QStringLiteral("start"), QStringLiteral("Start the first file at this second."),
     QStringLiteral("SECONDS"), QStringLiteral("0"));
@@ -139,6 +151,43 @@ void publishLiveStatus(const MusicPlaybackEngine& engine)
     }), true);
 }
 
+void warn(CliStreams streams, const QString& message)
+{
+    streams.err << message << '\n' << Qt::flush;
+    ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(message, QStringLiteral("audio"));
+}
+
+// A direct output to a sound card first reserves the card, so that a sound server that honours the
+// reservation lets go of it, and checks that nobody else has it open. When either fails, the sound
+// server plays instead, after one sentence saying why. The reservation is held until playing ends.
+std::unique_ptr<AudioOutput> directOutputOrServer(const QString& kind, std::unique_ptr<DeviceReservation>& reservation,
+                                                  CliStreams streams)
+{
+    const QString pcmName = kind.mid(static_cast<qsizetype>(std::strlen(alsaOutputPrefix)));
+    QString problem;
+    const std::optional<int> card = DeviceReservation::cardOfPcm(pcmName);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Without a session bus there is no one to ask, and no sound server that would honour it.
+    if (card && bus.isConnected()) {
+        reservation = std::make_unique<DeviceReservation>(bus, DeviceReservation::deviceNameForCard(*card), pcmName);
+        if (!reservation->acquire(&problem))
+            reservation.reset();
+    }
+    if (problem.isEmpty()) {
+        try {
+            AlsaPcm::openForPlayback(pcmName, true);
+        } catch (const AudioOutputError& error) {
+            problem = error.description();
+        }
+    }
+    if (problem.isEmpty())
+        return createAudioOutput(kind);
+    if (problem.endsWith(u'.'))
+        problem.chop(1);
+    warn(streams, QStringLiteral("%1; playing through the sound server instead.").arg(problem));
+    return createAudioOutput(QStringLiteral("auto"));
+}
+
 void play(const QCommandLineParser& parser, CliStreams streams)
 {
     const QStringList files = parser.positionalArguments();
@@ -147,17 +196,36 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     const double volume = numberOptionValue(parser, volumeOption, 0, 1);
     const double start = numberOptionValue(parser, startOption, 0, 1e9);
     const std::optional<EQConfiguration> equaliser = equaliserFrom(parser);
+    const QString kind = parser.value(outputOption);
+    if (parser.isSet(dopOption)) {
+        if (!kind.startsWith(QLatin1String(alsaOutputPrefix)) || kind.size() == static_cast<qsizetype>(std::strlen(alsaOutputPrefix)))
+            throw CliUsageError {QStringLiteral("--dop needs a direct output: --output alsa:DEVICE.")};
+        if (equaliser || volume < 1)
+            throw CliUsageError {QStringLiteral("DSD over PCM must reach the DAC untouched: --dop takes no volume or equaliser.")};
+        playAsDop(files, kind.mid(static_cast<qsizetype>(std::strlen(alsaOutputPrefix))), streams);
+        return;
+    }
 
     QString warning;
     std::unique_ptr<AudioOutput> output;
+    std::unique_ptr<DeviceReservation> reservation;
     try {
-        output = createAudioOutput(parser.value(outputOption), &warning);
+        if (kind.startsWith(QLatin1String(alsaOutputPrefix)) && kind.size() > static_cast<qsizetype>(std::strlen(alsaOutputPrefix)))
+            output = directOutputOrServer(kind, reservation, streams);
+        else
+            output = createAudioOutput(kind, &warning);
     } catch (const AudioOutputError& error) {
         throw CliFailure {error.description()};
     }
-    if (!warning.isEmpty()) {
-        streams.err << warning << '\n' << Qt::flush;
-        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(warning, QStringLiteral("audio"));
+    if (!warning.isEmpty())
+        warn(streams, warning);
+    // Only the sound server's path has a rate to follow; a direct output opens at the file's rate anyway.
+    std::optional<PipeWireRateFollower> rateFollower;
+    if (parser.isSet(followRateOption) && output->name() == QLatin1String("pulse")) {
+        if (AudioDACInspectorService().soundServer() == SoundServerKind::pipeWire)
+            rateFollower.emplace();
+        else
+            warn(streams, QStringLiteral("Following the file's rate needs PipeWire; PulseAudio keeps its own rate."));
     }
 
     std::optional<int> trackNumber;
@@ -176,9 +244,7 @@ void play(const QCommandLineParser& parser, CliStreams streams)
     // queue plays all the same.
     MprisNowPlayingService mpris(QDBusConnection::sessionBus());
     if (!mpris.isRegistered()) {
-        const QString message = QStringLiteral("Desktop media controls are unavailable (%1).").arg(mpris.failure());
-        streams.err << message << '\n' << Qt::flush;
-        ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).warn(message, QStringLiteral("audio"));
+        warn(streams, QStringLiteral("Desktop media controls are unavailable (%1).").arg(mpris.failure()));
     }
     MusicPlaybackEngine engine(std::move(output));
     engine.setNowPlayingCenter(&mpris);
@@ -195,8 +261,28 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         else
             loop.quit();
     };
+    // The device's format while a direct output plays, to tell a seam where it had to be reopened.
+    std::optional<AudioStreamFormat> lastDeviceFormat;
     engine.onStateChanged = [&](PlaybackState state) {
         publishLiveStatus(engine);
+        const std::optional<AudioStreamFormat> deviceFormat = engine.output().deviceFormat();
+        // Between the queue's tracks the rate stays forced; it is restored once the queue ends.
+        if (rateFollower && state == PlaybackState::playing && engine.connectedFormat()
+            && !rateFollower->follow(engine.connectedFormat()->sampleRate))
+            warn(streams, QStringLiteral("PipeWire did not take the file's rate (pw-metadata failed or is missing)."));
+        if (state == PlaybackState::playing && deviceFormat) {
+            if (lastDeviceFormat && !lastDeviceFormat->matches(*deviceFormat)) {
+                printer.print("reopened", [&](ZorvJsonWriter& json) {
+                    json.key("gapless");
+                    json.value(false);
+                    json.key("fromSampleRate");
+                    json.value(lastDeviceFormat->sampleRate);
+                    json.key("toSampleRate");
+                    json.value(deviceFormat->sampleRate);
+                });
+            }
+            lastDeviceFormat = deviceFormat;
+        }
         printer.print("state", [&](ZorvJsonWriter& json) {
             json.key("state");
             json.value(QStringView(rawValue(state)));
@@ -209,6 +295,18 @@ void play(const QCommandLineParser& parser, CliStreams streams)
                 json.value(engine.connectedFormat()->channelCount);
                 json.key("sampleFormat");
                 json.value(QStringView(sampleFormatName(engine.connectedFormat()->sampleFormat)));
+            }
+            if (state == PlaybackState::playing && deviceFormat) {
+                json.key("deviceSampleRate");
+                json.value(deviceFormat->sampleRate);
+                json.key("deviceSampleFormat");
+                json.value(QStringView(AlsaFormatChoice::alsaName(deviceFormat->sampleFormat)));
+                // Present only when the device cannot take the file's rate.
+                const QString resampler = engine.output().resamplerName();
+                if (!resampler.isEmpty()) {
+                    json.key("resampler");
+                    json.value(QStringView(resampler));
+                }
             }
         });
     };
@@ -291,6 +389,8 @@ void play(const QCommandLineParser& parser, CliStreams streams)
         engine.onProgressUpdated = nullptr;
     }
     engine.shutdown();
+    if (rateFollower)
+        rateFollower->restore();
     ZorvSuiteTelemetryBus::shared().clearStatus(ZorvSuiteApp::zorvMusic);
     if (failed)
         throw CliFailure {QStringLiteral("Some files could not be played.")};
@@ -302,10 +402,11 @@ CliCommand playCommand()
 {
     return {
         {QStringLiteral("play")},
-        QStringLiteral("[--output pulse|null|auto] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--track N] [--volume V] FILE..."),
+        QStringLiteral("[--output pulse|null|auto|alsa:DEVICE [--dop]] [--follow-rate] [--eq PRESET] [--preamp DB] [--no-gapless] [--start SECONDS] [--track N] [--volume V] FILE..."),
         QStringLiteral("Play files as a queue and print the player's events as JSON lines. A .cue file plays as its tracks."),
         [](QCommandLineParser& parser) {
-            parser.addOptions({outputOption, eqOption, preampOption, noGaplessOption, startOption, trackOption, volumeOption});
+            parser.addOptions({outputOption, dopOption, followRateOption, eqOption, preampOption, noGaplessOption, startOption,
+                               trackOption, volumeOption});
         },
         play,
     };

@@ -3,10 +3,14 @@
 #include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
 #include "support/TemporaryHome.h"
+#include "support/TestAlsaDevices.h"
+#include "support/WaitFor.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,18 @@ protected:
             run = runExternalTool(QStringLiteral("lame"), {QStringLiteral("--quiet"), made, path});
             EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         }
+        return path;
+    }
+
+    // Noise made by sox: every frame differs, so that a recording can be aligned with it only one way.
+    QString noise(const QString& name, int rate, int bits)
+    {
+        const QString path = m_home.filePath(name);
+        const ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-b"), QString::number(bits),
+             QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"), QStringLiteral("1"),
+             QStringLiteral("whitenoise"), QStringLiteral("gain"), QStringLiteral("-6")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return path;
     }
 
@@ -63,6 +79,7 @@ TEST_F(DevicesCommandTest, listsEveryDeviceAsOneJsonObjectPerLine)
     const std::vector<QJsonObject> devices = jsonLines(run.out);
     ASSERT_EQ(devices.size(), 3u) << run.out.toStdString();
     const QJsonObject cd {
+        {QStringLiteral("kind"), QStringLiteral("pulse")},
         {QStringLiteral("id"), pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
                                    .section(u'\t', 0, 0).toInt()},
         {QStringLiteral("uid"), QStringLiteral("test_cd44")},
@@ -91,6 +108,50 @@ TEST_F(DevicesCommandTest, listsEveryDeviceAsOneJsonObjectPerLine)
         EXPECT_EQ(device.value(QStringLiteral("isDefaultOutput")).toBool(), false);
         EXPECT_EQ(device.value(QStringLiteral("manufacturer")).toString(), QString());
     }
+}
+
+// Direct outputs follow the server's: the cards' devices (none on the test machines) and the PCMs asked for.
+TEST_F(DevicesCommandTest, listsAnAlsaDeviceAskedForByNameAsADirectOutput)
+{
+    const TestAlsaDevices alsa;
+    const ExternalToolRun run = runCli({QStringLiteral("devices"), QStringLiteral("--json"), QStringLiteral("--alsa"),
+                                        QStringLiteral("zm_48k_s32"), QStringLiteral("--alsa"), QStringLiteral("zm_missing")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const std::vector<QJsonObject> devices = jsonLines(run.out);
+    // The server's outputs first, then the direct ones (a machine with sound cards lists those before ours).
+    ASSERT_GE(devices.size(), 5u) << run.out.toStdString();
+    EXPECT_EQ(devices[2].value(QStringLiteral("kind")).toString(), QStringLiteral("pulse"));
+    const QJsonObject& fixed = devices[devices.size() - 2];
+    const QJsonObject& missing = devices.back();
+    EXPECT_EQ(fixed, (QJsonObject {
+        {QStringLiteral("kind"), QStringLiteral("alsa")},
+        {QStringLiteral("uid"), QStringLiteral("alsa:zm_48k_s32")},
+        {QStringLiteral("name"), QStringLiteral("zm_48k_s32")},
+        {QStringLiteral("pcm"), QStringLiteral("zm_48k_s32")},
+        {QStringLiteral("supportedSampleRates"), QJsonArray {48000}},
+        {QStringLiteral("minimumSampleRate"), 48000},
+        {QStringLiteral("maximumSampleRate"), 48000},
+        {QStringLiteral("sampleFormats"), QJsonArray {QStringLiteral("S32_LE")}},
+        {QStringLiteral("minimumChannels"), 1},
+        {QStringLiteral("maximumChannels"), fixed.value(QStringLiteral("maximumChannels"))},
+        {QStringLiteral("hasHardwareVolume"), false},
+        {QStringLiteral("isBusy"), false},
+    }));
+    EXPECT_GE(fixed.value(QStringLiteral("maximumChannels")).toInt(), 2);
+    EXPECT_EQ(missing.value(QStringLiteral("uid")).toString(), QStringLiteral("alsa:zm_missing"));
+    EXPECT_EQ(missing.value(QStringLiteral("problem")).toString(),
+              QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that name."));
+    EXPECT_EQ(missing.value(QStringLiteral("supportedSampleRates")).toArray(), QJsonArray());
+
+    const ExternalToolRun table = runCli({QStringLiteral("devices"), QStringLiteral("--alsa"), QStringLiteral("zm_48k_s32")});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QStringList lines = table.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 6) << table.out.toStdString();
+    const QString& row = lines[lines.size() - 2];
+    EXPECT_TRUE(row.startsWith(QStringLiteral("   alsa:zm_48k_s32"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("Direct (ALSA)")));
+    EXPECT_TRUE(row.contains(QStringLiteral("S32_LE")));
+    EXPECT_TRUE(row.endsWith(QStringLiteral("48 kHz"))) << row.toStdString();
 }
 
 TEST_F(DevicesCommandTest, tableLinesUpItsColumnsAndMarksTheDefault)
@@ -247,6 +308,90 @@ TEST_F(DevicesCommandTest, signalPathBadgeFollowsTheInterfaceLanguage)
                                            QStringLiteral("0.85")});
     EXPECT_EQ(scaled.value(QStringLiteral("badge")).toString(), QStringLiteral("Ses %85 · bit-perfect değil"));
     EXPECT_EQ(scaled.value(QStringLiteral("pill")).toString(), QStringLiteral("Ses %85 · bit-perfect değil"));
+}
+
+// What reached the sink, recorded from its monitor, against the file's own samples.
+TEST_F(DevicesCommandTest, verifyPlaysAndComparesWhatTheServerSentToTheSink)
+{
+    const QString cd = noise(QStringLiteral("cd.flac"), 44100, 16);
+    const QString cd24 = noise(QStringLiteral("cd24.flac"), 44100, 24);
+    const QString hires = noise(QStringLiteral("hires.flac"), 96000, 24);
+    const QString dvd = noise(QStringLiteral("dvd.wav"), 48000, 16);
+    const QString device = QStringLiteral("--device");
+    const struct {
+        QStringList arguments;
+        const char* sink;
+        QStringList alteredBy;
+    } cases[] = {
+        {{cd}, "test_cd44", {}},
+        {{cd, QStringLiteral("--volume"), QStringLiteral("0.8")}, "test_cd44", {QStringLiteral("volume")}},
+        {{cd, QStringLiteral("--eq")}, "test_cd44", {QStringLiteral("equaliser")}},
+        {{hires}, "test_cd44", {QStringLiteral("resampled (96000 → 44100)"), QStringLiteral("format (24 → 16 bits)")}},
+        {{cd24}, "test_cd44", {QStringLiteral("format (24 → 16 bits)")}},
+        {{hires, device, QStringLiteral("test_hires96")}, "test_hires96", {}},
+        {{dvd, device, QStringLiteral("test_dvd48")}, "test_dvd48", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const QJsonObject verdict = signalPath(QStringList {QStringLiteral("--verify")} + c.arguments);
+        EXPECT_EQ(verdict.value(QStringLiteral("bitPerfect")).toBool(), c.alteredBy.isEmpty());
+        EXPECT_EQ(verdict.value(QStringLiteral("alteredBy")).toArray(), QJsonArray::fromStringList(c.alteredBy));
+        EXPECT_EQ(verdict.value(QStringLiteral("method")).toString(), QStringLiteral("monitorCapture"));
+        EXPECT_EQ(verdict.value(QStringLiteral("device")).toString(), QString::fromLatin1(c.sink));
+        const QDateTime taken = QDateTime::fromString(verdict.value(QStringLiteral("takenAt")).toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(taken.isValid() && std::abs(taken.secsTo(QDateTime::currentDateTimeUtc())) < 60)
+            << verdict.value(QStringLiteral("takenAt")).toString().toStdString();
+        if (c.alteredBy.isEmpty()) {
+            EXPECT_EQ(verdict.value(QStringLiteral("comparedFrames")).toInt(), verdict.value(QStringLiteral("fileSampleRate")).toInt())
+                << "the whole second of the file";
+        }
+    }
+}
+
+TEST_F(DevicesCommandTest, verifyNamesAnotherStreamPlayingOnTheSink)
+{
+    const QString cd = noise(QStringLiteral("cd.flac"), 44100, 16);
+    const QString other = tone(QStringLiteral("other.wav"), 44100, 16);
+    QProcess player;
+    // Loops the short tone for as long as the check takes.
+    player.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while paplay \"$0\"; do :; done"), other});
+    ASSERT_TRUE(player.waitForStarted());
+    ASSERT_TRUE(waitFor([] { return pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")}).contains(u'\t'); }));
+    const QJsonObject verdict = signalPath({QStringLiteral("--verify"), cd});
+    player.kill();
+    player.waitForFinished();
+    EXPECT_EQ(verdict.value(QStringLiteral("bitPerfect")).toBool(), false);
+    EXPECT_EQ(verdict.value(QStringLiteral("alteredBy")).toArray(), QJsonArray {QStringLiteral("mixedWithOtherStreams")});
+}
+
+// A direct output is judged by the parameters it runs at; the test devices are plugins, so alsa-lib's.
+TEST_F(DevicesCommandTest, verifyReadsBackWhatADirectOutputRunsAt)
+{
+    const TestAlsaDevices alsa;
+    const QString cd = noise(QStringLiteral("cd.flac"), 44100, 16);
+    const QJsonObject exact = signalPath({QStringLiteral("--verify"), cd, QStringLiteral("--device"), QStringLiteral("alsa:zm_any")});
+    EXPECT_EQ(exact.value(QStringLiteral("bitPerfect")).toBool(), true);
+    EXPECT_EQ(exact.value(QStringLiteral("method")).toString(), QStringLiteral("alsaParameters"));
+    EXPECT_EQ(exact.value(QStringLiteral("deviceFormat")).toString(), QStringLiteral("S16_LE"));
+    EXPECT_EQ(exact.value(QStringLiteral("deviceSampleRate")).toDouble(), 44100);
+    EXPECT_TRUE(exact.value(QStringLiteral("note")).toString().startsWith(QStringLiteral("ALSA plugins (FILE) stand between")))
+        << exact.value(QStringLiteral("note")).toString().toStdString();
+    const QJsonObject resampled =
+        signalPath({QStringLiteral("--verify"), cd, QStringLiteral("--device"), QStringLiteral("alsa:zm_48k_s32")});
+    EXPECT_EQ(resampled.value(QStringLiteral("bitPerfect")).toBool(), false);
+    EXPECT_EQ(resampled.value(QStringLiteral("alteredBy")).toArray(), QJsonArray {QStringLiteral("resampled (44100 → 48000)")});
+    EXPECT_EQ(resampled.value(QStringLiteral("deviceFormat")).toString(), QStringLiteral("S32_LE"));
+}
+
+TEST_F(DevicesCommandTest, followingTheFilesRateOnPulseAudioSaysItCannotAndPlaysOn)
+{
+    const QString cd = tone(QStringLiteral("cd.flac"), 44100, 16);
+    const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("pulse"),
+                                        QStringLiteral("--follow-rate"), cd});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Following the file's rate needs PipeWire; PulseAudio keeps its own rate.")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\"event\":\"finished\""))) << run.out.toStdString();
 }
 
 TEST_F(DevicesCommandTest, withoutASoundServer)

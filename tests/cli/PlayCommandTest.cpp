@@ -140,7 +140,7 @@ TEST_F(PlayCommandTest, anUnknownOutputFailsWithItsDescription)
     const ExternalToolRun run = runCli({QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("speakers"), a});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << "nothing was played";
-    EXPECT_EQ(run.err.trimmed(), QStringLiteral("There is no audio output called \"speakers\"; the outputs are auto, pulse and null."));
+    EXPECT_EQ(run.err.trimmed(), QStringLiteral("There is no audio output called \"speakers\"; the outputs are auto, pulse, null and alsa:DEVICE."));
 }
 
 TEST_F(PlayCommandTest, interruptStopsCleanly)

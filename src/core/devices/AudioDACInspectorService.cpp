@@ -1,6 +1,7 @@
 #include "core/devices/AudioDACInspectorService.h"
 
 #include "core/devices/AlsaCardRates.h"
+#include "core/devices/AlsaDeviceCatalog.h"
 #include "core/devices/AudioDeviceError.h"
 #include "core/devices/PulseDeviceSession.h"
 
@@ -98,6 +99,11 @@ std::vector<AudioDACDevice> AudioDACInspectorService::listOutputDevices() const
     } catch (const AudioDeviceError&) {
         return {};
     }
+}
+
+std::vector<AlsaPlaybackDevice> AudioDACInspectorService::directOutputDevices() const
+{
+    return AlsaDeviceCatalog::playbackDevices();
 }
 
 std::optional<std::uint32_t> AudioDACInspectorService::defaultOutputDeviceID() const

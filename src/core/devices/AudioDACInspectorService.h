@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/devices/AlsaPlaybackDevice.h"
 #include "core/devices/AudioDACDevice.h"
 #include "core/devices/SampleRateRange.h"
 #include "core/devices/SignalPathEvaluation.h"
@@ -46,6 +47,10 @@ public:
     // Every sink with at least one channel, in the server's order; empty when the server cannot be asked.
     std::vector<AudioDACDevice> listOutputDevices() const;
     std::vector<AudioDACDevice> requireOutputDevices() const;
+
+    // The sound cards' playback devices, which a direct output opens without the sound server (see
+    // AlsaDeviceCatalog); empty without cards. Needs no sound server.
+    std::vector<AlsaPlaybackDevice> directOutputDevices() const;
 
     // The default sink's index; none when the query fails or there is no default. (Index 0 is a real
     // sink, so it cannot stand for a failure.)

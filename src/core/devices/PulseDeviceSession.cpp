@@ -72,6 +72,22 @@ std::vector<PulseSinkDescription> PulseDeviceSession::sinks()
     return reply;
 }
 
+int PulseDeviceSession::streamCountOn(std::uint32_t sinkIndex)
+{
+    PulseMainLoopLock lock(m_mainLoop);
+    std::pair<std::uint32_t, int> reply {sinkIndex, 0};
+    PulseOperation(pa_context_get_sink_input_info_list(m_context.get(), onSinkInputInfo, &reply)).wait(m_mainLoop);
+    throwUnlessConnected();
+    return reply.second;
+}
+
+void PulseDeviceSession::onSinkInputInfo(pa_context*, const pa_sink_input_info* info, int endOfList, void* reply)
+{
+    auto* counted = static_cast<std::pair<std::uint32_t, int>*>(reply);
+    if (endOfList == 0 && info && info->sink == counted->first)
+        ++counted->second;
+}
+
 bool PulseDeviceSession::setDefaultSink(const QString& sinkName)
 {
     PulseMainLoopLock lock(m_mainLoop);

@@ -36,6 +36,8 @@ public:
     std::vector<PulseSinkDescription> sinks();
     // True when the server accepted `sinkName` as its default sink.
     bool setDefaultSink(const QString& sinkName);
+    // How many streams play on the sink with index `sinkIndex` now.
+    int streamCountOn(std::uint32_t sinkIndex);
 
 private:
     void connect();
@@ -44,6 +46,7 @@ private:
     static void onServerInfo(pa_context* context, const pa_server_info* info, void* reply);
     static void onSinkInfo(pa_context* context, const pa_sink_info* info, int endOfList, void* reply);
     static void onSuccess(pa_context* context, int success, void* reply);
+    static void onSinkInputInfo(pa_context* context, const pa_sink_input_info* info, int endOfList, void* reply);
 
     PulseMainLoop m_mainLoop; // declared first: outlives the context
     PulseContext m_context;

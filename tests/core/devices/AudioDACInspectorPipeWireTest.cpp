@@ -1,7 +1,12 @@
 #include "core/devices/AudioDACInspectorService.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "support/EnvironmentOverride.h"
 #include "support/ExternalTool.h"
 #include "support/PrivatePipeWireServer.h"
+#include "support/TemporaryHome.h"
+#include "support/WaitFor.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,57 @@ TEST_F(AudioDACInspectorPipeWireTest, locksTheRateOfTheDefaultOutputOnly)
     EXPECT_EQ(forcedRate(), QStringLiteral("96000")) << "refusals leave the forced rate alone";
     EXPECT_TRUE(inspector.setNominalSampleRate(44100, cd.id));
     EXPECT_EQ(forcedRate(), QStringLiteral("44100"));
+}
+
+TEST_F(AudioDACInspectorPipeWireTest, followingTheFilesRateForcesItAndRestoresWhatWasForcedBefore)
+{
+    const struct {
+        const char* before; // forced before following; empty: nothing
+    } cases[] = {{""}, {"48000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QString before = QString::fromLatin1(c.before);
+        if (!before.isEmpty()) {
+            ASSERT_EQ(runExternalTool(QStringLiteral("pw-metadata"), {QStringLiteral("-n"), QStringLiteral("settings"), QStringLiteral("0"),
+                                                                       QStringLiteral("clock.force-rate"), before}).exitCode, 0);
+        }
+        const QString expectedAfter = before.isEmpty() ? QStringLiteral("0") : before;
+        {
+            PipeWireRateFollower follower;
+            EXPECT_FALSE(follower.follow(44100.5)) << "not a whole rate";
+            EXPECT_FALSE(follower.isFollowing());
+            ASSERT_TRUE(follower.follow(96000));
+            EXPECT_EQ(forcedRate(), QStringLiteral("96000"));
+            ASSERT_TRUE(follower.follow(44100));
+            EXPECT_EQ(forcedRate(), QStringLiteral("44100"));
+            follower.restore();
+            EXPECT_FALSE(follower.isFollowing());
+            EXPECT_EQ(forcedRate(), expectedAfter);
+            ASSERT_TRUE(follower.follow(88200));
+        }
+        EXPECT_EQ(forcedRate(), expectedAfter) << "restored when the follower goes away";
+    }
+}
+
+// The player is killed outright while the rate is forced: its guardian still puts the rate back.
+TEST_F(AudioDACInspectorPipeWireTest, aPlayerThatDiesDoesNotLeaveTheDesktopAtItsRate)
+{
+    const TemporaryHome home;
+    const QString file = home.filePath(QStringLiteral("long.flac"));
+    ASSERT_EQ(runExternalTool(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("96000"), QStringLiteral("-b"),
+                                                      QStringLiteral("24"), QStringLiteral("-c"), QStringLiteral("2"), file, QStringLiteral("synth"),
+                                                      QStringLiteral("20"), QStringLiteral("sine"), QStringLiteral("440")}).exitCode, 0);
+    QProcess player;
+    player.start(QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("play"), QStringLiteral("--output"), QStringLiteral("pulse"),
+                                                 QStringLiteral("--follow-rate"), file});
+    ASSERT_TRUE(player.waitForStarted());
+    EXPECT_TRUE(waitFor([] { return forcedRate() == QStringLiteral("96000"); }, std::chrono::seconds(10)))
+        << player.readAllStandardError().toStdString();
+    player.kill();
+    player.waitForFinished();
+    // Its output pipes closed with it, as when a player's reader goes away first.
+    player.close();
+    EXPECT_TRUE(waitFor([] { return forcedRate() == QStringLiteral("0"); }, std::chrono::seconds(10))) << forcedRate().toStdString();
 }
 
 TEST_F(AudioDACInspectorPipeWireTest, upsamplingBadgeNamesPipeWire)

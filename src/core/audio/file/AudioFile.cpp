@@ -18,9 +18,9 @@ namespace {
 // DSD plays as PCM at a 32nd of its bit rate (AudioFileDecoder): 88.2 kHz for DSD64.
 constexpr int dsdToPCMRateRatio = 32;
 
-// A DSF file's audio is stored in whole blocks; its format chunk says how many samples of the last one
-// are audio. Nothing when the header is not a DSF one.
-std::optional<std::int64_t> dsfSampleCount(const ZorvFilePath& path)
+} // namespace
+
+std::optional<std::int64_t> AudioFile::dsfSampleCount(const ZorvFilePath& path)
 {
     constexpr qint64 sampleCountOffset = 64; // the 28-byte "DSD " chunk, then 36 bytes into "fmt "
     QFile file(QFile::decodeName(path.native()));
@@ -34,8 +34,6 @@ std::optional<std::int64_t> dsfSampleCount(const ZorvFilePath& path)
         count = count << 8 | static_cast<unsigned char>(header[sampleCountOffset + i]);
     return count > 0 && count < (std::uint64_t{1} << 48) ? std::optional(static_cast<std::int64_t>(count)) : std::nullopt;
 }
-
-} // namespace
 
 AudioFile::AudioFile(const ZorvFilePath& path)
     : m_path(path)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 // An audio file opened for reading through FFmpeg: what it holds and how it will be decoded.
@@ -44,6 +45,10 @@ public:
     // Throws OpenError, with a description naming the file and the cause, for files without a decodable
     // audio stream.
     explicit AudioFile(const ZorvFilePath& path);
+
+    // A DSF file's audio is stored in whole blocks; its format chunk says how many one-bit samples of
+    // each channel are audio. Nothing when the header is not a DSF one.
+    static std::optional<std::int64_t> dsfSampleCount(const ZorvFilePath& path);
 
     const ZorvFilePath& path() const { return m_path; }
     const ProcessingFormat& processingFormat() const { return m_processingFormat; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // One way of getting audio out of the process: the sound server, a silent real-time clock, or memory.
 // open/start/pause/close are called from one controlling thread (the engine's: the main thread);
@@ -16,7 +17,7 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
 
-    // "pulse", "null", "offline".
+    // "pulse", "alsa", "null", "offline".
     virtual QString name() const = 0;
 
     // Opens a stream in `format` that pulls from `source` (which must outlive the stream), closing an
@@ -32,6 +33,12 @@ public:
     virtual bool isOpen() const = 0;
     virtual bool isRunning() const = 0;
     virtual AudioStreamFormat format() const = 0;
+    // What the device itself was opened in, when the output opens a device directly (it may be a wider
+    // sample format or another rate than format()); none for outputs behind a sound server or none.
+    virtual std::optional<AudioStreamFormat> deviceFormat() const { return std::nullopt; }
+    // The resampler between format() and the device's rate, when there is one ("soxr (very high
+    // quality)"); empty otherwise.
+    virtual QString resamplerName() const { return {}; }
 
     // Any thread, lock-free: frames already rendered that have not been heard yet (the server's buffer
     // and device latency), in frames of the open format; 0 when nothing is open.

@@ -11,7 +11,8 @@ public:
     // opened format's channel count, in −1…1. Never blocks, allocates or touches Qt objects.
     virtual void render(float* interleaved, std::size_t frameCount) noexcept = 0;
 
-    // Called only by outputs that render faster than real time (offline), from a thread that may block,
-    // before each render: returns once `frameCount` frames are ready or nothing more will come.
+    // Called by outputs that render faster than real time (offline before each render; a direct output
+    // before it fills a device's buffer), from a thread that may block: returns once `frameCount`
+    // frames are ready or nothing more will come.
     virtual void waitForAudio(std::size_t frameCount) { (void)frameCount; }
 };

@@ -27,10 +27,11 @@ void storeLittleEndian(std::uint32_t value, unsigned char* destination) noexcept
         destination[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-template <int Bits>
+// `Bytes` may be wider than the sample: the value is then sign-extended into the upper bytes.
+template <int Bits, int Bytes = Bits / 8>
 void convertToInteger(const float* source, std::size_t sampleCount, unsigned char* destination) noexcept
 {
-    constexpr int bytes = Bits / 8;
+    constexpr int bytes = Bytes;
     for (std::size_t i = 0; i < sampleCount; ++i)
         storeLittleEndian<bytes>(static_cast<std::uint32_t>(toInteger<Bits>(source[i])), destination + i * bytes);
 }
@@ -53,5 +54,6 @@ void convertSamples(const float* source, std::size_t sampleCount, AudioSampleFor
     case AudioSampleFormat::signed16: convertToInteger<16>(source, sampleCount, bytes); return;
     case AudioSampleFormat::signed24: convertToInteger<24>(source, sampleCount, bytes); return;
     case AudioSampleFormat::signed32: convertToInteger<32>(source, sampleCount, bytes); return;
+    case AudioSampleFormat::signed24in32: convertToInteger<24, 4>(source, sampleCount, bytes); return;
     }
 }

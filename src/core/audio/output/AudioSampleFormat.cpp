@@ -7,6 +7,7 @@ int bytesPerSample(AudioSampleFormat format)
     case AudioSampleFormat::signed16: return 2;
     case AudioSampleFormat::signed24: return 3;
     case AudioSampleFormat::signed32: return 4;
+    case AudioSampleFormat::signed24in32: return 4;
     }
     return 4;
 }
@@ -18,6 +19,7 @@ QString sampleFormatName(AudioSampleFormat format)
     case AudioSampleFormat::signed16: return QStringLiteral("s16le");
     case AudioSampleFormat::signed24: return QStringLiteral("s24le");
     case AudioSampleFormat::signed32: return QStringLiteral("s32le");
+    case AudioSampleFormat::signed24in32: return QStringLiteral("s24-32le");
     }
     return {};
 }
@@ -31,4 +33,16 @@ AudioSampleFormat sampleFormatForSourceBits(int bitsPerChannel)
     if (bitsPerChannel <= 24)
         return AudioSampleFormat::signed24;
     return AudioSampleFormat::signed32;
+}
+
+int significantBits(AudioSampleFormat format)
+{
+    switch (format) {
+    case AudioSampleFormat::float32: return 0;
+    case AudioSampleFormat::signed16: return 16;
+    case AudioSampleFormat::signed24: return 24;
+    case AudioSampleFormat::signed32: return 32;
+    case AudioSampleFormat::signed24in32: return 24;
+    }
+    return 0;
 }

@@ -41,6 +41,7 @@ pa_sample_format_t pulseSampleFormat(AudioSampleFormat format)
     case AudioSampleFormat::signed16: return PA_SAMPLE_S16LE;
     case AudioSampleFormat::signed24: return PA_SAMPLE_S24LE;
     case AudioSampleFormat::signed32: return PA_SAMPLE_S32LE;
+    case AudioSampleFormat::signed24in32: return PA_SAMPLE_S24_32LE;
     }
     return PA_SAMPLE_INVALID;
 }
@@ -63,7 +64,7 @@ pa_sample_spec sampleSpec(const AudioStreamFormat& format)
 
 } // namespace
 
-PulseAudioOutput::PulseAudioOutput() : m_sinkIndex(PA_INVALID_INDEX)
+PulseAudioOutput::PulseAudioOutput(QString sinkName) : m_sinkIndex(PA_INVALID_INDEX), m_sinkName(sinkName.toUtf8())
 {
     try {
         PulseMainLoopLock lock(m_mainLoop);
@@ -153,7 +154,8 @@ void PulseAudioOutput::createStream(const AudioStreamFormat& format, AudioRender
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(-1);
     // No device: the stream goes to the default sink, and the server moves it when the default changes.
-    if (pa_stream_connect_playback(stream, nullptr, &attributes, kStreamFlags, nullptr, nullptr) < 0)
+    const char* device = m_sinkName.isEmpty() ? nullptr : m_sinkName.constData();
+    if (pa_stream_connect_playback(stream, device, &attributes, kStreamFlags, nullptr, nullptr) < 0)
         throw refused();
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(stream);

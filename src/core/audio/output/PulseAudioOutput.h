@@ -8,13 +8,15 @@
 #include <pulse/introspect.h>
 #include <pulse/subscribe.h>
 
+#include <QByteArray>
+
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Plays through the sound server with libpulse (PulseAudio, or PipeWire through pipewire-pulse). The
-// stream names no sink, so it opens on the default sink and the server's routing applies.
+// Plays through the sound server with libpulse (PulseAudio, or PipeWire through pipewire-pulse). Unless
+// a sink is named, the stream opens on the default sink and the server's routing applies.
 //
 // Threads: the public members are called from the controlling thread, never from a callback of this
 // output. libpulse's main-loop thread runs every callback: it is the real-time thread that calls the
@@ -30,7 +32,8 @@ class PulseAudioOutput final : public AudioOutput {
 public:
     // Connects to the server the environment names (PULSE_SERVER, otherwise the session's server);
     // never starts a server. Throws AudioOutputError with a readable reason when none can be reached.
-    PulseAudioOutput();
+    // `sinkName`: the sink every stream plays on (the server may still move it); empty for the default.
+    explicit PulseAudioOutput(QString sinkName = {});
     ~PulseAudioOutput() override;
 
     QString name() const override;
@@ -78,6 +81,7 @@ private:
     bool m_uncorkSucceeded = false;
     bool m_serverInfoReceived = false;
     std::string m_defaultSinkName;
+    QByteArray m_sinkName; // empty: the default sink
 
     std::atomic<bool> m_running { false };
     std::atomic<std::int64_t> m_latencyFrames { 0 };

@@ -48,6 +48,6 @@ TEST_F(AudioOutputFactoryTest, pulseWithoutAServerAndUnknownKindsAreErrors)
         ADD_FAILURE() << "created an output that does not exist";
     } catch (const AudioOutputError& error) {
         EXPECT_EQ(error.description(),
-                  QStringLiteral("There is no audio output called \"alsa\"; the outputs are auto, pulse and null."));
+                  QStringLiteral("There is no audio output called \"alsa\"; the outputs are auto, pulse, null and alsa:DEVICE."));
     }
 }

@@ -68,6 +68,10 @@ const IntegerCase integerCases[] = {
     { "over range in 24 bits", 1.5f, AudioSampleFormat::signed24, 8388607 },
     { "NaN in 24 bits", notANumber, AudioSampleFormat::signed24, 0 },
     { "-half in 24 bits", -0.5f, AudioSampleFormat::signed24, -4194304 },
+    { "+1.0 in 24 of 32 bits", 1.0f, AudioSampleFormat::signed24in32, 8388607 },
+    { "-1.0 in 24 of 32 bits is sign-extended", -1.0f, AudioSampleFormat::signed24in32, -8388608 },
+    { "over range in 24 of 32 bits", -1.5f, AudioSampleFormat::signed24in32, -8388608 },
+    { "NaN in 24 of 32 bits", notANumber, AudioSampleFormat::signed24in32, 0 },
     { "+1.0 in 32 bits", 1.0f, AudioSampleFormat::signed32, 2147483647 },
     { "-1.0 in 32 bits", -1.0f, AudioSampleFormat::signed32, std::numeric_limits<std::int32_t>::min() },
     { "over range in 32 bits", 1.0001f, AudioSampleFormat::signed32, 2147483647 },
@@ -95,7 +99,7 @@ TEST(AudioSampleConverterTest, floatPassesThroughExceptNaN)
 }
 
 // Every 16-bit sample survives the trip through float into each integer format; every 24-bit sample
-// into 24 and 32 bits.
+// into 24 and 32 bits (packed or in four bytes).
 TEST(AudioSampleConverterTest, integerSamplesSurviveTheTripThroughFloatExactly)
 {
     struct Depth {
@@ -107,7 +111,9 @@ TEST(AudioSampleConverterTest, integerSamplesSurviveTheTripThroughFloatExactly)
                                { 16, AudioSampleFormat::signed24, 8 },
                                { 16, AudioSampleFormat::signed32, 16 },
                                { 24, AudioSampleFormat::signed24, 0 },
-                               { 24, AudioSampleFormat::signed32, 8 } };
+                               { 24, AudioSampleFormat::signed32, 8 },
+                               { 16, AudioSampleFormat::signed24in32, 8 },
+                               { 24, AudioSampleFormat::signed24in32, 0 } };
     for (const Depth& depth : depths) {
         SCOPED_TRACE(testing::Message() << depth.bits << " bits into " << sampleFormatName(depth.format).toStdString());
         const std::int32_t lowest = -(1 << (depth.bits - 1));
