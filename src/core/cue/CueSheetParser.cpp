@@ -3,6 +3,8 @@
 #include "core/cue/CueSheetError.h"
 #include "core/cue/CueSheetLine.h"
 
+#include <string_view>
+
 
 namespace {
 
@@ -35,6 +37,30 @@ std::optional<std::int64_t> cdFrames(QStringView text)
     return (parts[0] * 60 + parts[1]) * CueSheet::cdFramesPerSecond + parts[2];
 }
 
+enum class Command { file, track, index, title, performer, songwriter, isrc, rem, other };
+
+// The command of a line, told apart by its length first: most lines are TITLE, PERFORMER and INDEX.
+Command commandOf(const CueSheetLine& line)
+{
+    // Commands are ASCII: each character folded by its case bit, which Qt's general comparison does not
+    // know and pays for.
+    const auto is = [&](std::string_view upper) {
+        for (std::size_t i = 0; i < upper.size(); ++i) {
+            if ((line.command[static_cast<qsizetype>(i)].unicode() & ~0x20u) != static_cast<unsigned char>(upper[i]))
+                return false;
+        }
+        return true;
+    };
+    switch (line.command.size()) {
+    case 3: return is("REM") ? Command::rem : Command::other;
+    case 4: return is("FILE") ? Command::file : is("ISRC") ? Command::isrc : Command::other;
+    case 5: return is("INDEX") ? Command::index : is("TITLE") ? Command::title : is("TRACK") ? Command::track : Command::other;
+    case 9: return is("PERFORMER") ? Command::performer : Command::other;
+    case 10: return is("SONGWRITER") ? Command::songwriter : Command::other;
+    default: return Command::other;
+    }
+}
+
 // A track being read: the sheet's fields so far and where its indexes were.
 struct OpenTrack {
     CueSheet::Track track;
@@ -58,7 +84,7 @@ CueSheet CueSheetParser::parse(const QString& text)
         if (open->isAudio) {
             if (!open->hasStart)
                 fail(open->line, QStringLiteral("track %1 has no INDEX 01").arg(open->track.number));
-            sheet.tracks.append(open->track);
+            sheet.tracks.append(std::move(open->track));
         }
         open.reset();
     };
@@ -76,8 +102,9 @@ CueSheet CueSheetParser::parse(const QString& text)
         const CueSheetLine line = CueSheetLine::parse(raw);
         if (line.command.isEmpty())
             continue;
+        const Command command = commandOf(line);
         const QStringView first = line.argument(0);
-        if (line.is(u"FILE")) {
+        if (command == Command::file) {
             if (line.arguments.isEmpty())
                 fail(i, QStringLiteral("FILE names no file"));
             // An unquoted name with spaces: everything but the type after it.
@@ -89,7 +116,7 @@ CueSheet CueSheetParser::parse(const QString& text)
             } else {
                 currentFile = first.toString();
             }
-        } else if (line.is(u"TRACK")) {
+        } else if (command == Command::track) {
             close();
             if (currentFile.isEmpty())
                 fail(i, QStringLiteral("TRACK comes before any FILE"));
@@ -106,7 +133,7 @@ CueSheet CueSheetParser::parse(const QString& text)
             open->track.file = currentFile;
             open->isAudio = line.argument(1).compare(u"AUDIO", Qt::CaseInsensitive) == 0;
             open->line = i;
-        } else if (line.is(u"INDEX")) {
+        } else if (command == Command::index) {
             if (!open)
                 fail(i, QStringLiteral("INDEX comes before any TRACK"));
             bool isNumber = false;
@@ -129,16 +156,16 @@ CueSheet CueSheetParser::parse(const QString& text)
                         fail(i, QStringLiteral("track %1 begins before the end of track %2").arg(open->track.number).arg(previous.number));
                 }
             }
-        } else if (line.is(u"TITLE") || line.is(u"PERFORMER") || line.is(u"SONGWRITER")) {
+        } else if (command == Command::title || command == Command::performer || command == Command::songwriter) {
             const QString value = line.arguments.size() > 1 ? line.argumentsFrom(0) : first.toString();
             if (open) {
-                (line.is(u"TITLE") ? open->track.title : line.is(u"PERFORMER") ? open->track.performer : open->track.songwriter) = value;
-            } else if (!line.is(u"SONGWRITER")) {
-                (line.is(u"TITLE") ? sheet.title : sheet.performer) = value;
+                (command == Command::title ? open->track.title : command == Command::performer ? open->track.performer : open->track.songwriter) = value;
+            } else if (command != Command::songwriter) {
+                (command == Command::title ? sheet.title : sheet.performer) = value;
             }
-        } else if (line.is(u"ISRC") && open) {
+        } else if (command == Command::isrc && open) {
             open->track.isrc = first.toString();
-        } else if (line.is(u"REM") && !open) {
+        } else if (command == Command::rem && !open) {
             const QString value = line.argumentsFrom(1);
             if (first.compare(u"DATE", Qt::CaseInsensitive) == 0)
                 sheet.date = value;

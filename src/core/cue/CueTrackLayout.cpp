@@ -32,10 +32,10 @@ const QString& either(const QString& first, const QString& second)
 
 // A version 8 (made by the program) UUID from a 128-bit hash of the path and the number: a scan makes
 // thousands, and a name-based UUID's SHA-1 would cost more than the rest of a track's layout.
-QUuid CueTrackLayout::trackID(const QString& imagePath, int number)
+QUuid CueTrackLayout::trackID(QByteArrayView imagePath, int number)
 {
-    const QByteArray key = (imagePath + QStringLiteral("#track=%1").arg(number)).toUtf8();
-    const XXH128_hash_t hash = XXH3_128bits_withSeed(key.constData(), static_cast<std::size_t>(key.size()), cueTrackSeed);
+    const XXH128_hash_t hash = XXH3_128bits_withSeed(imagePath.data(), static_cast<std::size_t>(imagePath.size()),
+                                                     cueTrackSeed + static_cast<XXH64_hash_t>(number));
     QByteArray bytes(16, '\0');
     for (int i = 0; i < 8; ++i) {
         bytes[i] = static_cast<char>(hash.high64 >> (56 - 8 * i));
@@ -60,7 +60,7 @@ QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& f
     if (inImage.isEmpty() || rate <= 0)
         throw CueSheetError(QStringLiteral("No track of the sheet lies in %1.").arg(image.url.fileName()));
 
-    const QString imagePath = ZorvFilePath::fromUrl(image.url).toStoredText();
+    const QByteArray imagePath = ZorvFilePath::fromUrl(image.url).toStoredText().toUtf8();
     QList<AudioTrack> tracks;
     tracks.reserve(inImage.size());
     for (qsizetype i = 0; i < inImage.size(); ++i) {

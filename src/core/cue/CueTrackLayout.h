@@ -22,6 +22,6 @@ public:
                                     const std::optional<QString>& sheetPath,
                                     const std::optional<QDateTime>& sheetModifiedAt = std::nullopt);
 
-    // The same for every scan of the same image: from its path (as stored text) and the track's number.
-    static QUuid trackID(const QString& imagePath, int number);
+    // The same for every scan of the same image: from its path (as stored text, in UTF-8) and the track's number.
+    static QUuid trackID(QByteArrayView imagePath, int number);
 };
