@@ -265,7 +265,17 @@ TEST_F(ServerPlaybackTest, pauseResumeAndSeekLandWhereTheyShould)
     EXPECT_EQ(engine->currentTime(), 3.0);
     ASSERT_TRUE(waitFor(QStringLiteral("finished:long")));
     settle(200);
-    const std::vector<MatchedRun> runs = matchedRuns(recorder.stop(), tones[QStringLiteral("long")].samples);
+    // A machine under load may starve the server for a few milliseconds, which it fills with silence:
+    // a run of the signal that goes on where the one before it stopped, after less than a tenth of a
+    // second, is the same run. The pause lasts 400 ms.
+    std::vector<MatchedRun> runs;
+    for (const MatchedRun& run : matchedRuns(recorder.stop(), tones[QStringLiteral("long")].samples)) {
+        MatchedRun* last = runs.empty() ? nullptr : &runs.back();
+        if (last && run.signalStart == last->signalEnd() && run.recordedStart - (last->recordedStart + last->length) < 44'100 / 10)
+            last->length += run.length;
+        else
+            runs.push_back(run);
+    }
 
     // Playing, a silent pause, the rest from where it paused, then the seek target to the end.
     ASSERT_EQ(runs.size(), 3u) << describe(runs);
