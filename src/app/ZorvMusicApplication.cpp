@@ -95,7 +95,7 @@ ZorvMusicApplication::ZorvMusicApplication(Options options)
     // The one cache the scanner fills: tag edits store their pictures where the views look for them.
     environment.artworkCache = &m_artworkCache;
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_dacInspector, std::move(environment));
-    m_studio->playbackEngine().setArtworkCache(&m_artworkCache);
+    m_studio->player().engine().setArtworkCache(&m_artworkCache);
     m_mainMenu = std::make_unique<ZorvMusicMainMenu>(*m_studio, ZorvMusicMainMenu::Surfaces {});
     // Asked while the library is read on the worker the controller started, before any window is made.
     QuickRendererChoice::applyForThisDesktop();

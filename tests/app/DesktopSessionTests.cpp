@@ -46,7 +46,7 @@ TEST_F(DesktopSessionTest, studioOpensAtItsSizeAndItsShortcutsDrivePlayback)
     EXPECT_EQ(window.minimumSize(), QSize(1020, 660));
     EXPECT_FALSE(xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("SKIP_TASKBAR")));
     EXPECT_TRUE(delegate.viewModel().isStudioWindowVisible());
-    EXPECT_TRUE(delegate.viewModel().playbackEngine().isSpectrumEnabled());
+    EXPECT_TRUE(delegate.viewModel().player().engine().isSpectrumEnabled());
     playTwoTones();
     EXPECT_EQ(delegate.application().mainMenu().playPauseTitle(), QStringLiteral("Pause"));
     keepScreenshot("desktop-studio.png");
@@ -57,7 +57,7 @@ TEST_F(DesktopSessionTest, studioOpensAtItsSizeAndItsShortcutsDrivePlayback)
     pressKeys(window, QStringLiteral("ctrl+alt+p"));
     ASSERT_TRUE(waitUntil([&] { return playerStatus() == u"Playing"; })) << "Ctrl+Alt+P plays again";
     pressKeys(window, QStringLiteral("ctrl+Right"));
-    ASSERT_TRUE(waitUntil([&] { return delegate.viewModel().queueIndex() == 1; })) << "Ctrl+Right moves to the next track";
+    ASSERT_TRUE(waitUntil([&] { return delegate.viewModel().player().queueIndex() == 1; })) << "Ctrl+Right moves to the next track";
 
     // The taskbar entry follows the setting at once.
     delegate.viewModel().settings().change([](MusicAppConfig& config) { config.hideDockIcon = true; }, StudioSettings::Save::now);
@@ -77,7 +77,7 @@ TEST_F(DesktopSessionTest, studioCoveredByAnotherWindowCountsAsNotVisible)
     cover.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("1280x800+0+0"), QStringLiteral("covering")});
     ASSERT_TRUE(cover.waitForStarted());
     EXPECT_TRUE(waitUntil([&] { return !delegate.viewModel().isStudioWindowVisible(); }, 20s)) << "fully covered";
-    EXPECT_FALSE(delegate.viewModel().playbackEngine().isSpectrumEnabled()) << "nothing shows the spectrum";
+    EXPECT_FALSE(delegate.viewModel().player().engine().isSpectrumEnabled()) << "nothing shows the spectrum";
     EXPECT_TRUE(studio.isVisible()) << "covered is not closed";
     cover.kill();
     cover.waitForFinished();
@@ -110,9 +110,9 @@ TEST_F(DesktopSessionTest, trayClicksOpenThePopoverToggleTheMusicAndOfferTheMenu
 
     playTwoTones();
     EXPECT_EQ(clickTray("SecondaryActivate").exitCode, 0);
-    EXPECT_TRUE(waitUntil([&] { return !viewModel.isPlaying(); })) << "a middle click pauses";
+    EXPECT_TRUE(waitUntil([&] { return !viewModel.player().isPlaying(); })) << "a middle click pauses";
     EXPECT_EQ(clickTray("SecondaryActivate").exitCode, 0);
-    EXPECT_TRUE(waitUntil([&] { return viewModel.isPlaying(); })) << "and plays again";
+    EXPECT_TRUE(waitUntil([&] { return viewModel.player().isPlaying(); })) << "and plays again";
 
     // The menu a panel shows on a right click, read as the panel reads it.
     const QStringList item = trayItem();
@@ -148,7 +148,7 @@ TEST_F(DesktopSessionTest, miniBarTakesOverFromTheStudioAndGivesItBack)
     EXPECT_TRUE(xprop(studio, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_HIDDEN")));
     EXPECT_FALSE(viewModel.isStudioWindowVisible());
     EXPECT_TRUE(viewModel.isMiniBarVisible());
-    EXPECT_TRUE(viewModel.playbackEngine().isSpectrumEnabled()) << "the mini bar shows the spectrum";
+    EXPECT_TRUE(viewModel.player().engine().isSpectrumEnabled()) << "the mini bar shows the spectrum";
     keepScreenshot("desktop-mini-bar.png");
 
     runExternalTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(studio.winId())});
@@ -236,7 +236,7 @@ TEST_P(MenuBarOnlyLaunchTest, showsOnlyTheTrayWhenThereIsOne)
     waitUntil([] { return false; }, 300ms);
     EXPECT_FALSE(delegate.studioWindowController().hasWindow());
     EXPECT_FALSE(delegate.viewModel().isStudioWindowVisible());
-    EXPECT_FALSE(delegate.viewModel().playbackEngine().isSpectrumEnabled()) << "no surface shows the spectrum";
+    EXPECT_FALSE(delegate.viewModel().player().engine().isSpectrumEnabled()) << "no surface shows the spectrum";
     EXPECT_EQ(clickTray("Activate").exitCode, 0);
     EXPECT_TRUE(waitUntil([&] { return delegate.menuBarController().isPopoverShown(); }));
 }

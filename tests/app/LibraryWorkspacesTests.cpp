@@ -113,7 +113,7 @@ protected:
         return QString::fromUtf8(artist).toLower() + QStringLiteral("::") + QString::fromUtf8(title).toLower();
     }
 
-    QStringList queueTitles() { return titlesOf(studio().playQueue()); }
+    QStringList queueTitles() { return titlesOf(studio().player().queue()); }
 };
 
 struct AlbumCase {
@@ -205,8 +205,8 @@ TEST_F(LibraryWorkspacesTest, playAlbumAndADoubleClickedRowPlayTheAlbumFromThatT
         QQuickItem* control = shownItem(QString::fromUtf8(testCase.control));
         ASSERT_NE(control, nullptr);
         click(*control, testCase.doubleClick);
-        ASSERT_TRUE(studio().currentTrack());
-        EXPECT_EQ(studio().currentTrack()->title, QString::fromUtf8(testCase.current));
+        ASSERT_TRUE(studio().player().currentTrack());
+        EXPECT_EQ(studio().player().currentTrack()->title, QString::fromUtf8(testCase.current));
         EXPECT_EQ(queueTitles(), (QStringList{QStringLiteral("Midnight"), QStringLiteral("Dusk")})) << "the album in its order";
     }
 
@@ -248,21 +248,21 @@ TEST_F(LibraryWorkspacesTest, theFirstArtistIsActiveUntilAnotherIsClickedAndPlay
         QQuickItem* playArtist = shownItem(QStringLiteral("playArtistButton"));
         ASSERT_NE(playArtist, nullptr);
         click(*playArtist);
-        ASSERT_TRUE(studio().currentTrack());
-        EXPECT_EQ(studio().currentTrack()->artist, QString::fromUtf8(testCase.active));
+        ASSERT_TRUE(studio().player().currentTrack());
+        EXPECT_EQ(studio().player().currentTrack()->artist, QString::fromUtf8(testCase.active));
         QStringList expected;
         for (const AudioTrack& track : studio().tracks())
             if (track.artist == QString::fromUtf8(testCase.active))
                 expected.append(track.title);
         EXPECT_EQ(queueTitles(), expected) << "the artist's tracks in library order";
-        EXPECT_EQ(studio().currentTrack()->title, expected.first());
+        EXPECT_EQ(studio().player().currentTrack()->title, expected.first());
     }
     screenshot("artists.png");
 
     QQuickItem* secondRow = shownItem(QStringLiteral("artistTrackRow:1"));
     ASSERT_NE(secondRow, nullptr);
     click(*secondRow, true);
-    EXPECT_EQ(studio().currentTrack()->title, queueTitles().value(1)) << "a double-clicked row plays from there";
+    EXPECT_EQ(studio().player().currentTrack()->title, queueTitles().value(1)) << "a double-clicked row plays from there";
 }
 
 struct LanguageCase {

@@ -208,7 +208,7 @@ TEST_F(SettingsAndSurfacesTest, visualizerStyleButtonsMarkTheConfiguredStyle)
         const QString name = QStringLiteral("visualizerStyle_") + QLatin1String(style);
         ASSERT_NO_FATAL_FAILURE(click(window, name.toUtf8().constData()));
         EXPECT_EQ(delegate.viewModel().settings().visualizerStyleName(), QLatin1String(style));
-        EXPECT_EQ(delegate.viewModel().spectrumState()->styleName(), QLatin1String(style)) << "the spectrum follows at once";
+        EXPECT_EQ(delegate.viewModel().player().spectrumState()->styleName(), QLatin1String(style)) << "the spectrum follows at once";
         EXPECT_TRUE(item(window, name)->property("isActive").toBool());
         EXPECT_TRUE(waitUntil([&] { return savedConfig().value(QStringLiteral("visualizerStyle")).toString() == QLatin1String(style); }, 5s));
     }
@@ -376,7 +376,7 @@ TEST_F(SettingsAndSurfacesTest, popoverShowsItsTextsAndControlsWithAndWithoutATr
 
     // The controls call the controller.
     click(*popover, *item(*popover, "popoverPlayPause"));
-    EXPECT_TRUE(waitUntil([&] { return !viewModel.isPlaying(); })) << "play/pause pauses";
+    EXPECT_TRUE(waitUntil([&] { return !viewModel.player().isPlaying(); })) << "play/pause pauses";
     click(*popover, *item(*popover, "popoverEqualizerSwitch"));
     EXPECT_TRUE(viewModel.equalizer().enabled());
     viewModel.equalizer().applyPreset(QStringLiteral("bassBoost"));
@@ -423,7 +423,7 @@ TEST_F(SettingsAndSurfacesTest, miniBarShowsItsTextsAndControlsWithAndWithoutATr
     EXPECT_EQ(item(*bar, "miniBarPlayPause")->property("symbol").toString(), QStringLiteral("pause.fill"));
     keepWindowShotsInBothLanguages(viewModel, *bar, QStringLiteral("mini-bar-playing"));
     click(*bar, *item(*bar, "miniBarPlayPause"));
-    EXPECT_TRUE(waitUntil([&] { return !viewModel.isPlaying(); })) << "play/pause pauses";
+    EXPECT_TRUE(waitUntil([&] { return !viewModel.player().isPlaying(); })) << "play/pause pauses";
 }
 
 TEST_F(SettingsAndSurfacesTest, miniBarDragsFromTheFirstPressAndOpensTheStudioOnADoubleClickOnItsTrack)

@@ -227,7 +227,7 @@ TEST_F(SignalAndDuplicatesWindowTest, equaliserControlsChangeTheEngineAndWriteTh
 {
     open(Library::unique);
     showDestination("dacAndEQ");
-    const MusicPlaybackEngine& engine = studio().playbackEngine();
+    const MusicPlaybackEngine& engine = studio().player().engine();
     ASSERT_FALSE(engine.eqConfiguration().isEnabled);
 
     // The switch and the presets are written at once.
@@ -347,18 +347,18 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     // Each case's answer differs from the one before it, so the wait cannot end on the last track's button.
     for (const RateMatchWindowCase& c : rateMatchWindowCases) {
         SCOPED_TRACE(c.title);
-        studio().playTrack(trackTitled(c.title), studio().tracks());
+        studio().player().playTrack(trackTitled(c.title), studio().tracks());
         const auto shown = [&] { return item(QStringLiteral("rateMatchButton")); };
-        EXPECT_TRUE(waitUntil([&] { return studio().currentTitle() == QString::fromUtf8(c.title) && (shown() != nullptr) == c.offered; },
+        EXPECT_TRUE(waitUntil([&] { return studio().player().currentTitle() == QString::fromUtf8(c.title) && (shown() != nullptr) == c.offered; },
                               std::chrono::seconds(5)))
-            << (shown() ? "offered" : "not offered") << " while " << studio().currentTitle().toStdString() << " plays";
+            << (shown() ? "offered" : "not offered") << " while " << studio().player().currentTitle().toStdString() << " plays";
         if (QQuickItem* button = shown()) {
             EXPECT_EQ(button->property("text").toString(), QString::fromUtf8(c.label));
         }
     }
 
     // PulseAudio cannot change a running sink's rate: the lock is refused and said so.
-    studio().playTrack(trackTitled("Aurora"), studio().tracks());
+    studio().player().playTrack(trackTitled("Aurora"), studio().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio().output().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
     click(QStringLiteral("rateMatchButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().toasts().isError(); }, std::chrono::seconds(5)));
@@ -374,8 +374,8 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     showDestination("dacAndEQ");
     ASSERT_TRUE(waitUntil([&] { return studio().output().activeDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
     ASSERT_FLOAT_EQ(studio().settings().config().volume, 0.85f);
-    studio().playTrack(trackTitled("Cascade"), studio().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio().currentTitle() == u"Cascade" && studio().output().signalPath().sourceRateHz == 96000; },
+    studio().player().playTrack(trackTitled("Cascade"), studio().tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio().player().currentTitle() == u"Cascade" && studio().output().signalPath().sourceRateHz == 96000; },
                           std::chrono::seconds(5)));
     nextFrame();
     const QString formatAndOutput = studio().output().signalPath().compactPillText();
@@ -390,7 +390,7 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     screenshot(QStringLiteral("signal-path-volume-85.png"));
 
     click(QStringLiteral("unityVolumeButton"));
-    EXPECT_EQ(studio().playbackEngine().volume(), 1.0f);
+    EXPECT_EQ(studio().player().engine().volume(), 1.0f);
     EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Bit-Perfect Rate Match"));
     EXPECT_EQ(textOf(QStringLiteral("signalPathText")), formatAndOutput);
     EXPECT_EQ(textOf(QStringLiteral("signalPathStageTitle:1")), QStringLiteral("Direct Bypass (Bit-Clean)"));
@@ -503,7 +503,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     const bool filled = c.library != Library::empty;
     if (filled) {
         studio().equalizer().applyPreset(QStringLiteral("audiophileWarm"));
-        studio().playTrack(trackTitled("Aurora"), studio().tracks());
+        studio().player().playTrack(trackTitled("Aurora"), studio().tracks());
     }
     showDestination("dacAndEQ");
     ASSERT_TRUE(waitUntil([&] { return studio().output().deviceList()->count() >= 4; }, std::chrono::seconds(5)));

@@ -120,30 +120,30 @@ TEST_F(StudioOnPrivateBusTest, playsTheQueueGaplesslyAndObeysMediaControlsAndThe
     // Three tracks of one format, played from the first: one unbroken stream at the sink.
     const QList<AudioTrack> three = studio.tracks().mid(0, 3);
     QStringList started;
-    QObject::connect(&studio, &MusicStudioViewModel::currentTrackChanged, [&] { started.append(studio.currentTitle()); });
+    QObject::connect(&studio.player(), &StudioPlayer::currentTrackChanged, [&] { started.append(studio.player().currentTitle()); });
     MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
     ASSERT_TRUE(recorder.start());
-    studio.playTrack(three[0], three);
-    ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 2 && studio.playbackState() == PlaybackState::stopped; },
+    studio.player().playTrack(three[0], three);
+    ASSERT_TRUE(waitUntil([&] { return studio.player().queueIndex() == 2 && studio.player().playbackState() == PlaybackState::stopped; },
                           std::chrono::seconds(30)));
     const PcmRecording recording = recorder.stop();
     EXPECT_EQ(started, (QStringList {three[0].title, three[1].title, three[2].title}));
-    EXPECT_EQ(studio.currentTrack()->id, three[2].id) << "the last track stays current after the end";
+    EXPECT_EQ(studio.player().currentTrack()->id, three[2].id) << "the last track stays current after the end";
     for (const AudioTrack& track : three)
         EXPECT_EQ(studio.tracks()[studio.libraryIndex().indexOf(track.id).value()].playCount, 1) << track.title.toStdString();
     EXPECT_GT(recording.frameCount(), 44'100u * 4);
     EXPECT_LT(longestSilenceInside(recording), 64u) << "a gap between the tracks";
 
     // The whole library as the queue, driven from outside.
-    studio.playTrack(studio.tracks()[0], studio.tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.isPlaying(); }));
+    studio.player().playTrack(studio.tracks()[0], studio.tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio.player().isPlaying(); }));
     runOnBus(m_bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("send"), QStringLiteral("musicNextTrack")});
-    ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 1; })) << "the suite's next";
+    ASSERT_TRUE(waitUntil([&] { return studio.player().queueIndex() == 1; })) << "the suite's next";
     runOnBus(m_bus, QStringLiteral("playerctl"), {QStringLiteral("--player=zorvmusic"), QStringLiteral("next")});
-    ASSERT_TRUE(waitUntil([&] { return studio.queueIndex() == 2; })) << "the desktop's next";
+    ASSERT_TRUE(waitUntil([&] { return studio.player().queueIndex() == 2; })) << "the desktop's next";
     ASSERT_TRUE(waitUntil([&] {
         return runOnBus(m_bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("status")})
-            .contains(QStringLiteral("\"title\":\"%1\"").arg(studio.currentTitle()));
+            .contains(QStringLiteral("\"title\":\"%1\"").arg(studio.player().currentTitle()));
     })) << "suite status shows what the studio publishes";
 }
 
@@ -183,7 +183,7 @@ TEST_F(StudioDevicesEndToEndTest, listsTheServersOutputsAndSwitchesTheDefault)
          hiResFile, QStringLiteral("synth"), QStringLiteral("2"), QStringLiteral("sine"), QStringLiteral("440")});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     studio.openExternalAudioURLs({QUrl::fromLocalFile(hiResFile)}, true);
-    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
     studio.output().matchSampleRateToCurrentTrack();
     ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC refused sample rate change."));
@@ -208,8 +208,8 @@ TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
 
-    ASSERT_TRUE(waitUntil([&] { return first.studio().currentTrack().has_value(); }));
-    EXPECT_EQ(first.studio().currentTrack()->url, QUrl::fromLocalFile(file));
+    ASSERT_TRUE(waitUntil([&] { return first.studio().player().currentTrack().has_value(); }));
+    EXPECT_EQ(first.studio().player().currentTrack()->url, QUrl::fromLocalFile(file));
     EXPECT_EQ(first.studio().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 2) << "the URL and the opened file each bring the studio forward";
 }

@@ -283,9 +283,9 @@ TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayi
 
     QQuickItem* row = tableRow(1);
     QTest::mouseDClick(m_window, Qt::LeftButton, {}, row->mapToScene(QPointF(60, row->height() / 2)).toPoint());
-    ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().hasCurrentTrack(); }));
     nextFrame();
-    EXPECT_EQ(studio().currentTitle(), shownTitles()[1]);
+    EXPECT_EQ(studio().player().currentTitle(), shownTitles()[1]);
     EXPECT_TRUE(tableRow(1)->property("isCurrent").toBool());
     EXPECT_FALSE(tableRow(0)->property("isCurrent").toBool());
     EXPECT_EQ(textOf(QStringLiteral("nowPlayingTitle")), shownTitles()[1]);
@@ -403,7 +403,7 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
         studio().selectSidebarDestination(QString::fromLatin1(testCase.destination));
         nextFrame();
         const QString title = shownTitles().value(testCase.row);
-        const qsizetype queued = studio().playQueue().size();
+        const qsizetype queued = studio().player().queue().size();
         clickRow(testCase.row, {}, Qt::RightButton);
         ASSERT_NE(shownItem(QStringLiteral("menuPlayNow")), nullptr) << "the menu opened for " << testCase.action;
         EXPECT_EQ(item(QStringLiteral("menuRemoveFromQueue")) != nullptr, testCase.offersRemove) << testCase.action;
@@ -413,13 +413,13 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
             << "the menu closed after " << testCase.action;
         const QString action = QString::fromLatin1(testCase.action);
         if (action == QStringLiteral("menuPlayNext")) {
-            EXPECT_EQ(studio().playQueue()[studio().queueIndex() + 1].title, title);
+            EXPECT_EQ(studio().player().queue()[studio().player().queueIndex() + 1].title, title);
         }
         if (action == QStringLiteral("menuAddToQueue")) {
-            EXPECT_EQ(studio().playQueue().constLast().title, title);
+            EXPECT_EQ(studio().player().queue().constLast().title, title);
         }
         if (action == QStringLiteral("menuRemoveFromQueue")) {
-            EXPECT_EQ(studio().playQueue().size(), queued - 1);
+            EXPECT_EQ(studio().player().queue().size(), queued - 1);
         }
         if (action == QStringLiteral("menuEditTags")) {
             EXPECT_EQ(studio().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
@@ -436,27 +436,27 @@ TEST_F(StudioWindowInteractionTest, theKeyboardMovesSelectsPlaysAndTogglesPlayba
     key(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(studio().selectedTrackIDs().size(), 2);
     key(Qt::Key_Return);
-    ASSERT_TRUE(studio().hasCurrentTrack());
-    EXPECT_EQ(studio().currentTitle(), shownTitles()[2]);
-    ASSERT_TRUE(waitUntil([&] { return studio().isPlaying(); }));
+    ASSERT_TRUE(studio().player().hasCurrentTrack());
+    EXPECT_EQ(studio().player().currentTitle(), shownTitles()[2]);
+    ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
     key(Qt::Key_Space);
-    EXPECT_FALSE(studio().isPlaying()) << "space pauses";
+    EXPECT_FALSE(studio().player().isPlaying()) << "space pauses";
     key(Qt::Key_Space);
-    EXPECT_TRUE(studio().isPlaying());
+    EXPECT_TRUE(studio().player().isPlaying());
 
     // Typing a space into the search field types it.
     key(Qt::Key_F, Qt::ControlModifier);
     key(Qt::Key_Space);
-    EXPECT_TRUE(studio().isPlaying());
+    EXPECT_TRUE(studio().player().isPlaying());
     EXPECT_EQ(studio().searchQuery(), QStringLiteral(" "));
     click(QStringLiteral("searchClearButton"));
 
     // Delete in the queue takes the focused entry away.
     click(QStringLiteral("sidebarRow:queue"));
-    const qsizetype queued = studio().playQueue().size();
+    const qsizetype queued = studio().player().queue().size();
     clickRow(3);
     key(Qt::Key_Delete);
-    EXPECT_EQ(studio().playQueue().size(), queued - 1);
+    EXPECT_EQ(studio().player().queue().size(), queued - 1);
 }
 
 TEST_F(StudioWindowInteractionTest, columnHeadersSortAndPlaybackFollowsTheOrderShown)
@@ -468,7 +468,7 @@ TEST_F(StudioWindowInteractionTest, columnHeadersSortAndPlaybackFollowsTheOrderS
     EXPECT_EQ(shownTitles(), (QStringList {QStringLiteral("Cascade"), QStringLiteral("Aurora"), QStringLiteral("Breeze"), QStringLiteral("Dawn")}));
     click(QStringLiteral("playAllButton"));
     QStringList queued;
-    for (const AudioTrack& track : studio().playQueue())
+    for (const AudioTrack& track : studio().player().queue())
         queued.append(track.title);
     EXPECT_EQ(queued, shownTitles());
 }
@@ -491,8 +491,8 @@ TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
     QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_window, &drop);
 
-    ASSERT_TRUE(waitUntil([&] { return studio().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
-    EXPECT_EQ(studio().currentTitle(), QStringLiteral("Dropped Song"));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
+    EXPECT_EQ(studio().player().currentTitle(), QStringLiteral("Dropped Song"));
     EXPECT_TRUE(studio().settings().watchedFolders().contains(folder));
 }
 
@@ -500,7 +500,7 @@ TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
 {
     open();
     click(QStringLiteral("playPauseButton"));
-    ASSERT_TRUE(waitUntil([&] { return studio().isPlaying(); })) << "play starts the list shown";
+    ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); })) << "play starts the list shown";
     struct ControlCase {
         const char* control;
         std::function<QString(MusicStudioViewModel&)> state;
@@ -508,9 +508,9 @@ TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
     const ControlCase controls[] = {
         {"shuffleButton", [](MusicStudioViewModel& s) { return QString::number(s.settings().shuffleEnabled()); }},
         {"repeatButton", [](MusicStudioViewModel& s) { return s.settings().repeatModeName(); }},
-        {"nextButton", [](MusicStudioViewModel& s) { return s.currentTitle(); }},
-        {"transportFavoriteButton", [](MusicStudioViewModel& s) { return QString::number(s.currentIsFavorite()); }},
-        {"playPauseButton", [](MusicStudioViewModel& s) { return s.playbackStateName(); }},
+        {"nextButton", [](MusicStudioViewModel& s) { return s.player().currentTitle(); }},
+        {"transportFavoriteButton", [](MusicStudioViewModel& s) { return QString::number(s.player().currentIsFavorite()); }},
+        {"playPauseButton", [](MusicStudioViewModel& s) { return s.player().playbackStateName(); }},
         {"signalPathPill", [](MusicStudioViewModel& s) { return s.selectedDestinationKey(); }},
         {"lyricsButton", [](MusicStudioViewModel& s) { return s.selectedDestinationKey(); }},
     };
@@ -530,7 +530,7 @@ TEST_F(StudioWindowInteractionTest, theStyleMenuMovesItsCheckmarkIconAndTooltip)
     const QString nameBefore = accessibleNameOf(*button);
     click(button);
     click(QStringLiteral("visualizerStyleItem:dotMatrix"));
-    EXPECT_EQ(studio().spectrumState()->styleName(), QStringLiteral("dotMatrix"));
+    EXPECT_EQ(studio().player().spectrumState()->styleName(), QStringLiteral("dotMatrix"));
     EXPECT_NE(accessibleNameOf(*button), nameBefore) << "the tooltip names the new style";
     EXPECT_TRUE(item(QStringLiteral("visualizerStyleIcon"))->property("source").toString().contains(QStringLiteral("circle.grid.3x3.fill")));
     click(button);
@@ -591,7 +591,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
         studio().createPlaylistNamed(QStringLiteral("Road Trip"));
         studio().playDisplayedTrack(0);
         studio().clickDisplayedTrack(2, Qt::NoModifier);
-        ASSERT_TRUE(waitUntil([&] { return studio().isPlaying(); }));
+        ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
     }
     const qreal scale = m_window->devicePixelRatio();
     const QString suffix = scale > 1.5 ? QStringLiteral("@2x") : QString();

@@ -122,8 +122,8 @@ protected:
 
     void playAndWaitFor(const char* fileName)
     {
-        studio().playTrack(track(fileName), studio().tracks());
-        ASSERT_TRUE(waitUntil([&] { return studio().currentTrack() && studio().isPlaying(); }));
+        studio().player().playTrack(track(fileName), studio().tracks());
+        ASSERT_TRUE(waitUntil([&] { return studio().player().currentTrack() && studio().player().isPlaying(); }));
     }
 
     // The editor sheet's text, once the sheet has finished opening.
@@ -280,10 +280,10 @@ TEST_F(TagAndLyricsWorkspacesTest, clickingALyricLineSeeksTheEngineAndTheLineBec
         ASSERT_NE(row, nullptr);
         click(*row);
         const double expected = line * 10.0;
-        EXPECT_EQ(studio().lyricsState()->activeLineIndexOrNone(), line) << "active at once";
+        EXPECT_EQ(studio().player().lyricsState()->activeLineIndexOrNone(), line) << "active at once";
         EXPECT_TRUE(row->property("active").toBool());
-        ASSERT_TRUE(waitUntil([&] { return std::abs(studio().playbackEngine().currentTime() - expected) < 1.0; }))
-            << "the engine plays from the line: " << studio().playbackEngine().currentTime();
+        ASSERT_TRUE(waitUntil([&] { return std::abs(studio().player().engine().currentTime() - expected) < 1.0; }))
+            << "the engine plays from the line: " << studio().player().engine().currentTime();
     }
     screenshot("lyrics-canvas-en.png");
     studio().language().select(QStringLiteral("tr"));
@@ -306,8 +306,8 @@ TEST_F(TagAndLyricsWorkspacesTest, theLRCEditorInsertsThePlaybackTimeAndTapToSyn
     ASSERT_NE(draft, nullptr) << "the editor opens";
     EXPECT_EQ(draft->property("text").toString(), QStringLiteral("[ti:Bee]\n[ar:Band]\n[00:00.00]\n"));
 
-    studio().pause();
-    studio().seek(83.456);
+    studio().player().pause();
+    studio().player().seek(83.456);
     ASSERT_NO_FATAL_FAILURE(clickNamed("insertTimestamp"));
     EXPECT_TRUE(draft->property("text").toString().endsWith(QStringLiteral("\n[01:23.46]"))) << draft->property("text").toString().toStdString();
 
@@ -320,20 +320,20 @@ TEST_F(TagAndLyricsWorkspacesTest, theLRCEditorInsertsThePlaybackTimeAndTapToSyn
     EXPECT_EQ(textOf("tapSyncCurrentLine"), QStringLiteral("First words"));
     screenshot("lyrics-tap-to-sync-en.png");
 
-    studio().play();
+    studio().player().play();
     const struct {
         double seekTo;
         Qt::Key key;
     } taps[] = {{12.0, Qt::Key_Space}, {33.0, Qt::Key_Return}, {0, Qt::Key_Backspace}, {24.0, Qt::Key_Enter}, {47.5, Qt::Key_Space}};
-    const bool wasPlaying = studio().isPlaying();
+    const bool wasPlaying = studio().player().isPlaying();
     for (const auto& tap : taps) {
         if (tap.key != Qt::Key_Backspace) {
-            studio().seek(tap.seekTo);
-            ASSERT_TRUE(waitUntil([&] { return std::abs(studio().clockState()->currentTime() - tap.seekTo) < 0.2; }));
+            studio().player().seek(tap.seekTo);
+            ASSERT_TRUE(waitUntil([&] { return std::abs(studio().player().clockState()->currentTime() - tap.seekTo) < 0.2; }));
         }
         QTest::keyClick(&window(), tap.key);
     }
-    EXPECT_EQ(studio().isPlaying(), wasPlaying) << "Space stamps; it does not toggle playback here";
+    EXPECT_EQ(studio().player().isPlaying(), wasPlaying) << "Space stamps; it does not toggle playback here";
     EXPECT_EQ(textOf("tapSyncCurrentLine"), QStringLiteral("Every line has its time."));
 
     ASSERT_NO_FATAL_FAILURE(clickNamed("lrcSave"));

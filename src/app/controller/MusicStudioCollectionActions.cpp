@@ -25,12 +25,12 @@ void MusicStudioViewModel::playAlbumTrack(int row)
 {
     const std::optional<AlbumGroup> album = openAlbum();
     if (album && row >= 0 && row < album->tracks.size())
-        playTrack(album->tracks[row], album->tracks);
+        m_player->playTrack(album->tracks[row], album->tracks);
 }
 
 void MusicStudioViewModel::playArtistTrack(const QString& artistName, int row)
 {
     const std::optional<ArtistGroup> artist = artistNamed(artistName);
     if (artist && row >= 0 && row < artist->tracks.size())
-        playTrack(artist->tracks[row], artist->tracks);
+        m_player->playTrack(artist->tracks[row], artist->tracks);
 }

@@ -2,7 +2,6 @@
 #include "app/controller/MusicStudioViewModel.h"
 
 #include "core/library/MusicLibraryScanner.h"
-#include "core/playback/MusicPlaybackEngine.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/suite/ZorvSuiteCommandEnvelope.h"
 
@@ -21,11 +20,11 @@ void MusicStudioViewModel::handleURLCommand(const MusicURLCommand& command)
     };
     using Kind = MusicURLCommand::Kind;
     switch (command.kind) {
-    case Kind::play: play(); break;
-    case Kind::pause: m_engine->pause(); break;
-    case Kind::toggle: togglePlayPause(); break;
-    case Kind::next: playNext(true); break;
-    case Kind::prev: playPrevious(); break;
+    case Kind::play: m_player->play(); break;
+    case Kind::pause: m_player->pause(); break;
+    case Kind::toggle: m_player->togglePlayPause(); break;
+    case Kind::next: m_player->playNext(true); break;
+    case Kind::prev: m_player->playPrevious(); break;
     case Kind::studio: openStudio(); break;
     case Kind::eq:
     case Kind::dac:
@@ -53,12 +52,12 @@ void MusicStudioViewModel::handleSuiteCommand(const ZorvSuiteCommandEnvelope& en
     m_logger.info(QStringLiteral("Received suite command %1 from %2").arg(envelope.kind.rawValue(), envelope.sourceApp.rawValue()),
                   QStringLiteral("ipc"));
     switch (envelope.kind) {
-    case ZorvSuiteCommandKind::musicTogglePlayPause: togglePlayPause(); break;
-    case ZorvSuiteCommandKind::musicNextTrack: playNext(true); break;
-    case ZorvSuiteCommandKind::musicPreviousTrack: playPrevious(); break;
+    case ZorvSuiteCommandKind::musicTogglePlayPause: m_player->togglePlayPause(); break;
+    case ZorvSuiteCommandKind::musicNextTrack: m_player->playNext(true); break;
+    case ZorvSuiteCommandKind::musicPreviousTrack: m_player->playPrevious(); break;
     case ZorvSuiteCommandKind::musicSetVolume:
         if (const std::optional<double> volume = envelope.decimalPayload())
-            setVolume(static_cast<float>(*volume));
+            m_player->setVolume(static_cast<float>(*volume));
         break;
     }
 }
@@ -67,10 +66,10 @@ void MusicStudioViewModel::publishLiveTile(bool force)
 {
     m_liveStatus.publish(
         {
-            .track = m_currentTrack,
-            .currentTime = m_clockState.currentTime(),
-            .duration = m_clockState.duration(),
-            .isPlaying = m_playbackState == PlaybackState::playing,
+            .track = m_player->currentTrack(),
+            .currentTime = m_player->currentTime(),
+            .duration = m_player->duration(),
+            .isPlaying = m_player->isPlaying(),
             // The float's own digits, not its binary tail (0.35, not 0.3499999940395355).
             .volume = std::round(static_cast<double>(m_settings.config().volume) * 1e6) / 1e6,
             .libraryTrackCount = m_tracks.size(),
@@ -141,6 +140,6 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
                 if (const std::optional<qsizetype> index = m_index.indexOfPath(LibraryIndex::pathOf(track)))
                     track = m_tracks[*index];
             if (playFirst)
-                playTrack(resolved.tracks.first(), openedCount == 1 ? m_tracks : resolved.tracks);
+                m_player->playTrack(resolved.tracks.first(), openedCount == 1 ? m_tracks : resolved.tracks);
         });
 }

@@ -156,8 +156,8 @@ void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
     AudioTrack track = m_tracks.at(*index);
     track.isFavorite = !track.isFavorite;
     replaceTrackInPlace(track);
-    if (m_currentTrack && m_currentTrack->id == trackID)
-        setCurrentTrack(track);
+    if (m_player->currentTrack() && m_player->currentTrack()->id == trackID)
+        m_player->setCurrentTrack(track);
     if (m_selectedDestination == MusicSidebarDestination::of(MusicSidebarDestination::Kind::favorites)
         || m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::favorites))
         rebuildDisplayedTracks();
@@ -199,8 +199,8 @@ void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed,
         kept.isFavorite = kept.isFavorite || track.isFavorite;
     }
     replaceTrackInPlace(kept);
-    if (m_currentTrack && m_currentTrack->id == keptID)
-        setCurrentTrack(kept);
+    if (m_player->currentTrack() && m_player->currentTrack()->id == keptID)
+        m_player->setCurrentTrack(kept);
 
     // Playlist entries of a trashed copy point at the kept one, without listing it twice in a playlist.
     QList<UserPlaylist> playlists = m_playlists;
@@ -263,7 +263,7 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
             setTracks(std::move(tracks));
             rebuildLibraryIndex();
             scheduleLibrarySave(true);
-            playTrack(*demo.track, m_tracks);
+            m_player->playTrack(*demo.track, m_tracks);
             m_toasts.show(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
                             QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
         });

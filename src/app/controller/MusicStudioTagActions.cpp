@@ -87,8 +87,8 @@ void MusicStudioViewModel::changeLibraryTracks(const QList<QUuid>& ids,
         AudioTrack& track = m_tracks[*index];
         change(track, position);
         changed = true;
-        if (m_currentTrack && m_currentTrack->id == track.id)
-            setCurrentTrack(track);
+        if (m_player->currentTrack() && m_player->currentTrack()->id == track.id)
+            m_player->setCurrentTrack(track);
     }
     if (changed)
         Q_EMIT tracksChanged();
@@ -341,25 +341,25 @@ void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyric
 {
     ParsedLyrics lyrics = LyricsParserEngine::parse(text, ZorvFilePath::fromStoredText(lyricsPath).toUrl());
     const bool hasLines = !lyrics.lines.isEmpty();
-    m_lyricsState.setLyrics(std::move(lyrics), m_clockState.currentTime());
+    m_player->lyricsState()->setLyrics(std::move(lyrics), m_player->currentTime());
     setHasActiveLyrics(hasLines);
-    const std::optional<qsizetype> index = m_index.indexOf(m_currentTrack->id);
+    const std::optional<qsizetype> index = m_index.indexOf(m_player->currentTrack()->id);
     if (!index || *index >= m_tracks.size())
         return;
     AudioTrack track = m_tracks.at(*index);
     track.lyricsPath = lyricsPath;
     replaceTrackInPlace(track);
-    setCurrentTrack(track);
+    m_player->setCurrentTrack(track);
     scheduleLibrarySave(true);
 }
 
 void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
 {
-    if (!m_currentTrack)
+    if (!m_player->currentTrack())
         return;
     ZorvFilePath savedPath;
     try {
-        savedPath = LyricsParserEngine::saveSidecar(text, ZorvFilePath::fromUrl(m_currentTrack->url));
+        savedPath = LyricsParserEngine::saveSidecar(text, ZorvFilePath::fromUrl(m_player->currentTrack()->url));
     } catch (const std::exception& error) {
         m_toasts.show(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
                       true);
@@ -372,7 +372,7 @@ void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
 
 QString MusicStudioViewModel::currentFileBaseName() const
 {
-    return m_currentTrack ? FileNameParts::baseName(fileNameOf(*m_currentTrack)) : QString();
+    return m_player->currentTrack() ? FileNameParts::baseName(fileNameOf(*m_player->currentTrack())) : QString();
 }
 
 QString MusicStudioViewModel::formatLyricTimestamp(double seconds) const
@@ -382,15 +382,15 @@ QString MusicStudioViewModel::formatLyricTimestamp(double seconds) const
 
 void MusicStudioViewModel::seekToLyricLine(int index)
 {
-    const std::optional<ParsedLyrics>& lyrics = m_lyricsState.activeLyrics();
+    const std::optional<ParsedLyrics>& lyrics = m_player->lyricsState()->activeLyrics();
     if (!lyrics || index < 0 || index >= lyrics->lines.size())
         return;
-    seek(lyrics->lines[index].timestamp);
+    m_player->seek(lyrics->lines[index].timestamp);
 }
 
 void MusicStudioViewModel::attachLRCFileViaPanel()
 {
-    if (!m_currentTrack || !m_fileChooser)
+    if (!m_player->currentTrack() || !m_fileChooser)
         return;
     const QPointer<MusicStudioViewModel> guard(this);
     m_fileChooser->openFiles(
@@ -400,7 +400,7 @@ void MusicStudioViewModel::attachLRCFileViaPanel()
          false,
          {}},
         [this, guard](QList<QUrl> chosen) {
-            if (!guard || chosen.isEmpty() || !m_currentTrack)
+            if (!guard || chosen.isEmpty() || !m_player->currentTrack())
                 return;
             const ZorvFilePath path = ZorvFilePath::fromUrl(chosen.first());
             const std::optional<QString> text = readUtf8File(path);

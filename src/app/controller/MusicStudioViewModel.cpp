@@ -75,25 +75,35 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_libraryCountsText = ::libraryCountsText(0, 0, m_language.current());
     m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
 
-    m_engine = std::make_unique<MusicPlaybackEngine>(environment.output ? std::move(environment.output)
-                                                                        : defaultOutput(m_logger));
-    m_engine->setNowPlayingCenter(environment.nowPlaying);
+    m_player = std::make_unique<StudioPlayer>(
+        environment.output ? std::move(environment.output) : defaultOutput(m_logger), environment.nowPlaying,
+        StudioPlayer::Library {[this](const QUuid& trackID) { incrementPlayCount(trackID); },
+                               [this] { return displayedTracks(); }, [this] { return m_tracks; }},
+        m_settings, m_language, m_toasts, m_logger);
     m_output = std::make_unique<StudioOutput>(
         dacInspector, m_settings, m_language, m_toasts,
-        StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_currentTrack; },
-                                [this] { return m_engine->volume(); }});
-    connect(this, &MusicStudioViewModel::currentTrackChanged, m_output.get(), &StudioOutput::playbackChanged);
-    wirePlaybackEngine();
-    applyConfigToEngine();
-    connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
-            [this] { m_engine->setGaplessEnabled(m_settings.gaplessEnabled()); });
+        StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_player->currentTrack(); },
+                                [this] { return m_player->engine().volume(); }});
+    m_output->playbackChanged(); // the volume is a stage of the path
+    for (const auto changed : {&StudioPlayer::currentTrackChanged, &StudioPlayer::volumeChanged})
+        connect(m_player.get(), changed, m_output.get(), &StudioOutput::playbackChanged);
+    connect(m_player.get(), &StudioPlayer::currentTrackChanged, this, &MusicStudioViewModel::currentTrackChanged);
+    connect(m_player.get(), &StudioPlayer::queueChanged, this, &MusicStudioViewModel::rebuildDisplayedTracksIfShowingQueue);
+    connect(m_player.get(), &StudioPlayer::trackStarted, this, [this](const AudioTrack& track) {
+        loadLyrics(track);
+        m_output->playbackChanged(); // a track started again may be the same track
+    });
+    // The suite's live status follows the player: at once for the state, the track and the volume,
+    // throttled for the position.
+    connect(m_player.get(), &StudioPlayer::statusChanged, this, [this] { publishLiveTile(true); });
+    connect(m_player.get(), &StudioPlayer::progressed, this, [this] { publishLiveTile(false); });
     connect(&m_settings, &StudioSettings::hideDockIconChanged, this, [this] {
         if (onHideDockIconChanged)
             onHideDockIconChanged(m_settings.hideDockIcon());
     });
     m_equalizer = std::make_unique<StudioEqualizer>(
-        m_settings, m_language, m_toasts, m_spectrumState,
-        [this](const EQConfiguration& eq) { m_engine->setEQConfiguration(eq); });
+        m_settings, m_language, m_toasts, *m_player->spectrumState(),
+        [this](const EQConfiguration& eq) { m_player->engine().setEQConfiguration(eq); });
     m_duplicates = std::make_unique<StudioDuplicates>(
         StudioDuplicates::Library {[this] { return m_tracks; },
                                    [this](const QSet<QUuid>& trashed, const QUuid& kept) { takeOutTrashedCopies(trashed, kept); }},
@@ -125,7 +135,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
                                &MusicStudioViewModel::selectedDestinationChanged})
         connect(this, changed, this, &MusicStudioViewModel::updateSidebar);
     for (CountedListModel* list : {static_cast<CountedListModel*>(&m_albums), static_cast<CountedListModel*>(&m_artists),
-                                   static_cast<CountedListModel*>(&m_playQueueModel)})
+                                   static_cast<CountedListModel*>(m_player->queueModel())})
         connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
     updateSidebar();
 }
@@ -140,7 +150,6 @@ MusicStudioViewModel::~MusicStudioViewModel()
 {
     m_workers.waitForDone();
     m_lowPriorityWorkers.waitForDone();
-    m_engine->setNowPlayingCenter(nullptr);
 }
 
 // ---- loading ----
@@ -219,7 +228,7 @@ void MusicStudioViewModel::adoptLibraryIndex(LibraryIndex index)
 
 void MusicStudioViewModel::rebuildDisplayedTracks()
 {
-    const DisplayedTrackList::Sources sources {m_tracks, m_index, m_playlists, m_queue.entries(),
+    const DisplayedTrackList::Sources sources {m_tracks, m_index, m_playlists, m_player->queue(),
                                                m_selectedAlbumForDetail, QDateTime::currentDateTimeUtc()};
     QList<AudioTrack> shown = DisplayedTrackList::build(m_selectedDestination, m_searchQuery, sources);
     if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue)
@@ -278,7 +287,7 @@ void MusicStudioViewModel::setSelectedTrackIDs(const QSet<QUuid>& ids)
         return;
     m_selectedTrackIDs = ids;
     m_displayedTracks.setSelectedIDs(ids);
-    m_playQueueModel.setSelectedIDs(ids);
+    m_player->queueModel()->setSelectedIDs(ids);
     Q_EMIT selectedTrackIDsChanged();
 }
 
@@ -380,38 +389,12 @@ void MusicStudioViewModel::setScanStatusText(const QString& text)
     Q_EMIT scanStatusTextChanged();
 }
 
-void MusicStudioViewModel::setCurrentTrack(const std::optional<AudioTrack>& track)
-{
-    if (track == m_currentTrack)
-        return;
-    m_currentTrack = track;
-    Q_EMIT currentTrackChanged();
-}
-
-void MusicStudioViewModel::setPlaybackState(PlaybackState state)
-{
-    if (state == m_playbackState)
-        return;
-    m_playbackState = state;
-    Q_EMIT playbackStateChanged();
-}
-
 void MusicStudioViewModel::setHasActiveLyrics(bool has)
 {
     if (has == m_hasActiveLyrics)
         return;
     m_hasActiveLyrics = has;
     Q_EMIT hasActiveLyricsChanged();
-}
-
-QString MusicStudioViewModel::currentTrackID() const
-{
-    return m_currentTrack ? m_currentTrack->id.toString(QUuid::WithoutBraces).toUpper() : QString();
-}
-
-QString MusicStudioViewModel::currentArtworkKey() const
-{
-    return m_currentTrack ? m_currentTrack->artworkCacheKey.value_or(QString()) : QString();
 }
 
 // ---- rescan ----
@@ -483,14 +466,6 @@ void MusicStudioViewModel::scheduleLibrarySave(bool immediate)
     m_librarySaveDebounceTask.schedule(librarySaveDebounceSeconds, [this] { m_store.saveLibraryAsync(snapshotNow()); });
 }
 
-void MusicStudioViewModel::applyConfigToEngine()
-{
-    m_engine->setGaplessEnabled(m_settings.config().gaplessEnabled);
-    m_engine->setVolume(m_settings.config().volume);
-    m_engine->setEQConfiguration(m_settings.config().eqConfig);
-    m_output->playbackChanged(); // the volume is a stage of the path
-}
-
 // ---- surfaces, termination ----
 
 QString MusicStudioViewModel::formatDuration(double seconds) const
@@ -532,8 +507,9 @@ void MusicStudioViewModel::setSystemTrayAvailable(bool available)
 
 void MusicStudioViewModel::applySurfaceVisibility()
 {
-    m_engine->setSpectrumEnabled(m_isStudioWindowVisible || m_isMiniBarVisible);
-    m_engine->setHighFrequencyProgressEnabled(m_isStudioWindowVisible || m_isMiniBarVisible || m_isPopoverVisible);
+    MusicPlaybackEngine& engine = m_player->engine();
+    engine.setSpectrumEnabled(m_isStudioWindowVisible || m_isMiniBarVisible);
+    engine.setHighFrequencyProgressEnabled(m_isStudioWindowVisible || m_isMiniBarVisible || m_isPopoverVisible);
 }
 
 void MusicStudioViewModel::prepareForTermination()
@@ -542,7 +518,7 @@ void MusicStudioViewModel::prepareForTermination()
     m_librarySaveDebounceTask.cancel();
     ++m_lyricsLoadGeneration;
     m_output->dropPendingListing();
-    m_engine->shutdown();
+    m_player->engine().shutdown();
     m_liveStatus.clear();
     m_store.saveLibrary(snapshotNow());
     m_settings.saveNow();
@@ -562,7 +538,7 @@ bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
     }
     m_index.trackChanged(*index, track);
     Q_EMIT tracksChanged();
-    m_playQueueModel.updateTrack(track);
+    m_player->queueModel()->updateTrack(track);
     return true;
 }
 
@@ -586,10 +562,11 @@ void MusicStudioViewModel::loadLyrics(const AudioTrack& track)
     runInBackground<std::optional<ParsedLyrics>>(
         [url = track.url, lyricsPath = track.lyricsPath] { return readLyrics(url, lyricsPath); },
         [this, generation, trackID](std::optional<ParsedLyrics> lyrics) {
-            if (generation != m_lyricsLoadGeneration || !m_currentTrack || m_currentTrack->id != trackID)
+            const std::optional<AudioTrack>& current = m_player->currentTrack();
+            if (generation != m_lyricsLoadGeneration || !current || current->id != trackID)
                 return;
             const bool hasLines = lyrics && !lyrics->lines.isEmpty();
-            m_lyricsState.setLyrics(std::move(lyrics), m_clockState.currentTime());
+            m_player->lyricsState()->setLyrics(std::move(lyrics), m_player->currentTime());
             setHasActiveLyrics(hasLines);
         });
 }

@@ -6,14 +6,11 @@
 #include "app/controller/LibraryIndex.h"
 #include "app/controller/LiveStatusPublisher.h"
 #include "app/controller/MusicSidebarDestination.h"
-#include "app/controller/PlayQueue.h"
-#include "app/controller/PlaybackClockState.h"
-#include "app/controller/PlaybackLyricsState.h"
-#include "app/controller/PlaybackSpectrumState.h"
 #include "app/controller/StudioDuplicates.h"
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioOutput.h"
+#include "app/controller/StudioPlayer.h"
 #include "app/controller/StudioPlaylistFiles.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
@@ -28,7 +25,6 @@
 #include "core/library/LibraryWriteReport.h"
 #include "core/model/MusicLibrarySnapshot.h"
 #include "core/model/MusicURLCommand.h"
-#include "core/playback/PlaybackState.h"
 #include "kit/text/ZorvLanguage.h"
 
 #include <QObject>
@@ -51,7 +47,6 @@ class MusicFileChooser;
 class AudioOutput;
 class MusicLibraryScanner;
 class MusicLibraryStore;
-class MusicPlaybackEngine;
 class NowPlayingCenter;
 class TaskClock;
 class ZorvAppLogger;
@@ -59,12 +54,13 @@ class ZorvFileRevealer;
 struct ZorvSuiteCommandEnvelope;
 class ZorvSuiteTelemetryBus;
 
-// The studio's one controller: the state every surface shows (library, lists, playback) and every
-// action they take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns
-// of their own are typed sub-objects it creates and wires, each with its own tests: the language
-// (Studio.language), the stored settings (Studio.settings), the passing messages (Studio.toasts), the
-// equaliser (Studio.equalizer), the output devices and signal path (Studio.output) and the duplicate
-// finder (Studio.duplicates), and playlist files in and out (Studio.playlistFiles).
+// The studio's one controller: the state every surface shows (library, lists) and every action they
+// take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns of their own
+// are typed sub-objects it creates and wires, each with its own tests: the language (Studio.language),
+// the stored settings (Studio.settings), the passing messages (Studio.toasts), the player and its queue
+// (Studio.player), the equaliser (Studio.equalizer), the output devices and signal path
+// (Studio.output), the duplicate finder (Studio.duplicates), and playlist files in and out
+// (Studio.playlistFiles).
 //
 // Lives on the main thread and is only used from there. Slow work (reading the library, scanning,
 // listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
@@ -73,24 +69,19 @@ class ZorvSuiteTelemetryBus;
 // the toasts) runs through one task clock, so tests can drive time.
 //
 // The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
-// saving), MusicStudioTransport.cpp (queue and transport), MusicStudioCommands.cpp (URL and suite
-// commands, live status), MusicStudioCollectionActions.cpp (albums and artists).
+// saving), MusicStudioCommands.cpp (URL and suite commands, live status), MusicStudioCollectionActions.cpp
+// (albums and artists).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
     Q_PROPERTY(QString versionTag READ versionTag CONSTANT)
-    Q_PROPERTY(PlaybackClockState* clockState READ clockState CONSTANT)
-    Q_PROPERTY(PlaybackSpectrumState* spectrumState READ spectrumState CONSTANT)
-    Q_PROPERTY(PlaybackLyricsState* lyricsState READ lyricsState CONSTANT)
     Q_PROPERTY(TrackListModel* displayedTracks READ displayedTracksModel CONSTANT)
-    Q_PROPERTY(TrackListModel* playQueue READ playQueueModel CONSTANT)
     Q_PROPERTY(AlbumListModel* albums READ albumsModel CONSTANT)
     Q_PROPERTY(ArtistListModel* artists READ artistsModel CONSTANT)
     Q_PROPERTY(PlaylistListModel* playlists READ playlistsModel CONSTANT)
     Q_PROPERTY(SidebarListModel* sidebar READ sidebarModel CONSTANT)
     // The track table's heading for the destination shown.
     Q_PROPERTY(QString trackWorkspaceTitle READ trackWorkspaceTitle NOTIFY trackWorkspaceTitleChanged)
-    Q_PROPERTY(bool currentIsFavorite READ currentIsFavorite NOTIFY currentTrackChanged)
     Q_PROPERTY(int focusedTrackRow READ focusedTrackRow NOTIFY focusedTrackRowChanged)
     Q_PROPERTY(QString sortColumn READ sortColumnName NOTIFY trackSortChanged)
     Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY trackSortChanged)
@@ -118,22 +109,11 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(StudioLanguage* language READ languageObject NOTIFY languageChanged)
     Q_PROPERTY(StudioSettings* settings READ settingsObject CONSTANT)
 
-    Q_PROPERTY(QString playbackState READ playbackStateName NOTIFY playbackStateChanged)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playbackStateChanged)
-    Q_PROPERTY(bool hasCurrentTrack READ hasCurrentTrack NOTIFY currentTrackChanged)
-    Q_PROPERTY(QString currentTrackID READ currentTrackID NOTIFY currentTrackChanged)
-    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY currentTrackChanged)
-    Q_PROPERTY(QString currentArtist READ currentArtist NOTIFY currentTrackChanged)
-    Q_PROPERTY(QString currentAlbum READ currentAlbum NOTIFY currentTrackChanged)
     // The current track's file name without its extension ("song" for ".../song.flac").
     Q_PROPERTY(QString currentFileBaseName READ currentFileBaseName NOTIFY currentTrackChanged)
-    Q_PROPERTY(QString currentQualityBadge READ currentQualityBadge NOTIFY currentTrackChanged)
-    Q_PROPERTY(bool currentIsHiRes READ currentIsHiRes NOTIFY currentTrackChanged)
-    Q_PROPERTY(bool currentIsLossless READ currentIsLossless NOTIFY currentTrackChanged)
-    Q_PROPERTY(QString currentArtworkKey READ currentArtworkKey NOTIFY currentTrackChanged)
-    Q_PROPERTY(int queueIndex READ queueIndex NOTIFY queueIndexChanged)
     Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
 
+    Q_PROPERTY(StudioPlayer* player READ playerObject CONSTANT)
     Q_PROPERTY(StudioOutput* output READ outputObject CONSTANT)
 
     Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
@@ -150,10 +130,6 @@ class MusicStudioViewModel : public QObject {
 public:
     static constexpr double searchDebounceSeconds = 0.08;
     static constexpr double librarySaveDebounceSeconds = 0.6;
-    // Previous restarts the track once more than this has played.
-    static constexpr double restartThresholdSeconds = 3.5;
-    // A volume closer than this to the stored one is not stored again.
-    static constexpr float volumeStoreStep = 0.002f;
 
     // What the controller is given besides its three services; every member has a default for the
     // application, and tests replace them.
@@ -178,17 +154,12 @@ public:
     QString windowTitle() const { return QStringLiteral("ZorvMusic"); }
     // "v1.0.0": the version the header's badge shows.
     QString versionTag() const;
-    PlaybackClockState* clockState() { return &m_clockState; }
-    PlaybackSpectrumState* spectrumState() { return &m_spectrumState; }
-    PlaybackLyricsState* lyricsState() { return &m_lyricsState; }
     TrackListModel* displayedTracksModel() { return &m_displayedTracks; }
-    TrackListModel* playQueueModel() { return &m_playQueueModel; }
     AlbumListModel* albumsModel() { return &m_albums; }
     ArtistListModel* artistsModel() { return &m_artists; }
     PlaylistListModel* playlistsModel() { return &m_playlistsModel; }
     SidebarListModel* sidebarModel() { return &m_sidebar; }
     const QString& trackWorkspaceTitle() const { return m_trackWorkspaceTitle; }
-    bool currentIsFavorite() const { return m_currentTrack && m_currentTrack->isFavorite; }
     int focusedTrackRow() const { return m_tableSelection.focusRow(); }
     QString sortColumnName() const { return TrackTableSort::nameOf(m_tableSort.column); }
     bool sortAscending() const { return m_tableSort.ascending; }
@@ -229,26 +200,12 @@ public:
     const StudioSettings& settings() const { return m_settings; }
     StudioSettings* settingsObject() { return &m_settings; }
 
-    PlaybackState playbackState() const { return m_playbackState; }
-    QString playbackStateName() const { return rawValue(m_playbackState); }
-    bool isPlaying() const { return m_playbackState == PlaybackState::playing; }
-    const std::optional<AudioTrack>& currentTrack() const { return m_currentTrack; }
-    bool hasCurrentTrack() const { return m_currentTrack.has_value(); }
-    QString currentTrackID() const;
-    QString currentTitle() const { return m_currentTrack ? m_currentTrack->title : QString(); }
-    QString currentArtist() const { return m_currentTrack ? m_currentTrack->displayArtist() : QString(); }
-    QString currentAlbum() const { return m_currentTrack ? m_currentTrack->displayAlbum() : QString(); }
     QString currentFileBaseName() const;
-    QString currentQualityBadge() const { return m_currentTrack ? m_currentTrack->shortQualityPill() : QString(); }
-    bool currentIsHiRes() const { return m_currentTrack && m_currentTrack->isHiRes(); }
-    bool currentIsLossless() const { return m_currentTrack && m_currentTrack->isLossless(); }
-    QString currentArtworkKey() const;
-    const QList<AudioTrack>& playQueue() const { return m_queue.entries(); }
-    int queueIndex() const { return m_queue.index(); }
     bool hasActiveLyrics() const { return m_hasActiveLyrics; }
-    double currentTime() const { return m_clockState.currentTime(); }
-    double duration() const { return m_clockState.duration(); }
 
+    StudioPlayer& player() { return *m_player; }
+    const StudioPlayer& player() const { return *m_player; }
+    StudioPlayer* playerObject() { return m_player.get(); }
     StudioOutput& output() { return *m_output; }
     const StudioOutput& output() const { return *m_output; }
     StudioOutput* outputObject() { return m_output.get(); }
@@ -269,7 +226,6 @@ public:
     const StudioToasts& toasts() const { return m_toasts; }
     StudioToasts* toastsObject() { return &m_toasts; }
 
-    MusicPlaybackEngine& playbackEngine() { return *m_engine; }
     bool isStudioWindowVisible() const { return m_isStudioWindowVisible; }
     bool isMiniBarVisible() const { return m_isMiniBarVisible; }
     bool isPopoverVisible() const { return m_isPopoverVisible; }
@@ -301,28 +257,8 @@ public:
     // Replaces the library track with the same id by `track` (kept in place) and updates every list
     // that shows it, without resetting any. False when no track has that id.
     bool replaceTrackInPlace(const AudioTrack& track);
-    void applyConfigToEngine();
     void loadLyrics(const AudioTrack& track);
 
-    // ---- queue and transport ----
-    Q_INVOKABLE void play();
-    Q_INVOKABLE void pause();
-    Q_INVOKABLE void togglePlayPause();
-    // `context` none: the displayed tracks.
-    void playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context = std::nullopt);
-    // The displayed track in `row`, in the context of the displayed list.
-    Q_INVOKABLE void playDisplayedTrack(int row);
-    Q_INVOKABLE void playNext(bool userInitiated = true);
-    Q_INVOKABLE void playPrevious();
-    Q_INVOKABLE void seek(double seconds);
-    Q_INVOKABLE void setVolume(float volume);
-    Q_INVOKABLE void setVolumeRealtime(float volume);
-    void enqueuePlayNext(const AudioTrack& track);
-    void enqueueEnd(const AudioTrack& track);
-    Q_INVOKABLE void removeFromQueue(int index);
-    Q_INVOKABLE void toggleShuffle();
-    Q_INVOKABLE void cycleRepeatMode();
-    std::optional<AudioTrack> peekNextQueuedTrack() const;
 
     // ---- tags and lyrics ----
     // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
@@ -399,6 +335,8 @@ public:
     Q_INVOKABLE void clickDisplayedTrack(int row, int modifiers);
     // Up and Down in the track table, with Shift to extend the selection.
     Q_INVOKABLE void moveTrackSelection(int delta, bool extend);
+    // The displayed track in `row`, in the context of the displayed list.
+    Q_INVOKABLE void playDisplayedTrack(int row);
     // Enter in the track table: plays the focused row.
     Q_INVOKABLE void playFocusedTrack();
     Q_INVOKABLE void clearTrackSelection();
@@ -437,9 +375,8 @@ Q_SIGNALS:
     void selectedTrackIDsChanged();
     void selectedAlbumForDetailChanged();
     void languageChanged();
-    void playbackStateChanged();
+    // The player's, for the properties here that follow the current track.
     void currentTrackChanged();
-    void queueIndexChanged();
     void hasActiveLyricsChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
@@ -473,12 +410,9 @@ private:
     void updateSidebar();
     // The selection and focus after a selection change made in the track table.
     void adoptTableSelection(const QSet<QUuid>& selected, int previousFocus);
-    void setCurrentTrack(const std::optional<AudioTrack>& track);
-    void setPlaybackState(PlaybackState state);
     void setHasActiveLyrics(bool has);
     void applySurfaceVisibility();
     void rebuildDisplayedTracksIfShowingQueue();
-    void publishQueue(int previousIndex);
     // The frame of the tag operations: false (and nothing started) while one runs or for no tracks;
     // otherwise the batch in library order, with isProcessingTags set.
     std::optional<QList<AudioTrack>> beginTagBatch(const QList<QUuid>& trackIDs);
@@ -499,8 +433,6 @@ private:
     // Trashed duplicate copies leave the library, which is saved at once.
     void takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID);
 
-    void wirePlaybackEngine();
-    void startTrack(const AudioTrack& track);
     // Runs `job` on a worker and hands its result to `done` on the main thread, unless the controller
     // is gone by then.
     template <typename Result>
@@ -521,11 +453,7 @@ private:
     StudioToasts m_toasts;
     LiveStatusPublisher m_liveStatus;
 
-    PlaybackClockState m_clockState;
-    PlaybackSpectrumState m_spectrumState;
-    PlaybackLyricsState m_lyricsState;
     TrackListModel m_displayedTracks;
-    TrackListModel m_playQueueModel;
     AlbumListModel m_albums;
     ArtistListModel m_artists;
     PlaylistListModel m_playlistsModel;
@@ -550,9 +478,6 @@ private:
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     std::unique_ptr<StudioDuplicates> m_duplicates;
     std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
-    PlaybackState m_playbackState = PlaybackState::stopped;
-    std::optional<AudioTrack> m_currentTrack;
-    PlayQueue m_queue;
     bool m_hasActiveLyrics = false;
     bool m_isScanning = false;
     QString m_scanStatusText;
@@ -579,8 +504,8 @@ private:
     // Newer requests of these kinds make older results stale.
     quint64 m_lyricsLoadGeneration = 0;
 
-    std::unique_ptr<MusicPlaybackEngine> m_engine;
-    std::unique_ptr<StudioOutput> m_output; // after the engine, whose volume it reads
+    std::unique_ptr<StudioPlayer> m_player;
+    std::unique_ptr<StudioOutput> m_output; // after the player, whose track and volume it reads
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
     QThreadPool m_lowPriorityWorkers; // their threads lower their own priority (lowerCurrentThreadPriority)

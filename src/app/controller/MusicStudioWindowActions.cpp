@@ -17,7 +17,7 @@ QString MusicStudioViewModel::versionTag() const
 void MusicStudioViewModel::updateSidebar()
 {
     const StudioSidebarCounts counts {m_tracks.size(), m_albums.count(), m_artists.count(), m_hiResTrackCount,
-                                      m_queue.entries().size()};
+                                      m_player->queue().size()};
     m_sidebar.setRows(studioSidebarRows(counts, m_playlists, m_language.current()));
     m_sidebar.setSelectedDestination(m_selectedDestination.key());
     const QString title = ::trackWorkspaceTitle(m_selectedDestination, m_playlists, m_language.current());
@@ -66,6 +66,13 @@ void MusicStudioViewModel::moveTrackSelection(int delta, bool extend)
                         previousFocus);
 }
 
+void MusicStudioViewModel::playDisplayedTrack(int row)
+{
+    const QList<AudioTrack>& displayed = m_displayedTracks.tracks();
+    if (row >= 0 && row < displayed.size())
+        m_player->playTrack(displayed[row], displayed);
+}
+
 void MusicStudioViewModel::playFocusedTrack()
 {
     if (const int row = m_tableSelection.focusRow(); row >= 0)
@@ -81,19 +88,19 @@ void MusicStudioViewModel::playAllDisplayed()
 {
     const QList<AudioTrack>& shown = m_displayedTracks.tracks();
     if (!shown.isEmpty())
-        playTrack(shown.first(), shown);
+        m_player->playTrack(shown.first(), shown);
 }
 
 void MusicStudioViewModel::playDisplayedTrackNext(int row)
 {
     if (row >= 0 && row < m_displayedTracks.count())
-        enqueuePlayNext(m_displayedTracks.tracks().at(row));
+        m_player->enqueuePlayNext(m_displayedTracks.tracks().at(row));
 }
 
 void MusicStudioViewModel::addDisplayedTrackToQueue(int row)
 {
     if (row >= 0 && row < m_displayedTracks.count())
-        enqueueEnd(m_displayedTracks.tracks().at(row));
+        m_player->enqueueEnd(m_displayedTracks.tracks().at(row));
 }
 
 void MusicStudioViewModel::editTagsOfDisplayedTrack(int row)
@@ -120,13 +127,13 @@ bool MusicStudioViewModel::removeDisplayedQueueEntry(int row)
     // The rows shown are the queue's entries in order, some left out by the search: the row's entry is
     // found by walking both lists together, so a track queued twice is told apart by its place.
     const QList<AudioTrack>& shown = m_displayedTracks.tracks();
-    const QList<AudioTrack>& queue = m_queue.entries();
+    const QList<AudioTrack>& queue = m_player->queue();
     int shownRow = 0;
     for (int index = 0; index < queue.size() && shownRow < shown.size(); ++index) {
         if (queue[index].id != shown[shownRow].id)
             continue;
         if (shownRow == row) {
-            removeFromQueue(index);
+            m_player->removeFromQueue(index);
             return true;
         }
         ++shownRow;
@@ -154,8 +161,8 @@ void MusicStudioViewModel::toggleFavoriteTrack(const QString& trackID)
 
 void MusicStudioViewModel::toggleFavoriteOfCurrentTrack()
 {
-    if (m_currentTrack)
-        toggleFavorite(m_currentTrack->id);
+    if (m_player->currentTrack())
+        toggleFavorite(m_player->currentTrack()->id);
 }
 
 void MusicStudioViewModel::createPlaylistNamed(const QString& name)

@@ -146,8 +146,8 @@ bool BatchTagFormState::refreshTargets()
     QList<AudioTrack> targets;
     if (m_studio) {
         targets = m_studio->selectedTracks();
-        if (targets.isEmpty() && m_studio->currentTrack())
-            targets.append(*m_studio->currentTrack());
+        if (targets.isEmpty() && m_studio->player().currentTrack())
+            targets.append(*m_studio->player().currentTrack());
         if (targets.isEmpty() && !m_studio->tracks().isEmpty())
             targets.append(m_studio->tracks().first());
     }

@@ -36,15 +36,15 @@ void LyricsEditorUIState::openEditor()
 {
     if (!m_studio)
         return;
-    const std::optional<ParsedLyrics>& lyrics = m_studio->lyricsState()->activeLyrics();
+    const std::optional<ParsedLyrics>& lyrics = m_studio->player().lyricsState()->activeLyrics();
     present(lyrics ? LyricsParserEngine::serialize(*lyrics) : sampleLRCText());
 }
 
 void LyricsEditorUIState::createSyncedLRC()
 {
-    if (!m_studio || !m_studio->currentTrack())
+    if (!m_studio || !m_studio->player().currentTrack())
         return;
-    const AudioTrack& track = *m_studio->currentTrack();
+    const AudioTrack& track = *m_studio->player().currentTrack();
     present(QStringLiteral("[ti:%1]\n[ar:%2]\n[00:00.00]\n").arg(track.title, track.displayArtist()));
 }
 
@@ -120,5 +120,5 @@ void LyricsEditorUIState::setShowEditorSheet(bool show)
 
 double LyricsEditorUIState::playbackTime() const
 {
-    return m_studio ? std::max(0.0, m_studio->clockState()->currentTime()) : 0.0;
+    return m_studio ? std::max(0.0, m_studio->player().clockState()->currentTime()) : 0.0;
 }

@@ -33,9 +33,9 @@ MenuBarMusicController::MenuBarMusicController(MusicStudioViewModel& viewModel, 
     , m_contextMenu(std::make_unique<QMenu>())
     , m_trayIcon(std::make_unique<QSystemTrayIcon>())
 {
-    m_playAction = m_contextMenu->addAction(QString(), &m_viewModel, &MusicStudioViewModel::togglePlayPause);
-    m_nextAction = m_contextMenu->addAction(QString(), &m_viewModel, [this] { m_viewModel.playNext(true); });
-    m_previousAction = m_contextMenu->addAction(QString(), &m_viewModel, &MusicStudioViewModel::playPrevious);
+    m_playAction = m_contextMenu->addAction(QString(), &m_viewModel.player(), &StudioPlayer::togglePlayPause);
+    m_nextAction = m_contextMenu->addAction(QString(), &m_viewModel, [this] { m_viewModel.player().playNext(true); });
+    m_previousAction = m_contextMenu->addAction(QString(), &m_viewModel.player(), &StudioPlayer::playPrevious);
     m_contextMenu->addSeparator();
     m_openStudioAction = m_contextMenu->addAction(QString(), this, &MenuBarMusicController::openStudio);
     m_openMiniBarAction = m_contextMenu->addAction(QString(), this, &MenuBarMusicController::openMiniBar);
@@ -51,7 +51,7 @@ MenuBarMusicController::MenuBarMusicController(MusicStudioViewModel& viewModel, 
             break;
         case QSystemTrayIcon::MiddleClick:
             closePopover();
-            m_viewModel.togglePlayPause();
+            m_viewModel.player().togglePlayPause();
             renderStatusItem();
             break;
         case QSystemTrayIcon::Context:
@@ -61,8 +61,8 @@ MenuBarMusicController::MenuBarMusicController(MusicStudioViewModel& viewModel, 
             break;
         }
     });
-    connect(&m_viewModel, &MusicStudioViewModel::playbackStateChanged, this, &MenuBarMusicController::renderStatusItem);
-    connect(&m_viewModel, &MusicStudioViewModel::currentTrackChanged, this, &MenuBarMusicController::renderStatusItem);
+    connect(&m_viewModel.player(), &StudioPlayer::playbackStateChanged, this, &MenuBarMusicController::renderStatusItem);
+    connect(&m_viewModel.player(), &StudioPlayer::currentTrackChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel, &MusicStudioViewModel::languageChanged, this, &MenuBarMusicController::renderStatusItem);
     connect(&m_viewModel.output(), &StudioOutput::signalPathChanged, this, &MenuBarMusicController::renderStatusItem);
     renderStatusItem();
@@ -91,13 +91,13 @@ void MenuBarMusicController::renderStatusItem()
 {
     if (!m_trayIcon)
         return;
-    const bool playing = m_viewModel.isPlaying();
+    const bool playing = m_viewModel.player().isPlaying();
     const QString iconPath = playing ? playingIcon : idleIcon;
     if (m_trayIcon->property("iconPath").toString() != iconPath) {
         m_trayIcon->setIcon(QIcon(iconPath));
         m_trayIcon->setProperty("iconPath", iconPath);
     }
-    const QString toolTip = statusToolTip(m_viewModel.currentTrack(), m_viewModel.output().signalPath(), m_viewModel.language().current());
+    const QString toolTip = statusToolTip(m_viewModel.player().currentTrack(), m_viewModel.output().signalPath(), m_viewModel.language().current());
     if (m_trayIcon->toolTip() != toolTip)
         m_trayIcon->setToolTip(toolTip);
     retitleContextMenu();
@@ -110,7 +110,7 @@ void MenuBarMusicController::retitleContextMenu()
             action->setText(text);
     };
     const MusicStudioViewModel& vm = m_viewModel;
-    retitle(m_playAction, vm.isPlaying() ? vm.language().t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
+    retitle(m_playAction, vm.player().isPlaying() ? vm.language().t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
                                          : vm.language().t(QStringLiteral("Play"), QStringLiteral("Oynat")));
     retitle(m_nextAction, vm.language().t(QStringLiteral("Next Track"), QStringLiteral("Sonraki Parça")));
     retitle(m_previousAction, vm.language().t(QStringLiteral("Previous Track"), QStringLiteral("Önceki Parça")));

@@ -34,13 +34,13 @@ ZorvMusicMainMenu::ZorvMusicMainMenu(MusicStudioViewModel& viewModel, Surfaces s
     m_titles.insert(QStringLiteral("playbackMenu"), QStringLiteral("ZorvMusic"));
 
     updatePlayPauseTitle();
-    connect(&m_viewModel, &MusicStudioViewModel::playbackStateChanged, this, &ZorvMusicMainMenu::updatePlayPauseTitle);
+    connect(&m_viewModel.player(), &StudioPlayer::playbackStateChanged, this, &ZorvMusicMainMenu::updatePlayPauseTitle);
     connect(&m_viewModel, &MusicStudioViewModel::languageChanged, this, &ZorvMusicMainMenu::updatePlayPauseTitle);
 }
 
 void ZorvMusicMainMenu::updatePlayPauseTitle()
 {
-    const QString title = m_viewModel.isPlaying() ? m_viewModel.language().t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
+    const QString title = m_viewModel.player().isPlaying() ? m_viewModel.language().t(QStringLiteral("Pause"), QStringLiteral("Duraklat"))
                                                   : m_viewModel.language().t(QStringLiteral("Play"), QStringLiteral("Oynat"));
     if (title == m_playPauseTitle)
         return;
@@ -60,9 +60,9 @@ void ZorvMusicMainMenu::openSettings()
     call(m_surfaces.showStudio);
 }
 
-void ZorvMusicMainMenu::togglePlayPause() { m_viewModel.togglePlayPause(); }
-void ZorvMusicMainMenu::nextTrack() { m_viewModel.playNext(true); }
-void ZorvMusicMainMenu::previousTrack() { m_viewModel.playPrevious(); }
+void ZorvMusicMainMenu::togglePlayPause() { m_viewModel.player().togglePlayPause(); }
+void ZorvMusicMainMenu::nextTrack() { m_viewModel.player().playNext(true); }
+void ZorvMusicMainMenu::previousTrack() { m_viewModel.player().playPrevious(); }
 
 void ZorvMusicMainMenu::openAudioFiles()
 {

@@ -37,7 +37,7 @@ Window {
         y: 20
         width: 158
         height: 32
-        spectrumState: Studio.spectrumState
+        spectrumState: Studio.player.spectrumState
         language: Studio.language.code
         onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
         onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
@@ -147,11 +147,11 @@ TEST_F(LiveSpectrumViewTest, aClickMovesTheControllerOnToTheNextStyle)
         {"auroraCurve", "Visualizer: Aurora Wave"},     {"dotMatrix", "Visualizer: Dot Matrix"},
         {"bassHorizon", "Visualizer: Bass Horizon"},    {"neonBars", "Visualizer: Neon Equalizer"},
     };
-    ASSERT_EQ(studio().spectrumState()->styleName(), QStringLiteral("neonBars"));
+    ASSERT_EQ(studio().player().spectrumState()->styleName(), QStringLiteral("neonBars"));
     for (const Step& step : steps) {
         SCOPED_TRACE(step.style);
         click(Qt::LeftButton);
-        EXPECT_EQ(studio().spectrumState()->styleName(), QLatin1String(step.style));
+        EXPECT_EQ(studio().player().spectrumState()->styleName(), QLatin1String(step.style));
         EXPECT_EQ(studio().settings().config().visualizerStyle.rawValue(), QLatin1String(step.style));
         EXPECT_EQ(drawnStyle(), QLatin1String(step.style));
         EXPECT_EQ(studio().toasts().text(), QString::fromUtf8(step.toast));
@@ -163,7 +163,7 @@ TEST_F(LiveSpectrumViewTest, theContextMenuListsEveryStyleAndSelectsOne)
 {
     click(Qt::RightButton);
     ASSERT_TRUE(waitUntil([&] { return menuIsOpen(); }, std::chrono::seconds(5))) << "the menu never opened";
-    EXPECT_EQ(studio().spectrumState()->styleName(), QStringLiteral("neonBars")) << "a right click changes nothing";
+    EXPECT_EQ(studio().player().spectrumState()->styleName(), QStringLiteral("neonBars")) << "a right click changes nothing";
     EXPECT_EQ(menuTexts(), englishNames);
     EXPECT_EQ(checkmarks(), markedAt(0));
 
@@ -171,7 +171,7 @@ TEST_F(LiveSpectrumViewTest, theContextMenuListsEveryStyleAndSelectsOne)
     ASSERT_EQ(items.size(), 6);
     ASSERT_TRUE(waitUntil([&] { return items[4]->isVisible() && items[4]->height() > 0; }, std::chrono::seconds(5)));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(*items[4]));
-    EXPECT_EQ(studio().spectrumState()->styleName(), QStringLiteral("dotMatrix"));
+    EXPECT_EQ(studio().player().spectrumState()->styleName(), QStringLiteral("dotMatrix"));
     EXPECT_EQ(studio().settings().config().visualizerStyle, SpectrumVisualizerStyle::dotMatrix);
     EXPECT_EQ(drawnStyle(), QStringLiteral("dotMatrix"));
     ASSERT_TRUE(waitUntil([&] { return !menuIsOpen(); }, std::chrono::seconds(5))) << "choosing closes the menu";

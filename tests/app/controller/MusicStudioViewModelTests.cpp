@@ -206,38 +206,12 @@ TEST_F(StudioTest, playCountsChangeOneRowAndAreSavedAfterAPause)
     EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount + 2);
 }
 
-TEST_F(StudioTest, tenVolumeChangesWriteTheConfigurationOnce)
-{
-    MusicStudioViewModel& studio = start(sampleLibrary(2, 0));
-    const QString configPath = QDir(libraryDirectory()).filePath(QStringLiteral("config.json"));
-    m_store.flush();
-    ASSERT_TRUE(QFile::remove(configPath));
-    QSignalSpy configChanges(&studio.settings(), &StudioSettings::volumeChanged);
-
-    for (int step = 1; step <= 10; ++step) {
-        studio.setVolume(0.5f + 0.01f * static_cast<float>(step));
-        m_clock.advance(0.03);
-    }
-    m_store.flush();
-    EXPECT_FALSE(QFile::exists(configPath)) << "written while the changes go on";
-    EXPECT_EQ(configChanges.size(), 10);
-    m_clock.advance(0.35);
-    m_store.flush();
-    ASSERT_TRUE(QFile::exists(configPath));
-    EXPECT_FLOAT_EQ(storedConfig().volume, 0.6f);
-    EXPECT_FLOAT_EQ(studio.playbackEngine().volume(), 0.6f);
-
-    studio.setVolume(0.601f); // too close to store, but still saved and applied
-    EXPECT_EQ(configChanges.size(), 10);
-    EXPECT_FLOAT_EQ(studio.playbackEngine().volume(), 0.601f);
-}
-
 TEST_F(StudioTest, terminationSavesWhatWasStillPending)
 {
     MusicStudioViewModel& studio = start(sampleLibrary(3, 0));
     const AudioTrack track = studio.tracks().first();
     studio.incrementPlayCount(track.id);
-    studio.setVolume(0.2f);
+    studio.player().setVolume(0.2f);
     m_clock.advance(0.1);
 
     studio.prepareForTermination();
@@ -250,7 +224,7 @@ TEST_F(StudioTest, terminationSavesWhatWasStillPending)
 TEST_F(StudioTest, surfacesDecideWhatTheEngineComputes)
 {
     MusicStudioViewModel& studio = start(sampleLibrary(1, 0));
-    MusicPlaybackEngine& engine = studio.playbackEngine();
+    MusicPlaybackEngine& engine = studio.player().engine();
     struct VisibilityCase {
         bool studio, miniBar, popover;
         bool spectrum, fastProgress;
@@ -284,108 +258,55 @@ protected:
     QList<AudioTrack> m_list;
 };
 
-TEST_F(StudioTransportTest, playTrackQueuesItsContextAndCountsThePlay)
+TEST_F(StudioTransportTest, thePlayerCountsItsPlaysInTheLibrary)
 {
     MusicStudioViewModel& studio = *m_studio;
-    studio.playTrack(m_list[2], m_list.mid(0, 3));
-    EXPECT_EQ(studio.playQueue(), m_list.mid(0, 3));
-    EXPECT_EQ(studio.queueIndex(), 2);
-    EXPECT_EQ(studio.currentTrack()->id, m_list[2].id);
+    studio.player().playTrack(m_list[2], m_list.mid(0, 3));
     EXPECT_EQ(studio.tracks()[2].playCount, 1);
-    ASSERT_TRUE(waitUntil([&] { return studio.playbackState() == PlaybackState::playing; }));
-    EXPECT_TRUE(studio.spectrumState()->isPlaying());
-
-    studio.playNext(true);
-    EXPECT_EQ(studio.queueIndex(), 0) << "the user's Next at the end wraps";
-    studio.playNext(true);
-    EXPECT_EQ(studio.queueIndex(), 1);
+    studio.player().playNext(true);
+    studio.player().playNext(true);
     EXPECT_EQ(studio.tracks()[1].playCount, 1);
     EXPECT_EQ(studio.tracks()[0].playCount, 1);
-}
 
-TEST_F(StudioTransportTest, previousRestartsAfterThreeAndAHalfSecondsElseMovesBack)
-{
-    MusicStudioViewModel& studio = *m_studio;
-    studio.playTrack(m_list[3], m_list);
+    studio.player().playTrack(m_list[3], m_list);
     const int plays = studio.tracks()[3].playCount;
-
-    studio.clockState()->setCurrentTime(3.6);
-    studio.playPrevious();
-    EXPECT_EQ(studio.queueIndex(), 3);
-    EXPECT_EQ(studio.currentTime(), 0);
+    studio.player().clockState()->setCurrentTime(3.6);
+    studio.player().playPrevious();
     EXPECT_EQ(studio.tracks()[3].playCount, plays) << "a restart is not a new play";
 
-    studio.clockState()->setCurrentTime(3.5);
-    studio.playPrevious();
-    EXPECT_EQ(studio.queueIndex(), 2);
-    EXPECT_EQ(studio.currentTrack()->id, m_list[2].id);
-}
-
-TEST_F(StudioTransportTest, endOfTrackFollowsRepeatModes)
-{
-    MusicStudioViewModel& studio = *m_studio;
-    studio.playTrack(m_list[7], m_list);
-    MusicPlaybackEngine& engine = studio.playbackEngine();
-
-    studio.cycleRepeatMode(); // all
-    studio.cycleRepeatMode(); // one
-    EXPECT_EQ(studio.settings().repeatModeName(), QStringLiteral("one"));
-    engine.onTrackFinished(m_list[7]);
-    EXPECT_EQ(studio.queueIndex(), 7);
+    studio.player().playTrack(m_list[7], m_list);
+    studio.player().cycleRepeatMode(); // all
+    studio.player().cycleRepeatMode(); // one
+    studio.player().engine().onTrackFinished(m_list[7]);
     EXPECT_EQ(studio.tracks()[7].playCount, 2) << "repeat one replays and counts";
-
-    studio.cycleRepeatMode(); // off
-    engine.onTrackFinished(m_list[7]);
-    EXPECT_EQ(studio.queueIndex(), 7);
-    EXPECT_EQ(studio.currentTrack()->id, m_list[7].id) << "the last track stays current after the stop";
-    ASSERT_TRUE(waitUntil([&] { return studio.playbackState() == PlaybackState::stopped; }));
-    EXPECT_EQ(storedConfig().repeatMode, RepeatMode::off);
-
-    studio.playNext(true);
-    EXPECT_EQ(studio.queueIndex(), 0);
-}
-
-TEST_F(StudioTransportTest, shuffleKeepsTheCurrentTrackFirstAndStaysShuffledWhenTurnedOff)
-{
-    MusicStudioViewModel& studio = *m_studio;
-    studio.playTrack(m_list[5], m_list);
-    studio.toggleShuffle();
-    EXPECT_TRUE(studio.settings().shuffleEnabled());
-    EXPECT_EQ(studio.queueIndex(), 0);
-    EXPECT_EQ(studio.playQueue().size(), 8);
-    EXPECT_EQ(studio.playQueue().first().id, m_list[5].id);
-    const QList<AudioTrack> shuffled = studio.playQueue();
-    studio.toggleShuffle();
-    EXPECT_EQ(studio.playQueue(), shuffled);
-    EXPECT_FALSE(storedConfig().shuffleEnabled);
 }
 
 TEST_F(StudioTransportTest, queueEditsKeepTheCurrentEntry)
 {
     MusicStudioViewModel& studio = *m_studio;
-    studio.enqueuePlayNext(m_list[4]);
-    EXPECT_EQ(studio.playQueue().size(), 1);
-    EXPECT_EQ(studio.queueIndex(), 0);
-    EXPECT_FALSE(studio.hasCurrentTrack()) << "queueing does not start playback";
+    studio.player().enqueuePlayNext(m_list[4]);
+    EXPECT_EQ(studio.player().queue().size(), 1);
+    EXPECT_EQ(studio.player().queueIndex(), 0);
+    EXPECT_FALSE(studio.player().hasCurrentTrack()) << "queueing does not start playback";
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Queued next: ") + m_list[4].title);
 
-    studio.playTrack(m_list[2], m_list.mid(0, 4));
+    studio.player().playTrack(m_list[2], m_list.mid(0, 4));
     studio.setSelectedDestinationKey(QStringLiteral("queue"));
-    studio.removeFromQueue(2);
-    EXPECT_EQ(studio.playQueue().size(), 4) << "the current entry stays";
-    studio.removeFromQueue(0);
-    EXPECT_EQ(studio.queueIndex(), 1);
-    EXPECT_EQ(studio.displayedTracks(), studio.playQueue());
-    studio.enqueueEnd(m_list[6]);
-    EXPECT_EQ(studio.playQueue().last().id, m_list[6].id);
-    EXPECT_EQ(studio.playQueueModel()->count(), 4);
-    EXPECT_EQ(studio.peekNextQueuedTrack()->id, m_list[3].id);
+    studio.player().removeFromQueue(2);
+    EXPECT_EQ(studio.player().queue().size(), 4) << "the current entry stays";
+    studio.player().removeFromQueue(0);
+    EXPECT_EQ(studio.player().queueIndex(), 1);
+    EXPECT_EQ(studio.displayedTracks(), studio.player().queue());
+    studio.player().enqueueEnd(m_list[6]);
+    EXPECT_EQ(studio.player().queue().last().id, m_list[6].id);
+    EXPECT_EQ(studio.player().queueModel()->count(), 4);
+    EXPECT_EQ(studio.player().peekNextQueuedTrack()->id, m_list[3].id);
 }
 
 TEST_F(StudioTransportTest, suiteCommandsDriveTheTransport)
 {
     MusicStudioViewModel& studio = *m_studio;
-    studio.playTrack(m_list[0], m_list);
+    studio.player().playTrack(m_list[0], m_list);
     const auto command = [&](ZorvSuiteCommandKind kind, std::optional<QString> payload = {}) {
         ZorvSuiteCommandEnvelope envelope;
         envelope.kind = kind;
@@ -394,9 +315,9 @@ TEST_F(StudioTransportTest, suiteCommandsDriveTheTransport)
         studio.handleSuiteCommand(envelope);
     };
     command(ZorvSuiteCommandKind::musicNextTrack);
-    EXPECT_EQ(studio.queueIndex(), 1);
+    EXPECT_EQ(studio.player().queueIndex(), 1);
     command(ZorvSuiteCommandKind::musicPreviousTrack);
-    EXPECT_EQ(studio.queueIndex(), 0);
+    EXPECT_EQ(studio.player().queueIndex(), 0);
 
     struct VolumeCase {
         std::optional<QString> payload;
@@ -427,22 +348,22 @@ TEST_F(StudioTransportTest, urlsOpenFilesAndTheDeviceStudio)
     const QString outside = makeWav(m_home.filePath(QStringLiteral("elsewhere/new.wav")));
     EXPECT_TRUE(studio.openURL(QUrl(QStringLiteral("zorvmusic://open?path=~/elsewhere/new.wav"))));
     EXPECT_EQ(studioRequests, 2);
-    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
-    EXPECT_EQ(studio.currentTrack()->url, QUrl::fromLocalFile(outside));
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
+    EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(outside));
     EXPECT_EQ(studio.trackCount(), 9);
     EXPECT_EQ(studio.tracks().first().url, QUrl::fromLocalFile(outside)) << "opened files go to the front";
-    EXPECT_EQ(studio.playQueue().size(), 9) << "one opened file plays in the context of the library";
+    EXPECT_EQ(studio.player().queue().size(), 9) << "one opened file plays in the context of the library";
 }
 
 TEST_F(StudioTransportTest, theLiveStatusFollowsThePlayingTrack)
 {
     MusicStudioViewModel& studio = *m_studio;
-    studio.playTrack(m_list[1], m_list);
+    studio.player().playTrack(m_list[1], m_list);
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<ZorvMusicLiveStatus> status = m_bus.readMusicStatus(QDateTime::currentDateTimeUtc(), 60);
         return status && status->isPlaying() && status->title() == m_list[1].title;
     }));
-    studio.pause();
+    studio.player().pause();
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<ZorvMusicLiveStatus> status = m_bus.readMusicStatus(QDateTime::currentDateTimeUtc(), 60);
         return status && !status->isPlaying();

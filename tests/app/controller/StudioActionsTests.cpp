@@ -102,12 +102,12 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     studio.saveLyricsForCurrentTrack(QStringLiteral("[00:01.00]nothing plays")); // no current track: nothing
     EXPECT_FALSE(QFile::exists(QDir(musicFolder()).filePath(QStringLiteral("song.lrc"))));
 
-    studio.playTrack(studio.tracks().first(), studio.tracks());
+    studio.player().playTrack(studio.tracks().first(), studio.tracks());
     studio.saveLyricsForCurrentTrack(QStringLiteral("[00:00.00]first\n[00:01.50]second\n"));
     const QString sidecar = QDir(musicFolder()).filePath(QStringLiteral("song.lrc"));
     EXPECT_TRUE(QFile::exists(sidecar));
     EXPECT_TRUE(studio.hasActiveLyrics());
-    EXPECT_EQ(studio.lyricsState()->lineTexts().size(), 2);
+    EXPECT_EQ(studio.player().lyricsState()->lineTexts().size(), 2);
     EXPECT_EQ(studio.tracks().first().lyricsPath, sidecar);
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Saved synced lyrics to song.lrc."));
 
@@ -119,7 +119,7 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     file.close();
     m_chooser.willChoose({QUrl::fromLocalFile(elsewhere)});
     studio.attachLRCFileViaPanel();
-    EXPECT_EQ(studio.lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(studio.player().lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Attached synced lyrics: other.lrc"));
     EXPECT_EQ(m_chooser.requests.last().nameFilters.first(), QStringLiteral("Synced lyrics (*.lrc)"));
@@ -135,8 +135,8 @@ TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
     EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
 
     // The next start of the track reads the attached file again.
-    studio.playTrack(studio.tracks().first(), studio.tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.lyricsState()->lineTexts().size() == 3; }));
+    studio.player().playTrack(studio.tracks().first(), studio.tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->lineTexts().size() == 3; }));
 }
 
 TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
@@ -275,7 +275,7 @@ TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
     ASSERT_TRUE(waitUntil([&] { return !studio.isGeneratingDemo(); }, std::chrono::seconds(60)));
     ASSERT_EQ(studio.trackCount(), 1);
     EXPECT_EQ(studio.tracks().first().sampleRate, 96000);
-    EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
+    EXPECT_EQ(studio.player().currentTrack()->id, studio.tracks().first().id);
     EXPECT_TRUE(studio.settings().watchedFolders().contains(m_store.demoTracksDirectoryPath()));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
 }
@@ -284,12 +284,12 @@ TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPaus
 {
     makeWav(QStringLiteral("one.flac"));
     MusicStudioViewModel& studio = startWithChooser();
-    studio.playTrack(studio.tracks().first(), studio.tracks());
+    studio.player().playTrack(studio.tracks().first(), studio.tracks());
     const SignalPathEvaluation before = studio.output().signalPath();
 
     studio.equalizer().setEnabled(true);
     EXPECT_TRUE(storedConfig().eqConfig.isEnabled);
-    EXPECT_TRUE(studio.playbackEngine().eqConfiguration().isEnabled);
+    EXPECT_TRUE(studio.player().engine().eqConfiguration().isEnabled);
     EXPECT_NE(studio.output().signalPath(), before) << "the verdict follows the switch";
     EXPECT_TRUE(studio.output().signalPath().eqEnabled);
 
@@ -319,7 +319,7 @@ TEST_F(StudioActionsTest, visualizerStylesCycleAndDevicesReportWhatTheServerRefu
     QStringList styles;
     for (int step = 0; step < 6; ++step) {
         studio.equalizer().cycleVisualizerStyle();
-        styles.append(studio.spectrumState()->styleName());
+        styles.append(studio.player().spectrumState()->styleName());
     }
     EXPECT_EQ(styles.size(), 6);
     EXPECT_EQ(styles.last(), QStringLiteral("neonBars")) << "six steps come back to the start";

@@ -60,8 +60,8 @@ protected:
         return {};
     }
 
-    QStringList queueTitles() const { return titlesOf(m_studio->playQueue()); }
-    QString currentTitle() const { return m_studio->currentTrack() ? m_studio->currentTrack()->title : QString(); }
+    QStringList queueTitles() const { return titlesOf(m_studio->player().queue()); }
+    QString currentTitle() const { return m_studio->player().currentTrack() ? m_studio->player().currentTrack()->title : QString(); }
 };
 
 TEST_F(StudioCollectionTest, theOpenAlbumAndArtistsComeFromTheLibraryAsItIsNow)
@@ -136,10 +136,10 @@ TEST_F(StudioCollectionTest, playAlbumAndPlayArtistQueueTheirTracksFromTheChosen
         }
         EXPECT_EQ(queueTitles(), testCase.queue);
         EXPECT_EQ(currentTitle(), QString::fromUtf8(testCase.current));
-        EXPECT_EQ(studio.queueIndex(), testCase.queue.indexOf(QString::fromUtf8(testCase.current)));
+        EXPECT_EQ(studio.player().queueIndex(), testCase.queue.indexOf(QString::fromUtf8(testCase.current)));
         EXPECT_EQ(studio.selectedAlbumID(), testCase.openAlbum) << "playing leaves the page as it is";
     }
-    ASSERT_TRUE(waitUntil([&] { return studio.playbackState() == PlaybackState::playing; })) << "the engine plays";
+    ASSERT_TRUE(waitUntil([&] { return studio.player().playbackState() == PlaybackState::playing; })) << "the engine plays";
     EXPECT_EQ(trackTitled(QStringLiteral("Midnight")).playCount, sampleTrack(2).playCount + 1) << "each start counts a play";
 }
 
@@ -258,7 +258,7 @@ TEST_F(StudioTest, anEmptyLibraryHasNoActiveArtistAndNoOpenAlbum)
     EXPECT_FALSE(studio.openAlbum());
     studio.playAlbumTrack(0);
     studio.playArtistTrack(QStringLiteral("Anyone"));
-    EXPECT_FALSE(studio.currentTrack());
+    EXPECT_FALSE(studio.player().currentTrack());
 }
 
 } // namespace

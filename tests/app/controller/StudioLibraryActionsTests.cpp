@@ -24,8 +24,8 @@ TEST_F(StudioActionsTest, openingAFileTheLibraryKnowsPlaysItsEntry)
     studio.incrementPlayCount(known.id);
 
     studio.openExternalAudioURLs({known.url}, true);
-    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
-    EXPECT_EQ(studio.currentTrack()->id, known.id);
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
+    EXPECT_EQ(studio.player().currentTrack()->id, known.id);
     EXPECT_EQ(studio.trackCount(), 1) << "nothing was added";
     EXPECT_EQ(libraryTrack(known.id).playCount, 3) << "the entry's own count goes on";
 }
@@ -40,16 +40,16 @@ TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnUnknownForm
     studio.openExternalAudioURLs({QUrl::fromLocalFile(ogg)}, true);
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(studio.trackCount(), 1);
-    EXPECT_FALSE(studio.hasCurrentTrack());
+    EXPECT_FALSE(studio.player().hasCurrentTrack());
 
     const QString one = makeWav(m_home.filePath(QStringLiteral("Downloads/one.wav")));
     const QString two = makeWav(m_home.filePath(QStringLiteral("Downloads/two.wav")));
     studio.openExternalAudioURLs({QUrl::fromLocalFile(one), QUrl::fromLocalFile(ogg), QUrl::fromLocalFile(two)}, true);
-    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
     const QString inLibrary = QDir(musicFolder()).filePath(QStringLiteral("library.wav"));
     EXPECT_EQ(pathsOf(studio.tracks()), (QStringList {one, two, inLibrary}));
-    EXPECT_EQ(pathsOf(studio.playQueue()), (QStringList {one, two})) << "two opened files are the queue";
-    EXPECT_EQ(studio.currentTrack()->url.toLocalFile(), one);
+    EXPECT_EQ(pathsOf(studio.player().queue()), (QStringList {one, two})) << "two opened files are the queue";
+    EXPECT_EQ(studio.player().currentTrack()->url.toLocalFile(), one);
     EXPECT_EQ(pathsOf(storedLibrary().tracks), (QStringList {one, two, inLibrary})) << "saved at once";
 }
 
@@ -62,7 +62,7 @@ TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
         studio.generateAndPlaySampleHiResTrack(); // refused while the first runs
         ASSERT_TRUE(waitUntil([&] { return !studio.isGeneratingDemo(); }, std::chrono::seconds(60)));
         ASSERT_EQ(studio.trackCount(), 1);
-        EXPECT_EQ(studio.currentTrack()->id, studio.tracks().first().id);
+        EXPECT_EQ(studio.player().currentTrack()->id, studio.tracks().first().id);
     }
     EXPECT_EQ(studio.settings().watchedFolders().count(m_store.demoTracksDirectoryPath()), 1);
     EXPECT_EQ(storedConfig().watchedFolders.count(m_store.demoTracksDirectoryPath()), 1);

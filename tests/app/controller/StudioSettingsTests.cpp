@@ -200,7 +200,7 @@ TEST_F(StudioTest, aPreferenceIsSavedAtOnceAndReachesTheEngineAndTheApplication)
     EXPECT_EQ(volumeChanges.size(), 0) << "each field announces only its own change";
     EXPECT_TRUE(studio.settings().hideDockIcon());
     EXPECT_FALSE(studio.settings().gaplessEnabled());
-    EXPECT_FALSE(studio.playbackEngine().gaplessEnabled()) << "applied to the engine";
+    EXPECT_FALSE(studio.player().engine().gaplessEnabled()) << "applied to the engine";
     const MusicAppConfig stored = storedConfig();
     EXPECT_TRUE(stored.hideDockIcon) << "saved without waiting for the debounce";
     EXPECT_FALSE(stored.gaplessEnabled);

@@ -176,9 +176,9 @@ TEST_F(StudioActionsTest, aSidecarThatCannotMoveStaysTheLyricsOfTheRenamedTrack)
     EXPECT_EQ(logMessages(ZorvLogLevel::warn, QStringLiteral("tags")).size(), warningsBefore + 1);
     EXPECT_EQ(libraryTrack(track.id).lyricsPath, sidecar) << "the track still finds its lyrics where they stayed";
 
-    studio.playTrack(libraryTrack(track.id), studio.tracks());
+    studio.player().playTrack(libraryTrack(track.id), studio.tracks());
     ASSERT_TRUE(waitUntil([&] { return studio.hasActiveLyrics(); }));
-    EXPECT_EQ(studio.lyricsState()->lineTexts(), QStringList {QStringLiteral("the song's own words")});
+    EXPECT_EQ(studio.player().lyricsState()->lineTexts(), QStringList {QStringLiteral("the song's own words")});
 }
 
 TEST_F(StudioActionsTest, theLyricsOfAnEarlierTrackNeverReplaceThoseOfTheTrackPlayingNow)
@@ -196,15 +196,15 @@ TEST_F(StudioActionsTest, theLyricsOfAnEarlierTrackNeverReplaceThoseOfTheTrackPl
     const AudioTrack b = trackNamed(QStringLiteral("b.wav"));
 
     QStringList shownFirstLines;
-    QObject::connect(studio.lyricsState(), &PlaybackLyricsState::activeLyricsChanged, [&] {
-        shownFirstLines.append(studio.lyricsState()->lineTexts().value(0, QStringLiteral("(none)")));
+    QObject::connect(studio.player().lyricsState(), &PlaybackLyricsState::activeLyricsChanged, [&] {
+        shownFirstLines.append(studio.player().lyricsState()->lineTexts().value(0, QStringLiteral("(none)")));
     });
-    studio.playTrack(a, studio.tracks());
-    studio.playTrack(b, studio.tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.lyricsState()->lineTexts().value(0) == u"B one"; }));
+    studio.player().playTrack(a, studio.tracks());
+    studio.player().playTrack(b, studio.tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->lineTexts().value(0) == u"B one"; }));
     // Give A's load every chance to arrive late.
     waitUntil([] { return false; }, std::chrono::milliseconds(1500));
-    EXPECT_EQ(studio.lyricsState()->lineTexts(), (QStringList {QStringLiteral("B one"), QStringLiteral("B two")}));
+    EXPECT_EQ(studio.player().lyricsState()->lineTexts(), (QStringList {QStringLiteral("B one"), QStringLiteral("B two")}));
     EXPECT_TRUE(studio.hasActiveLyrics());
     EXPECT_FALSE(shownFirstLines.contains(QStringLiteral("A line 0"))) << shownFirstLines.join(u',').toStdString();
 }
@@ -231,11 +231,11 @@ TEST_F(StudioActionsTest, lyricsThatCannotBeReadWhereTheTrackKeepsThemComeFromTh
         AudioTrack track = trackNamed(QStringLiteral("song.flac"));
         track.lyricsPath = kept;
         studio.replaceTrackInPlace(track);
-        studio.lyricsState()->setLyrics(std::nullopt, 0);
+        studio.player().lyricsState()->setLyrics(std::nullopt, 0);
 
-        studio.playTrack(track, studio.tracks());
-        ASSERT_TRUE(waitUntil([&] { return studio.lyricsState()->hasLyrics(); }));
-        EXPECT_EQ(studio.lyricsState()->lineTexts(), QStringList {QStringLiteral("from the sidecar")});
+        studio.player().playTrack(track, studio.tracks());
+        ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->hasLyrics(); }));
+        EXPECT_EQ(studio.player().lyricsState()->lineTexts(), QStringList {QStringLiteral("from the sidecar")});
         EXPECT_TRUE(studio.hasActiveLyrics());
         EXPECT_EQ(libraryTrack(track.id).lyricsPath, kept) << "loading changes no library record";
     }

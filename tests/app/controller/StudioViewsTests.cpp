@@ -159,7 +159,7 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
     makeWav(QStringLiteral("matched.flac"), 1.0, 48000);
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_FLOAT_EQ(studio.settings().config().volume, 0.85f) << "the player's own default";
-    studio.playTrack(studio.tracks().first(), studio.tracks());
+    studio.player().playTrack(studio.tracks().first(), studio.tracks());
     const SignalPathStageListModel& stages = *studio.output().signalPathStages();
 
     EXPECT_EQ(studio.output().signalPathStateName(), QStringLiteral("dspActiveMatch"));
@@ -178,17 +178,17 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
 
     // A drag moves the verdict with the engine's volume, before anything is stored.
     QSignalSpy pillTexts(&studio.output(), &StudioOutput::signalPathTextChanged);
-    studio.setVolumeRealtime(0.5f);
+    studio.player().setVolumeRealtime(0.5f);
     EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("Volume 50% · not bit-perfect"));
     EXPECT_EQ(pillTexts.size(), 1);
 
     // Just below 100% still scales; 100% itself, even from a hair below, is stored exactly.
-    studio.setVolume(0.9995f);
+    studio.player().setVolume(0.9995f);
     EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Volume 99% · not bit-perfect"));
     QSignalSpy offers(&studio.output(), &StudioOutput::offersUnityVolumeChanged);
-    studio.setVolume(1.0f);
+    studio.player().setVolume(1.0f);
     EXPECT_EQ(studio.settings().config().volume, 1.0f);
-    EXPECT_EQ(studio.playbackEngine().volume(), 1.0f);
+    EXPECT_EQ(studio.player().engine().volume(), 1.0f);
     EXPECT_EQ(studio.output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
     EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Bit-Perfect Rate Match"));
     EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));
@@ -200,7 +200,7 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
     EXPECT_EQ(storedConfig().volume, 1.0f) << "the next start is bit-perfect too";
 
     // The equaliser and the volume together are both named.
-    studio.setVolume(0.85f);
+    studio.player().setVolume(0.85f);
     studio.equalizer().setEnabled(true);
     EXPECT_EQ(studio.output().signalPathBadgeText(), QStringLiteral("Rate Matched + 10-Band EQ + Volume 85%"));
     EXPECT_EQ(studio.output().signalPathText(), QStringLiteral("48 kHz / 16-bit → System Output"));

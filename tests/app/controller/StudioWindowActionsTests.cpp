@@ -246,9 +246,9 @@ TEST_F(StudioWindowActionsTest, rowClicksMarkTheRowsAndTheKeyboardPlaysTheFocuse
     EXPECT_EQ(studio.focusedTrackRow(), 3);
     EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {table.tracks()[3].id});
     studio.playFocusedTrack();
-    ASSERT_TRUE(studio.currentTrack());
-    EXPECT_EQ(studio.currentTrack()->id, table.tracks()[3].id);
-    EXPECT_EQ(titlesOf(studio.playQueue()), titlesOf(table.tracks())) << "the list shown is the queue";
+    ASSERT_TRUE(studio.player().currentTrack());
+    EXPECT_EQ(studio.player().currentTrack()->id, table.tracks()[3].id);
+    EXPECT_EQ(titlesOf(studio.player().queue()), titlesOf(table.tracks())) << "the list shown is the queue";
 
     studio.clearTrackSelection();
     EXPECT_FALSE(isSelected(3));
@@ -272,8 +272,8 @@ TEST_F(StudioWindowActionsTest, aSortedViewPlaysInTheOrderShownButTheQueueKeepsI
                                [](const AudioTrack& a, const AudioTrack& b) { return a.duration > b.duration; }));
 
     studio.playAllDisplayed();
-    EXPECT_EQ(studio.currentTrack()->id, shown.first().id);
-    EXPECT_EQ(titlesOf(studio.playQueue()), titlesOf(shown));
+    EXPECT_EQ(studio.player().currentTrack()->id, shown.first().id);
+    EXPECT_EQ(titlesOf(studio.player().queue()), titlesOf(shown));
 
     studio.selectSidebarDestination(QStringLiteral("queue"));
     studio.sortDisplayedTracksBy(QStringLiteral("title"));
@@ -283,8 +283,8 @@ TEST_F(StudioWindowActionsTest, aSortedViewPlaysInTheOrderShownButTheQueueKeepsI
     // Delete in the queue takes the focused entry away and focuses the one that moved up.
     studio.clickDisplayedTrack(2, Qt::NoModifier);
     studio.removeFocusedQueueEntry();
-    ASSERT_EQ(studio.playQueue().size(), 4);
-    EXPECT_FALSE(studio.playQueue().contains(shown[2]));
+    ASSERT_EQ(studio.player().queue().size(), 4);
+    EXPECT_FALSE(studio.player().queue().contains(shown[2]));
     EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {shown[3].id});
 }
 
@@ -292,7 +292,7 @@ TEST_F(StudioWindowActionsTest, removingARowOfASearchedQueueRemovesThatEntry)
 {
     MusicStudioViewModel& studio = start(sampleLibrary(6, 0));
     studio.playDisplayedTrack(0);
-    const QList<AudioTrack> queued = studio.playQueue();
+    const QList<AudioTrack> queued = studio.player().queue();
     studio.selectSidebarDestination(QStringLiteral("queue"));
     // Only the tracks of "Artist 1" are shown; the queue starts with another artist.
     studio.setSearchQuery(QStringLiteral("Artist 1"));
@@ -303,8 +303,8 @@ TEST_F(StudioWindowActionsTest, removingARowOfASearchedQueueRemovesThatEntry)
     const int row = static_cast<int>(studio.displayedTracks().size()) - 1;
 
     studio.removeDisplayedQueueEntry(row);
-    ASSERT_EQ(studio.playQueue().size(), queued.size() - 1);
-    for (const AudioTrack& track : studio.playQueue())
+    ASSERT_EQ(studio.player().queue().size(), queued.size() - 1);
+    for (const AudioTrack& track : studio.player().queue())
         EXPECT_NE(track.id, target.id) << "the entry shown in that row left, not the one at that index";
 }
 
@@ -315,19 +315,19 @@ TEST_F(StudioWindowActionsTest, contextMenuHeartsAndPlaylistsReachTheLibrary)
     const QList<AudioTrack> shown = studio.displayedTracks();
 
     studio.playDisplayedTrackNext(3);
-    ASSERT_GE(studio.playQueue().size(), 2);
-    EXPECT_EQ(studio.playQueue()[studio.queueIndex() + 1].id, shown[3].id);
-    const qsizetype queued = studio.playQueue().size();
+    ASSERT_GE(studio.player().queue().size(), 2);
+    EXPECT_EQ(studio.player().queue()[studio.player().queueIndex() + 1].id, shown[3].id);
+    const qsizetype queued = studio.player().queue().size();
     studio.addDisplayedTrackToQueue(2);
-    EXPECT_EQ(studio.playQueue().size(), queued + 1);
-    EXPECT_EQ(studio.playQueue().constLast().id, shown[2].id);
+    EXPECT_EQ(studio.player().queue().size(), queued + 1);
+    EXPECT_EQ(studio.player().queue().constLast().id, shown[2].id);
 
     const bool wasFavorite = shown[1].isFavorite;
     studio.toggleFavoriteTrack(shown[1].id.toString());
     EXPECT_NE(studio.displayedTracks()[1].isFavorite, wasFavorite);
-    const bool currentWasFavorite = studio.currentTrack()->isFavorite;
+    const bool currentWasFavorite = studio.player().currentTrack()->isFavorite;
     studio.toggleFavoriteOfCurrentTrack();
-    EXPECT_NE(studio.currentTrack()->isFavorite, currentWasFavorite);
+    EXPECT_NE(studio.player().currentTrack()->isFavorite, currentWasFavorite);
 
     studio.editTagsOfDisplayedTrack(2);
     EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("batchTagEditor"));
@@ -353,8 +353,8 @@ TEST_F(StudioWindowActionsTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
     makeWav(folder + QStringLiteral("/inside.flac"));
 
     studio.openDroppedURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder), QUrl(QStringLiteral("https://example.org/a.mp3"))});
-    ASSERT_TRUE(waitUntil([&] { return studio.currentTrack().has_value() && studio.trackCount() == 2 && !studio.isScanning(); }));
-    EXPECT_EQ(studio.currentTrack()->url, QUrl::fromLocalFile(song));
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value() && studio.trackCount() == 2 && !studio.isScanning(); }));
+    EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(song));
     EXPECT_TRUE(studio.settings().watchedFolders().contains(folder));
     EXPECT_EQ(studio.settings().watchedFolders().size(), 2);
 }

@@ -105,7 +105,7 @@ TEST_F(TagFormTest, withoutASelectionEditsThePlayingTrackElseTheFirstOneAndFollo
     EXPECT_TRUE(form.editsTitle());
 
     const AudioTrack third = libraryTrack(m_ids[2]);
-    studio.playTrack(third, studio.tracks());
+    studio.player().playTrack(third, studio.tracks());
     ASSERT_EQ(form.targetCount(), 1);
     EXPECT_EQ(form.targetTracks().first().id, third.id);
     // A title typed for one track is never written to the next one playback moves to.
@@ -288,8 +288,8 @@ protected:
         track.title = QStringLiteral("Song");
         track.artist = QStringLiteral("Band");
         studio.replaceTrackInPlace(track);
-        studio.playTrack(libraryTrack(track.id), studio.tracks());
-        studio.pause();
+        studio.player().playTrack(libraryTrack(track.id), studio.tracks());
+        studio.player().pause();
         return studio;
     }
 
@@ -314,7 +314,7 @@ TEST_F(LyricsEditorTest, opensWithTheSampleOrTheSkeletonAndInsertsTheTimeAtTheEn
 
     editor.createSyncedLRC();
     EXPECT_EQ(editor.draftLRCText(), QStringLiteral("[ti:Song]\n[ar:Band]\n[00:00.00]\n"));
-    studio.clockState()->setCurrentTime(83.456);
+    studio.player().clockState()->setCurrentTime(83.456);
     editor.insertCurrentTimestamp();
     EXPECT_EQ(editor.draftLRCText(), QStringLiteral("[ti:Song]\n[ar:Band]\n[00:00.00]\n\n[01:23.46]"));
 }
@@ -353,15 +353,15 @@ TEST_F(LyricsEditorTest, tapToSyncStampsThePlaybackTimeAndSavesLyricsThatParseBa
     EXPECT_EQ(editor.tapSyncCurrentLine(), QStringLiteral("First words"));
     EXPECT_EQ(editor.tapSyncLineCount(), 3);
     const double times[] = {4.21, 9.0, 15.55};
-    studio.seek(times[0]);
+    studio.player().seek(times[0]);
     editor.stampTapSyncLine();
-    studio.seek(7.77);
+    studio.player().seek(7.77);
     editor.stampTapSyncLine();
     editor.undoTapSyncStamp(); // a late tap taken back
     EXPECT_EQ(editor.tapSyncCurrentLine(), QStringLiteral("Second words"));
-    studio.seek(times[1]);
+    studio.player().seek(times[1]);
     editor.stampTapSyncLine();
-    studio.seek(times[2]);
+    studio.player().seek(times[2]);
     editor.stampTapSyncLine();
     EXPECT_TRUE(editor.tapSyncFinished());
     EXPECT_EQ(editor.tapSyncStampedCount(), 3);
@@ -386,11 +386,11 @@ TEST_F(LyricsEditorTest, clickingALineSeeksThereAndMakesItActive)
     studio.saveLyricsForCurrentTrack(QStringLiteral("[00:10.00]a\n[00:20.00]b\n[00:30.00]\n"));
     ASSERT_TRUE(studio.hasActiveLyrics());
     studio.seekToLyricLine(1);
-    EXPECT_DOUBLE_EQ(studio.clockState()->currentTime(), 20.0);
-    EXPECT_EQ(studio.lyricsState()->activeLineIndexOrNone(), 1);
-    EXPECT_EQ(studio.lyricsState()->lineTimestampTexts(), texts({"00:10.00", "00:20.00", "00:30.00"}));
+    EXPECT_DOUBLE_EQ(studio.player().clockState()->currentTime(), 20.0);
+    EXPECT_EQ(studio.player().lyricsState()->activeLineIndexOrNone(), 1);
+    EXPECT_EQ(studio.player().lyricsState()->lineTimestampTexts(), texts({"00:10.00", "00:20.00", "00:30.00"}));
     studio.seekToLyricLine(7); // no such line: nothing moves
-    EXPECT_EQ(studio.lyricsState()->activeLineIndexOrNone(), 1);
+    EXPECT_EQ(studio.player().lyricsState()->activeLineIndexOrNone(), 1);
 }
 
 } // namespace

@@ -46,10 +46,10 @@ TEST_F(MainMenuTest, playPauseTitleFollowsPlayback)
     MusicStudioViewModel& studio = start();
     ZorvMusicMainMenu menu(studio, recordingSurfaces());
     studio.openExternalAudioURLs({QUrl::fromLocalFile(makeWav(QStringLiteral("one.wav"), 5))}, true);
-    ASSERT_TRUE(waitUntil([&] { return studio.isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.player().isPlaying(); }));
     EXPECT_EQ(menu.playPauseTitle(), QStringLiteral("Pause"));
     menu.togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return !studio.player().isPlaying(); }));
     EXPECT_EQ(menu.playPauseTitle(), QStringLiteral("Play"));
 }
 

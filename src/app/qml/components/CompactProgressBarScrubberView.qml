@@ -7,15 +7,15 @@ Row {
     id: view
 
     property bool showTimestamps: true
-    property bool isEnabled: Studio.hasCurrentTrack
+    property bool isEnabled: Studio.player.hasCurrentTrack
 
     spacing: showTimestamps ? 6 : 0
 
     ScrubberDrag {
         id: drag
-        currentTime: Studio.clockState.currentTime
-        duration: Studio.clockState.duration
-        onSeekRequested: (seconds) => Studio.seek(seconds)
+        currentTime: Studio.player.clockState.currentTime
+        duration: Studio.player.clockState.duration
+        onSeekRequested: (seconds) => Studio.player.seek(seconds)
     }
 
     Text {

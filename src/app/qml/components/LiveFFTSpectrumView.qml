@@ -9,7 +9,7 @@ import ZorvMusic 1.0
 Item {
     id: view
 
-    // The controller's spectrumState: bands, isPlaying, style.
+    // The player's spectrumState: bands, isPlaying, style.
     required property QtObject spectrumState
     property string language: Studio.language.code
 

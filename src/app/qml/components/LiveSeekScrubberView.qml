@@ -8,7 +8,7 @@ import ZorvMusic 1.0
 Item {
     id: view
 
-    property bool isEnabled: Studio.hasCurrentTrack
+    property bool isEnabled: Studio.player.hasCurrentTrack
     property color accent: ZorvGlassTokens.accent
     property bool compactLayout: false
 
@@ -17,9 +17,9 @@ Item {
 
     ScrubberDrag {
         id: drag
-        currentTime: Studio.clockState.currentTime
-        duration: Studio.clockState.duration
-        onSeekRequested: (seconds) => Studio.seek(seconds)
+        currentTime: Studio.player.clockState.currentTime
+        duration: Studio.player.clockState.duration
+        onSeekRequested: (seconds) => Studio.player.seek(seconds)
     }
 
     Text {
@@ -82,7 +82,7 @@ Item {
         width: view.compactLayout ? implicitWidth : 46
         anchors.verticalCenter: view.compactLayout ? undefined : slider.verticalCenter
         y: view.compactLayout ? slider.height + 2 : 0
-        text: Studio.formatDuration(Studio.clockState.duration)
+        text: Studio.formatDuration(Studio.player.clockState.duration)
         color: ZorvGlassTokens.textMuted
         font.pixelSize: view.compactLayout ? 10 : 11
         font.family: "monospace"

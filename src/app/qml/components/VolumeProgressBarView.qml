@@ -18,8 +18,8 @@ Row {
     VolumeBarInteraction {
         id: interaction
         volume: view.volume
-        onDragVolumeRequested: (value) => Studio.setVolumeRealtime(value)
-        onCommitVolumeRequested: (value) => Studio.setVolume(value)
+        onDragVolumeRequested: (value) => Studio.player.setVolumeRealtime(value)
+        onCommitVolumeRequested: (value) => Studio.player.setVolume(value)
     }
 
     ToolButton {

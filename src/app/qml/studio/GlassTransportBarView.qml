@@ -44,7 +44,7 @@ Item {
             TrackArtworkView {
                 objectName: "transportArtwork"
                 anchors.verticalCenter: parent.verticalCenter
-                artworkKey: Studio.currentArtworkKey
+                artworkKey: Studio.player.currentArtworkKey
                 size: 50
                 cornerRadius: 9
             }
@@ -58,7 +58,7 @@ Item {
                     Text {
                         objectName: "nowPlayingTitle"
                         width: Math.min(implicitWidth, parent.width - (heart.visible ? heart.width + 6 : 0))
-                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.language.t("Not Playing", "Oynatılmıyor")
+                        text: Studio.player.hasCurrentTrack ? Studio.player.currentTitle : Studio.language.t("Not Playing", "Oynatılmıyor")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -69,25 +69,25 @@ Item {
                         objectName: "transportFavoriteButton"
                         Accessible.name: Studio.language.t("Favorite", "Favori")
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: Studio.hasCurrentTrack
-                        iconName: Studio.currentIsFavorite ? "heart.fill" : "heart"
-                        tint: Studio.currentIsFavorite ? ZorvGlassTokens.danger : ZorvGlassTokens.textMuted
+                        visible: Studio.player.hasCurrentTrack
+                        iconName: Studio.player.currentIsFavorite ? "heart.fill" : "heart"
+                        tint: Studio.player.currentIsFavorite ? ZorvGlassTokens.danger : ZorvGlassTokens.textMuted
                         size: 20
                         onClicked: Studio.toggleFavoriteOfCurrentTrack()
                     }
                 }
                 Text {
                     width: parent.width
-                    text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.language.t("Select a track or generate demo", "Parça seçin veya demo üretin")
+                    text: Studio.player.hasCurrentTrack ? Studio.player.currentArtist : Studio.language.t("Select a track or generate demo", "Parça seçin veya demo üretin")
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 11
                     elide: Text.ElideRight
                 }
                 AudioQualityBadge {
-                    visible: Studio.hasCurrentTrack
-                    isHiRes: Studio.currentIsHiRes
-                    isLossless: Studio.currentIsLossless
-                    shortQualityPill: Studio.currentQualityBadge
+                    visible: Studio.player.hasCurrentTrack
+                    isHiRes: Studio.player.currentIsHiRes
+                    isLossless: Studio.player.currentIsLossless
+                    shortQualityPill: Studio.player.currentQualityBadge
                 }
             }
         }
@@ -113,7 +113,7 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: Accessible.name
-                    onClicked: Studio.toggleShuffle()
+                    onClicked: Studio.player.toggleShuffle()
                 }
                 SurfaceIconButton {
                     objectName: "previousButton"
@@ -124,7 +124,7 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: Studio.language.t("Previous (Ctrl+←)", "Önceki (Ctrl+←)")
-                    onClicked: Studio.playPrevious()
+                    onClicked: Studio.player.playPrevious()
                 }
                 RoundButton {
                     objectName: "playPauseButton"
@@ -132,7 +132,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 34
                     height: 34
-                    icon.source: "qrc:/zorvmusic/symbols/" + (Studio.isPlaying ? "pause.fill" : "play.fill") + ".svg"
+                    icon.source: "qrc:/zorvmusic/symbols/" + (Studio.player.isPlaying ? "pause.fill" : "play.fill") + ".svg"
                     icon.color: Qt.rgba(0, 0, 0, 0.9)
                     icon.width: 14
                     icon.height: 14
@@ -144,7 +144,7 @@ Item {
                         radius: width / 2
                         color: Qt.rgba(1, 1, 1, parent.down ? 0.8 : 0.96)
                     }
-                    onClicked: Studio.togglePlayPause()
+                    onClicked: Studio.player.togglePlayPause()
                 }
                 SurfaceIconButton {
                     objectName: "nextButton"
@@ -155,7 +155,7 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: Studio.language.t("Next (Ctrl+→)", "Sonraki (Ctrl+→)")
-                    onClicked: Studio.playNext(true)
+                    onClicked: Studio.player.playNext(true)
                 }
                 SurfaceIconButton {
                     objectName: "repeatButton"
@@ -167,7 +167,7 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: Accessible.name
-                    onClicked: Studio.cycleRepeatMode()
+                    onClicked: Studio.player.cycleRepeatMode()
                 }
             }
 
@@ -201,7 +201,7 @@ Item {
                         anchors.centerIn: parent
                         width: 158
                         height: 32
-                        spectrumState: Studio.spectrumState
+                        spectrumState: Studio.player.spectrumState
                         language: Studio.language.code
                         onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
                         onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)

@@ -101,7 +101,7 @@ Item {
 
     Shortcut {
         sequence: "Space"
-        onActivated: Studio.togglePlayPause()
+        onActivated: Studio.player.togglePlayPause()
     }
     Shortcut {
         sequence: StandardKey.Find

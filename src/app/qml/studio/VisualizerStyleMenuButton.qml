@@ -9,7 +9,7 @@ AbstractButton {
     id: button
 
     readonly property var choices: Studio.equalizer.visualizerStyleChoices(Studio.language.code)
-    readonly property var current: choices.find(choice => choice.rawValue === Studio.spectrumState.style) || choices[0]
+    readonly property var current: choices.find(choice => choice.rawValue === Studio.player.spectrumState.style) || choices[0]
 
     objectName: "visualizerStyleMenuButton"
     Accessible.name: Studio.language.t("Visualizer Style: ", "Gösterge Stili: ") + current.name
@@ -52,7 +52,7 @@ AbstractButton {
             model: button.choices
             delegate: MenuItem {
                 required property var modelData
-                readonly property bool isCurrent: modelData.rawValue === Studio.spectrumState.style
+                readonly property bool isCurrent: modelData.rawValue === Studio.player.spectrumState.style
                 objectName: "visualizerStyleItem:" + modelData.rawValue
                 text: modelData.name
                 icon.source: isCurrent ? "qrc:/zorvmusic/symbols/checkmark.svg" : ""

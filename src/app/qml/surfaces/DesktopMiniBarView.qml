@@ -17,7 +17,7 @@ Item {
 
     readonly property string trackToolTip: {
         const hint = Studio.language.t("Drag to move · Double-click to open Studio", "Taşımak için sürükleyin · Stüdyo için çift tıklayın")
-        return Studio.hasCurrentTrack ? Studio.currentTitle + " — " + Studio.currentArtist + "\n" + hint : hint
+        return Studio.player.hasCurrentTrack ? Studio.player.currentTitle + " — " + Studio.player.currentArtist + "\n" + hint : hint
     }
 
     // A round window button with a small symbol.
@@ -88,7 +88,7 @@ Item {
                     }
                     TrackArtworkView {
                         anchors.verticalCenter: parent.verticalCenter
-                        artworkKey: Studio.currentArtworkKey
+                        artworkKey: Studio.player.currentArtworkKey
                         size: 30
                         cornerRadius: 6
                     }
@@ -99,18 +99,18 @@ Item {
                         Text {
                             objectName: "miniBarTitle"
                             width: parent.width
-                            text: Studio.hasCurrentTrack ? Studio.currentTitle : "ZorvMusic"
+                            text: Studio.player.hasCurrentTrack ? Studio.player.currentTitle : "ZorvMusic"
                             color: ZorvGlassTokens.textPrimary
                             font.pixelSize: 11
-                            font.weight: Studio.hasCurrentTrack ? Font.DemiBold : Font.Bold
+                            font.weight: Studio.player.hasCurrentTrack ? Font.DemiBold : Font.Bold
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
                         Text {
                             objectName: "miniBarSubtitle"
                             width: parent.width
-                            text: Studio.hasCurrentTrack ? Studio.currentArtist : Studio.language.t("Ready", "Hazır")
-                            color: Studio.hasCurrentTrack ? ZorvGlassTokens.textSecondary : ZorvGlassTokens.textMuted
+                            text: Studio.player.hasCurrentTrack ? Studio.player.currentArtist : Studio.language.t("Ready", "Hazır")
+                            color: Studio.player.hasCurrentTrack ? ZorvGlassTokens.textSecondary : ZorvGlassTokens.textMuted
                             font.pixelSize: 9
                             elide: Text.ElideRight
                         }
@@ -143,7 +143,7 @@ Item {
                     implicitWidth: 15
                     implicitHeight: 22
                     Accessible.name: Studio.language.t("Previous", "Önceki")
-                    onClicked: Studio.playPrevious()
+                    onClicked: Studio.player.playPrevious()
                 }
                 PlayPauseDisc {}
                 PlainSymbolButton {
@@ -153,7 +153,7 @@ Item {
                     implicitWidth: 15
                     implicitHeight: 22
                     Accessible.name: Studio.language.t("Next", "Sonraki")
-                    onClicked: Studio.playNext(true)
+                    onClicked: Studio.player.playNext(true)
                 }
             }
 
@@ -171,7 +171,7 @@ Item {
                     anchors.rightMargin: 3
                     anchors.topMargin: 2
                     anchors.bottomMargin: 2
-                    spectrumState: Studio.spectrumState
+                    spectrumState: Studio.player.spectrumState
                     onCycleStyle: Studio.equalizer.cycleVisualizerStyle()
                     onSelectStyle: (style) => Studio.equalizer.setVisualizerStyle(style)
                 }
@@ -212,22 +212,22 @@ Item {
             Layout.rightMargin: 4
             Layout.bottomMargin: 2
             showTimestamps: false
-            isEnabled: Studio.hasCurrentTrack
+            isEnabled: Studio.player.hasCurrentTrack
         }
     }
 
     // The play/pause disc: white, with the symbol in black.
     component PlayPauseDisc: PlainSymbolButton {
         objectName: "miniBarPlayPause"
-        symbol: Studio.isPlaying ? "pause.fill" : "play.fill"
+        symbol: Studio.player.isPlaying ? "pause.fill" : "play.fill"
         size: 10
         implicitWidth: 24
         implicitHeight: 24
         tint: Qt.rgba(0, 0, 0, 0.92)
-        Accessible.name: Studio.isPlaying ? Studio.language.t("Pause", "Duraklat") : Studio.language.t("Play", "Oynat")
+        Accessible.name: Studio.player.isPlaying ? Studio.language.t("Pause", "Duraklat") : Studio.language.t("Play", "Oynat")
         // The play triangle looks centred one pixel to the right.
-        symbolShift: Studio.isPlaying ? 0 : 1
+        symbolShift: Studio.player.isPlaying ? 0 : 1
         background: Rectangle { radius: width / 2; color: Qt.rgba(1, 1, 1, 0.95) }
-        onClicked: Studio.togglePlayPause()
+        onClicked: Studio.player.togglePlayPause()
     }
 }

@@ -35,10 +35,10 @@ Item {
             Item { Layout.fillWidth: true }
             AudioQualityBadge {
                 objectName: "popoverQualityBadge"
-                visible: Studio.hasCurrentTrack
-                isHiRes: Studio.currentIsHiRes
-                isLossless: Studio.currentIsLossless
-                shortQualityPill: Studio.currentQualityBadge
+                visible: Studio.player.hasCurrentTrack
+                isHiRes: Studio.player.currentIsHiRes
+                isLossless: Studio.player.currentIsLossless
+                shortQualityPill: Studio.player.currentQualityBadge
             }
         }
 
@@ -55,7 +55,7 @@ Item {
                 anchors.margins: 10
                 spacing: 12
                 TrackArtworkView {
-                    artworkKey: Studio.currentArtworkKey
+                    artworkKey: Studio.player.currentArtworkKey
                     size: 58
                     cornerRadius: 10
                 }
@@ -65,7 +65,7 @@ Item {
                     Text {
                         objectName: "popoverTitle"
                         Layout.fillWidth: true
-                        text: Studio.hasCurrentTrack ? Studio.currentTitle : Studio.language.t("No Track Playing", "Aktif Parça Yok")
+                        text: Studio.player.hasCurrentTrack ? Studio.player.currentTitle : Studio.language.t("No Track Playing", "Aktif Parça Yok")
                         color: ZorvGlassTokens.textPrimary
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -75,7 +75,7 @@ Item {
                     Text {
                         objectName: "popoverSubtitle"
                         Layout.fillWidth: true
-                        text: Studio.hasCurrentTrack ? Studio.currentArtist : (Studio.trackCount, Studio.libraryTrackCountCaption(Studio.language.code))
+                        text: Studio.player.hasCurrentTrack ? Studio.player.currentArtist : (Studio.trackCount, Studio.libraryTrackCountCaption(Studio.language.code))
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: ZorvGlassTokens.captionFontSize
                         elide: Text.ElideRight
@@ -83,7 +83,7 @@ Item {
                     Text {
                         objectName: "popoverSignalPath"
                         Layout.fillWidth: true
-                        visible: Studio.hasCurrentTrack
+                        visible: Studio.player.hasCurrentTrack
                         text: Studio.output.signalPathText
                         color: ZorvGlassTokens.accent
                         font.pixelSize: 10
@@ -97,7 +97,7 @@ Item {
         LiveSeekScrubberView {
             objectName: "popoverSeekBar"
             Layout.fillWidth: true
-            visible: Studio.hasCurrentTrack
+            visible: Studio.player.hasCurrentTrack
             isEnabled: true
             compactLayout: true
         }
@@ -110,22 +110,22 @@ Item {
                 symbol: "backward.fill"
                 size: 16
                 Accessible.name: Studio.language.t("Previous", "Önceki")
-                onClicked: Studio.playPrevious()
+                onClicked: Studio.player.playPrevious()
             }
             PlainSymbolButton {
                 objectName: "popoverPlayPause"
-                symbol: Studio.isPlaying ? "pause.circle.fill" : "play.circle.fill"
+                symbol: Studio.player.isPlaying ? "pause.circle.fill" : "play.circle.fill"
                 size: 34
                 tint: ZorvGlassTokens.accent
-                Accessible.name: Studio.isPlaying ? Studio.language.t("Pause", "Duraklat") : Studio.language.t("Play", "Oynat")
-                onClicked: Studio.togglePlayPause()
+                Accessible.name: Studio.player.isPlaying ? Studio.language.t("Pause", "Duraklat") : Studio.language.t("Play", "Oynat")
+                onClicked: Studio.player.togglePlayPause()
             }
             PlainSymbolButton {
                 objectName: "popoverNext"
                 symbol: "forward.fill"
                 size: 16
                 Accessible.name: Studio.language.t("Next", "Sonraki")
-                onClicked: Studio.playNext(true)
+                onClicked: Studio.player.playNext(true)
             }
         }
 

@@ -215,7 +215,7 @@ Item {
                 required property bool isLossless
                 required property string qualityBadge
 
-                readonly property bool isCurrent: trackID === Studio.currentTrackID
+                readonly property bool isCurrent: trackID === Studio.player.currentTrackID
 
                 objectName: "artistTrackRow:" + index
                 width: artistTracks.width

@@ -238,7 +238,7 @@ Item {
                             text: Studio.output.unityVolumeText
                             Accessible.name: text
                             icon.source: "qrc:/zorvmusic/symbols/speaker.wave.3.fill.svg"
-                            onClicked: Studio.setVolume(1)
+                            onClicked: Studio.player.setVolume(1)
                         }
                     }
                 }

@@ -132,7 +132,7 @@ Dialog {
                         font.pixelSize: 12
                     }
                     Text {
-                        text: Studio.formatLyricTimestamp(Studio.clockState.currentTime)
+                        text: Studio.formatLyricTimestamp(Studio.player.clockState.currentTime)
                         color: ZorvGlassTokens.accent
                         font.family: "monospace"
                         font.pixelSize: 13
@@ -182,7 +182,7 @@ Dialog {
             ZorvGlassButton {
                 objectName: "tapToSync"
                 isActive: sheet.editor.isTapSyncing
-                enabled: sheet.editor.isTapSyncing || (sheet.editor.canTapSync && Studio.hasCurrentTrack)
+                enabled: sheet.editor.isTapSyncing || (sheet.editor.canTapSync && Studio.player.hasCurrentTrack)
                 text: sheet.editor.isTapSyncing ? Studio.language.t("Back to Text", "Metne Dön")
                                                 : Studio.language.t("Tap to Sync", "Dokunarak Senkronla")
                 Accessible.name: text

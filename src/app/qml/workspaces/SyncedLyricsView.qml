@@ -45,8 +45,8 @@ Item {
                 Text {
                     objectName: "lyricsTrackLine"
                     width: parent.width
-                    visible: Studio.hasCurrentTrack
-                    text: Studio.currentTitle + " — " + Studio.currentArtist + " · "
+                    visible: Studio.player.hasCurrentTrack
+                    text: Studio.player.currentTitle + " — " + Studio.player.currentArtist + " · "
                           + Studio.language.t("Click any line to seek", "Atlamak için herhangi bir satıra tıklayın")
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 12
@@ -55,7 +55,7 @@ Item {
             }
             ZorvGlassButton {
                 objectName: "loadLRCFile"
-                visible: Studio.hasCurrentTrack
+                visible: Studio.player.hasCurrentTrack
                 text: Studio.language.t("Load .lrc File", ".lrc Dosyası Yükle")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
@@ -63,7 +63,7 @@ Item {
             }
             ZorvGlassButton {
                 objectName: "editLRC"
-                visible: Studio.hasCurrentTrack
+                visible: Studio.player.hasCurrentTrack
                 text: Studio.language.t("Edit .lrc", ".lrc Düzenle")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/pencil.svg"
@@ -85,7 +85,7 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 40, 460)
                 spacing: 12
-                visible: !Studio.hasCurrentTrack
+                visible: !Studio.player.hasCurrentTrack
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     symbol: "quote.bubble"
@@ -107,7 +107,7 @@ Item {
                 id: canvas
                 objectName: "lyricsCanvas"
                 anchors.fill: parent
-                visible: Studio.hasCurrentTrack && Studio.hasActiveLyrics
+                visible: Studio.player.hasCurrentTrack && Studio.hasActiveLyrics
                 clip: true
                 spacing: 14
                 topMargin: 24
@@ -115,12 +115,12 @@ Item {
                 leftMargin: 24
                 rightMargin: 24
                 boundsBehavior: Flickable.StopAtBounds
-                model: Studio.lyricsState.lineTexts
+                model: Studio.player.lyricsState.lineTexts
                 Accessible.name: Studio.language.t("Synced Lyrics (.lrc)", "Senkron Şarkı Sözleri (.lrc)")
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-                readonly property int activeIndex: Studio.lyricsState.activeLineIndex
-                readonly property var timestamps: Studio.lyricsState.lineTimestampTexts
+                readonly property int activeIndex: Studio.player.lyricsState.activeLineIndex
+                readonly property var timestamps: Studio.player.lyricsState.lineTimestampTexts
 
                 // The active line glides to the middle; losing the active line scrolls nowhere.
                 onActiveIndexChanged: if (activeIndex >= 0) centre(activeIndex)
@@ -196,7 +196,7 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 40, 520)
                 spacing: 12
-                visible: Studio.hasCurrentTrack && !Studio.hasActiveLyrics
+                visible: Studio.player.hasCurrentTrack && !Studio.hasActiveLyrics
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     symbol: "text.quote"
@@ -208,7 +208,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: Studio.language.t("No sidecar .lrc file found for \"%1\"", "\"%1\" için .lrc şarkı sözü dosyası bulunamadı")
-                          .arg(Studio.currentTitle)
+                          .arg(Studio.player.currentTitle)
                     color: ZorvGlassTokens.textPrimary
                     font.pixelSize: 15
                     font.weight: Font.DemiBold

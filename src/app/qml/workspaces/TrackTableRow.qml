@@ -22,7 +22,7 @@ Item {
     required property string artworkKey
     required property bool isSelected
 
-    readonly property bool isCurrent: trackID === Studio.currentTrackID
+    readonly property bool isCurrent: trackID === Studio.player.currentTrackID
     // Whether the pointer rests on this row; the table works it out (see its hoveredRow).
     property bool isHovered: false
     readonly property color accent: ZorvGlassTokens.accent
@@ -68,7 +68,7 @@ Item {
             SymbolIcon {
                 anchors.centerIn: parent
                 visible: row.isCurrent
-                symbol: Studio.isPlaying ? "waveform" : "pause.fill"
+                symbol: Studio.player.isPlaying ? "waveform" : "pause.fill"
                 size: 13
                 color: row.accent
             }

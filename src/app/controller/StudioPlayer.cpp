@@ -1,26 +1,53 @@
-// The queue and transport half of the studio controller.
-#include "app/controller/MusicStudioViewModel.h"
+#include "app/controller/StudioPlayer.h"
 
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioSettings.h"
+#include "app/controller/StudioToasts.h"
+#include "core/audio/output/AudioOutput.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/log/ZorvAppLogger.h"
 
-#include <QPointer>
-
 #include <algorithm>
+#include <cmath>
 
-void MusicStudioViewModel::wirePlaybackEngine()
+StudioPlayer::StudioPlayer(std::unique_ptr<AudioOutput> output, NowPlayingCenter* nowPlaying, Library library,
+                           StudioSettings& settings, StudioLanguage& language, StudioToasts& toasts,
+                           ZorvAppLogger& logger, QObject* parent)
+    : QObject(parent)
+    , m_library(std::move(library))
+    , m_settings(settings)
+    , m_language(language)
+    , m_toasts(toasts)
+    , m_logger(logger)
+    , m_engine(std::make_unique<MusicPlaybackEngine>(std::move(output)))
+{
+    m_engine->setNowPlayingCenter(nowPlaying);
+    wireEngine();
+    m_engine->setGaplessEnabled(m_settings.config().gaplessEnabled);
+    m_engine->setVolume(m_settings.config().volume);
+    m_engine->setEQConfiguration(m_settings.config().eqConfig);
+    connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
+            [this] { m_engine->setGaplessEnabled(m_settings.gaplessEnabled()); });
+}
+
+StudioPlayer::~StudioPlayer()
+{
+    m_engine->setNowPlayingCenter(nullptr);
+}
+
+void StudioPlayer::wireEngine()
 {
     // The engine is a member and calls back only on this thread, so it never outlives `this`.
     MusicPlaybackEngine& engine = *m_engine;
     engine.onStateChanged = [this](PlaybackState state) {
         setPlaybackState(state);
         m_spectrumState.setPlaying(state == PlaybackState::playing);
-        publishLiveTile(true);
+        Q_EMIT statusChanged();
     };
     engine.onProgressUpdated = [this](double time, double duration) {
         m_clockState.update(time, duration);
         m_lyricsState.updatePlaybackTime(time);
-        publishLiveTile(false);
+        Q_EMIT progressed();
     };
     engine.onSpectrumUpdated = [this](const SpectrumFrame& frame) { m_spectrumState.update(frame); };
     engine.onTrackFinished = [this](const AudioTrack&) { playNext(false); };
@@ -30,10 +57,9 @@ void MusicStudioViewModel::wirePlaybackEngine()
             m_queue.followTo(track);
         publishQueue(previousIndex);
         setCurrentTrack(track);
-        incrementPlayCount(track.id);
-        loadLyrics(track);
-        m_output->playbackChanged();
-        publishLiveTile(true);
+        m_library.played(track.id);
+        Q_EMIT trackStarted(track);
+        Q_EMIT statusChanged();
     };
     engine.onNextTrackProvider = [this] { return peekNextQueuedTrack(); };
     engine.onRemoteNext = [this] { playNext(true); };
@@ -44,43 +70,61 @@ void MusicStudioViewModel::wirePlaybackEngine()
     };
 }
 
-void MusicStudioViewModel::publishQueue(int previousIndex)
+QString StudioPlayer::currentTrackID() const
 {
-    if (m_queue.entries().constData() != m_playQueueModel.tracks().constData()
-        || m_queue.entries().size() != m_playQueueModel.tracks().size())
-        m_playQueueModel.setTracks(m_queue.entries());
+    return m_currentTrack ? m_currentTrack->id.toString(QUuid::WithoutBraces).toUpper() : QString();
+}
+
+QString StudioPlayer::currentArtworkKey() const
+{
+    return m_currentTrack ? m_currentTrack->artworkCacheKey.value_or(QString()) : QString();
+}
+
+void StudioPlayer::setCurrentTrack(const std::optional<AudioTrack>& track)
+{
+    if (track == m_currentTrack)
+        return;
+    m_currentTrack = track;
+    Q_EMIT currentTrackChanged();
+}
+
+void StudioPlayer::setPlaybackState(PlaybackState state)
+{
+    if (state == m_playbackState)
+        return;
+    m_playbackState = state;
+    Q_EMIT playbackStateChanged();
+}
+
+void StudioPlayer::publishQueue(int previousIndex)
+{
+    if (m_queue.entries().constData() != m_queueModel.tracks().constData()
+        || m_queue.entries().size() != m_queueModel.tracks().size())
+        m_queueModel.setTracks(m_queue.entries());
     if (m_queue.index() != previousIndex)
         Q_EMIT queueIndexChanged();
 }
 
-void MusicStudioViewModel::startTrack(const AudioTrack& track)
+void StudioPlayer::startTrack(const AudioTrack& track)
 {
-    incrementPlayCount(track.id);
-    loadLyrics(track);
+    m_library.played(track.id);
     m_clockState.reset(track.duration);
     m_engine->play(track, 0);
     setCurrentTrack(track);
-    m_output->playbackChanged();
-    publishLiveTile(true);
+    Q_EMIT trackStarted(track);
+    Q_EMIT statusChanged();
 }
 
-void MusicStudioViewModel::playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context)
+void StudioPlayer::playTrack(const AudioTrack& track, const std::optional<QList<AudioTrack>>& context)
 {
     const int previousIndex = m_queue.index();
-    m_queue.startFrom(track, context.value_or(m_displayedTracks.tracks()), m_settings.config().shuffleEnabled);
+    m_queue.startFrom(track, context.value_or(m_library.shownTracks()), m_settings.config().shuffleEnabled);
     publishQueue(previousIndex);
-    rebuildDisplayedTracksIfShowingQueue();
+    Q_EMIT queueChanged();
     startTrack(track);
 }
 
-void MusicStudioViewModel::playDisplayedTrack(int row)
-{
-    const QList<AudioTrack>& displayed = m_displayedTracks.tracks();
-    if (row >= 0 && row < displayed.size())
-        playTrack(displayed[row], displayed);
-}
-
-void MusicStudioViewModel::togglePlayPause()
+void StudioPlayer::togglePlayPause()
 {
     if (m_playbackState != PlaybackState::stopped) {
         m_engine->togglePlayPause();
@@ -90,13 +134,13 @@ void MusicStudioViewModel::togglePlayPause()
         m_engine->play(*m_currentTrack, 0);
         return;
     }
-    const QList<AudioTrack>& displayed = m_displayedTracks.tracks();
-    const QList<AudioTrack>& context = displayed.isEmpty() ? m_tracks : displayed;
+    const QList<AudioTrack> shown = m_library.shownTracks();
+    const QList<AudioTrack> context = shown.isEmpty() ? m_library.libraryTracks() : shown;
     if (!context.isEmpty())
         playTrack(context.first(), context);
 }
 
-void MusicStudioViewModel::play()
+void StudioPlayer::play()
 {
     if (m_playbackState == PlaybackState::paused)
         m_engine->resume();
@@ -104,12 +148,12 @@ void MusicStudioViewModel::play()
         togglePlayPause();
 }
 
-void MusicStudioViewModel::pause()
+void StudioPlayer::pause()
 {
     m_engine->pause();
 }
 
-void MusicStudioViewModel::playNext(bool userInitiated)
+void StudioPlayer::playNext(bool userInitiated)
 {
     const int previousIndex = m_queue.index();
     const PlayQueue::Step step = m_queue.next(userInitiated, m_settings.config().repeatMode, m_currentTrack);
@@ -117,14 +161,14 @@ void MusicStudioViewModel::playNext(bool userInitiated)
     switch (step.action) {
     case PlayQueue::Step::Action::replayCurrent:
         m_engine->play(*step.track, 0);
-        incrementPlayCount(step.track->id);
+        m_library.played(step.track->id);
         break;
     case PlayQueue::Step::Action::start:
         startTrack(*step.track);
         break;
     case PlayQueue::Step::Action::stop:
         m_engine->stop();
-        publishLiveTile(true);
+        Q_EMIT statusChanged();
         break;
     case PlayQueue::Step::Action::seekToStart:
     case PlayQueue::Step::Action::nothing:
@@ -132,7 +176,7 @@ void MusicStudioViewModel::playNext(bool userInitiated)
     }
 }
 
-void MusicStudioViewModel::playPrevious()
+void StudioPlayer::playPrevious()
 {
     if (m_clockState.currentTime() > restartThresholdSeconds && m_currentTrack) {
         m_engine->seek(0);
@@ -151,29 +195,33 @@ void MusicStudioViewModel::playPrevious()
     }
 }
 
-std::optional<AudioTrack> MusicStudioViewModel::peekNextQueuedTrack() const
+std::optional<AudioTrack> StudioPlayer::peekNextQueuedTrack() const
 {
     return m_queue.peekNext(m_settings.config().repeatMode, m_currentTrack);
 }
 
-void MusicStudioViewModel::seek(double seconds)
+void StudioPlayer::seek(double seconds)
 {
     m_engine->seek(seconds);
     m_clockState.setCurrentTime(seconds);
     m_lyricsState.updatePlaybackTime(seconds);
 }
 
-void MusicStudioViewModel::setVolumeRealtime(float volume)
+void StudioPlayer::applyVolume(float volume)
 {
-    m_engine->setVolume(std::clamp(volume, 0.0f, 1.0f));
-    m_output->playbackChanged();
+    m_engine->setVolume(volume);
+    Q_EMIT volumeChanged();
 }
 
-void MusicStudioViewModel::setVolume(float volume)
+void StudioPlayer::setVolumeRealtime(float volume)
+{
+    applyVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void StudioPlayer::setVolume(float volume)
 {
     const float clamped = std::clamp(volume, 0.0f, 1.0f);
-    m_engine->setVolume(clamped);
-    m_output->playbackChanged();
+    applyVolume(clamped);
     // The ends are kept exactly however near the stored volume is: at 1 the samples are left alone,
     // and the next start must not bring back a 0.999 that scales them.
     const bool atAnEnd = clamped == 0.0f || clamped == 1.0f;
@@ -185,50 +233,50 @@ void MusicStudioViewModel::setVolume(float volume)
                 config.volume = clamped;
         },
         StudioSettings::Save::afterPause);
-    publishLiveTile(true);
+    Q_EMIT statusChanged();
 }
 
-void MusicStudioViewModel::enqueuePlayNext(const AudioTrack& track)
+void StudioPlayer::enqueuePlayNext(const AudioTrack& track)
 {
     const int previousIndex = m_queue.index();
     m_queue.insertNext(track);
     publishQueue(previousIndex);
-    rebuildDisplayedTracksIfShowingQueue();
+    Q_EMIT queueChanged();
     m_engine->refreshGaplessPreload();
-    m_toasts.show(t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
+    m_toasts.show(m_language.t(QStringLiteral("Queued next: %1"), QStringLiteral("Sırada çalınacak: %1")).arg(track.title));
 }
 
-void MusicStudioViewModel::enqueueEnd(const AudioTrack& track)
+void StudioPlayer::enqueueEnd(const AudioTrack& track)
 {
     m_queue.append(track);
     publishQueue(m_queue.index());
-    rebuildDisplayedTracksIfShowingQueue();
+    Q_EMIT queueChanged();
     m_engine->refreshGaplessPreload();
-    m_toasts.show(t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
+    m_toasts.show(m_language.t(QStringLiteral("Added to queue: %1"), QStringLiteral("Kuyruğa eklendi: %1")).arg(track.title));
 }
 
-void MusicStudioViewModel::removeFromQueue(int index)
+void StudioPlayer::removeFromQueue(int index)
 {
     const int previousIndex = m_queue.index();
     if (!m_queue.remove(index))
         return;
     publishQueue(previousIndex);
-    rebuildDisplayedTracksIfShowingQueue();
+    Q_EMIT queueChanged();
     m_engine->refreshGaplessPreload();
 }
 
-void MusicStudioViewModel::toggleShuffle()
+void StudioPlayer::toggleShuffle()
 {
     m_settings.change([](MusicAppConfig& config) { config.shuffleEnabled = !config.shuffleEnabled; }, StudioSettings::Save::now);
     const int previousIndex = m_queue.index();
     if (m_settings.config().shuffleEnabled && m_queue.shuffleAround(m_currentTrack)) {
         publishQueue(previousIndex);
-        rebuildDisplayedTracksIfShowingQueue();
+        Q_EMIT queueChanged();
     }
     m_engine->refreshGaplessPreload();
 }
 
-void MusicStudioViewModel::cycleRepeatMode()
+void StudioPlayer::cycleRepeatMode()
 {
     m_settings.change([](MusicAppConfig& config) { config.repeatMode = config.repeatMode.next(); }, StudioSettings::Save::now);
     m_engine->refreshGaplessPreload();

@@ -1,0 +1,278 @@
+// The player on its own, with real files on the silent output: the queue it builds and walks, the plays it
+// reports to the library, the transport's state, the volume and shuffle and repeat settings it keeps,
+// and the signals the rest of the studio follows.
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioPlayer.h"
+#include "app/controller/StudioSettings.h"
+#include "app/controller/StudioToasts.h"
+#include "app/fixtures/ManualTaskClock.h"
+#include "app/fixtures/StudioFixtures.h"
+#include "core/artwork/ArtworkDiskCache.h"
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/library/MusicLibraryScanner.h"
+#include "core/library/MusicLibraryStore.h"
+#include "core/playback/MusicPlaybackEngine.h"
+#include "kit/files/ZorvFilePath.h"
+#include "kit/log/ZorvAppLogger.h"
+
+#include "support/ExternalTool.h"
+#include "support/TemporaryHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A player over settings in a temporary home and eight two-second tones as the library; every play it
+// reports is recorded, and what it is shown can be set.
+class StudioPlayerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString folder = m_home.filePath(QStringLiteral("Music"));
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 8; ++i) {
+            const QString path = QDir(folder).filePath(QStringLiteral("%1.wav").arg(i));
+            const ExternalToolRun run = runExternalTool(QStringLiteral("sox"),
+                {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"),
+                 QStringLiteral("16"), QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+                 QStringLiteral("2"), QStringLiteral("sine"), QStringLiteral("440")});
+            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+            const std::optional<AudioTrack> track =
+                m_scanner.inspectTrack(ZorvFilePath::fromUrl(QUrl::fromLocalFile(path)), std::nullopt);
+            ASSERT_TRUE(track.has_value());
+            m_list.append(*track);
+        }
+        m_player = std::make_unique<StudioPlayer>(
+            createAudioOutput(QStringLiteral("null")), nullptr,
+            StudioPlayer::Library {[this](const QUuid& id) { m_played.append(id); }, [this] { return m_shown; },
+                                   [this] { return m_list; }},
+            m_settings, m_language, m_toasts, ZorvAppLogger::shared(QStringLiteral("ZorvMusic")));
+    }
+
+    int playsOf(const AudioTrack& track) const { return static_cast<int>(m_played.count(track.id)); }
+
+    MusicAppConfig storedConfig()
+    {
+        m_store.flush();
+        return MusicLibraryStore(m_directory).loadConfig();
+    }
+
+    TemporaryHome m_home;
+    QString m_directory = m_home.filePath(QStringLiteral("library"));
+    ManualTaskClock m_clock;
+    MusicLibraryStore m_store {m_directory};
+    ArtworkDiskCache m_artwork {m_home.filePath(QStringLiteral("artwork"))};
+    MusicLibraryScanner m_scanner {m_artwork};
+    StudioSettings m_settings {m_store, m_clock};
+    StudioLanguage m_language {ZorvLanguage::en};
+    StudioToasts m_toasts {m_clock};
+    QList<AudioTrack> m_list;
+    QList<AudioTrack> m_shown;
+    QList<QUuid> m_played;
+    std::unique_ptr<StudioPlayer> m_player;
+};
+
+TEST_F(StudioPlayerTest, playTrackQueuesItsContextAndReportsThePlay)
+{
+    StudioPlayer& player = *m_player;
+    QSignalSpy started(&player, &StudioPlayer::trackStarted);
+    player.playTrack(m_list[2], m_list.mid(0, 3));
+    EXPECT_EQ(player.queue(), m_list.mid(0, 3));
+    EXPECT_EQ(player.queueModel()->count(), 3);
+    EXPECT_EQ(player.queueIndex(), 2);
+    EXPECT_EQ(player.currentTrack()->id, m_list[2].id);
+    EXPECT_EQ(player.currentTitle(), m_list[2].title);
+    EXPECT_EQ(playsOf(m_list[2]), 1);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started.first().first().value<AudioTrack>().id, m_list[2].id);
+    ASSERT_TRUE(waitUntil([&] { return player.playbackState() == PlaybackState::playing; }));
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_TRUE(player.spectrumState()->isPlaying());
+
+    player.playNext(true);
+    EXPECT_EQ(player.queueIndex(), 0) << "the user's Next at the end wraps";
+    player.playNext(true);
+    EXPECT_EQ(player.queueIndex(), 1);
+    EXPECT_EQ(playsOf(m_list[1]), 1);
+    EXPECT_EQ(playsOf(m_list[0]), 1);
+    EXPECT_EQ(started.size(), 3);
+}
+
+TEST_F(StudioPlayerTest, withoutAContextTheShownTracksAreTheQueueAndPlayStartsFromThemElseFromTheLibrary)
+{
+    StudioPlayer& player = *m_player;
+    m_shown = m_list.mid(4, 2);
+    player.playTrack(m_list[5]);
+    EXPECT_EQ(player.queue(), m_list.mid(4, 2));
+    EXPECT_EQ(player.queueIndex(), 1);
+
+    StudioPlayer::Library library {[this](const QUuid& id) { m_played.append(id); }, [this] { return m_shown; },
+                                   [this] { return m_list; }};
+    struct StartCase {
+        QList<AudioTrack> shown;
+        QList<AudioTrack> expectedQueue;
+    };
+    const StartCase cases[] = {{m_list.mid(3, 2), m_list.mid(3, 2)}, {{}, m_list}};
+    for (const StartCase& testCase : cases) {
+        m_shown = testCase.shown;
+        StudioPlayer fresh(createAudioOutput(QStringLiteral("null")), nullptr, library, m_settings, m_language, m_toasts,
+                           ZorvAppLogger::shared(QStringLiteral("ZorvMusic")));
+        fresh.play();
+        EXPECT_EQ(fresh.queue(), testCase.expectedQueue);
+        EXPECT_EQ(fresh.currentTrack()->id, testCase.expectedQueue.first().id);
+    }
+}
+
+TEST_F(StudioPlayerTest, previousRestartsAfterThreeAndAHalfSecondsElseMovesBack)
+{
+    StudioPlayer& player = *m_player;
+    player.playTrack(m_list[3], m_list);
+    const int plays = playsOf(m_list[3]);
+
+    player.clockState()->setCurrentTime(3.6);
+    player.playPrevious();
+    EXPECT_EQ(player.queueIndex(), 3);
+    EXPECT_EQ(player.currentTime(), 0);
+    EXPECT_EQ(playsOf(m_list[3]), plays) << "a restart is not a new play";
+
+    player.clockState()->setCurrentTime(3.5);
+    player.playPrevious();
+    EXPECT_EQ(player.queueIndex(), 2);
+    EXPECT_EQ(player.currentTrack()->id, m_list[2].id);
+}
+
+TEST_F(StudioPlayerTest, endOfTrackFollowsRepeatModes)
+{
+    StudioPlayer& player = *m_player;
+    player.playTrack(m_list[7], m_list);
+    MusicPlaybackEngine& engine = player.engine();
+
+    player.cycleRepeatMode(); // all
+    player.cycleRepeatMode(); // one
+    EXPECT_EQ(m_settings.repeatModeName(), QStringLiteral("one"));
+    engine.onTrackFinished(m_list[7]);
+    EXPECT_EQ(player.queueIndex(), 7);
+    EXPECT_EQ(playsOf(m_list[7]), 2) << "repeat one replays and counts";
+
+    player.cycleRepeatMode(); // off
+    engine.onTrackFinished(m_list[7]);
+    EXPECT_EQ(player.queueIndex(), 7);
+    EXPECT_EQ(player.currentTrack()->id, m_list[7].id) << "the last track stays current after the stop";
+    ASSERT_TRUE(waitUntil([&] { return player.playbackState() == PlaybackState::stopped; }));
+    EXPECT_EQ(storedConfig().repeatMode, RepeatMode::off);
+
+    player.playNext(true);
+    EXPECT_EQ(player.queueIndex(), 0);
+}
+
+TEST_F(StudioPlayerTest, shuffleKeepsTheCurrentTrackFirstAndStaysShuffledWhenTurnedOff)
+{
+    StudioPlayer& player = *m_player;
+    player.playTrack(m_list[5], m_list);
+    QSignalSpy queueChanges(&player, &StudioPlayer::queueChanged);
+    player.toggleShuffle();
+    EXPECT_TRUE(m_settings.shuffleEnabled());
+    EXPECT_EQ(player.queueIndex(), 0);
+    EXPECT_EQ(player.queue().size(), 8);
+    EXPECT_EQ(player.queue().first().id, m_list[5].id);
+    EXPECT_EQ(queueChanges.size(), 1);
+    const QList<AudioTrack> shuffled = player.queue();
+    player.toggleShuffle();
+    EXPECT_EQ(player.queue(), shuffled);
+    EXPECT_EQ(queueChanges.size(), 1) << "turning shuffle off keeps the order";
+    EXPECT_FALSE(storedConfig().shuffleEnabled);
+}
+
+TEST_F(StudioPlayerTest, queueEditsKeepTheCurrentEntryAndAreAnnounced)
+{
+    StudioPlayer& player = *m_player;
+    QSignalSpy queueChanges(&player, &StudioPlayer::queueChanged);
+    player.enqueuePlayNext(m_list[4]);
+    EXPECT_EQ(player.queue().size(), 1);
+    EXPECT_EQ(player.queueIndex(), 0);
+    EXPECT_FALSE(player.hasCurrentTrack()) << "queueing does not start playback";
+    EXPECT_EQ(m_toasts.message(), QStringLiteral("Queued next: ") + m_list[4].title);
+    EXPECT_TRUE(m_played.isEmpty());
+
+    player.playTrack(m_list[2], m_list.mid(0, 4));
+    player.removeFromQueue(2);
+    EXPECT_EQ(player.queue().size(), 4) << "the current entry stays";
+    player.removeFromQueue(0);
+    EXPECT_EQ(player.queueIndex(), 1);
+    player.removeFromQueue(9); // no such entry: nothing
+    player.enqueueEnd(m_list[6]);
+    EXPECT_EQ(m_toasts.message(), QStringLiteral("Added to queue: ") + m_list[6].title);
+    EXPECT_EQ(player.queue().last().id, m_list[6].id);
+    EXPECT_EQ(player.queueModel()->count(), 4);
+    EXPECT_EQ(player.peekNextQueuedTrack()->id, m_list[3].id);
+    EXPECT_EQ(queueChanges.size(), 4) << "the two additions, the play and the removal that took place";
+}
+
+TEST_F(StudioPlayerTest, tenVolumeChangesWriteTheConfigurationOnce)
+{
+    StudioPlayer& player = *m_player;
+    const QString configPath = QDir(m_directory).filePath(QStringLiteral("config.json"));
+    m_store.flush();
+    QFile::remove(configPath);
+    QSignalSpy configChanges(&m_settings, &StudioSettings::volumeChanged);
+    QSignalSpy applied(&player, &StudioPlayer::volumeChanged);
+
+    for (int step = 1; step <= 10; ++step) {
+        player.setVolume(0.5f + 0.01f * static_cast<float>(step));
+        m_clock.advance(0.03);
+    }
+    m_store.flush();
+    EXPECT_FALSE(QFile::exists(configPath)) << "written while the changes go on";
+    EXPECT_EQ(configChanges.size(), 10);
+    m_clock.advance(0.35);
+    m_store.flush();
+    ASSERT_TRUE(QFile::exists(configPath));
+    EXPECT_FLOAT_EQ(storedConfig().volume, 0.6f);
+    EXPECT_FLOAT_EQ(player.engine().volume(), 0.6f);
+
+    player.setVolume(0.601f); // too close to store, but still saved and applied
+    EXPECT_EQ(configChanges.size(), 10);
+    EXPECT_FLOAT_EQ(player.engine().volume(), 0.601f);
+
+    player.setVolumeRealtime(1.4f); // a slider: applied within bounds, not stored
+    EXPECT_FLOAT_EQ(player.engine().volume(), 1.0f);
+    EXPECT_EQ(configChanges.size(), 10);
+    EXPECT_EQ(applied.size(), 12);
+}
+
+TEST_F(StudioPlayerTest, theStatusSignalFollowsTheStateTheTrackAndTheVolume)
+{
+    StudioPlayer& player = *m_player;
+    QSignalSpy status(&player, &StudioPlayer::statusChanged);
+    QSignalSpy states(&player, &StudioPlayer::playbackStateChanged);
+    QSignalSpy tracks(&player, &StudioPlayer::currentTrackChanged);
+    player.playTrack(m_list[0], m_list);
+    EXPECT_GE(status.size(), 1) << "a new track";
+    EXPECT_EQ(tracks.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    const qsizetype afterStart = status.size();
+    EXPECT_GE(states.size(), 1);
+
+    player.pause();
+    ASSERT_TRUE(waitUntil([&] { return player.playbackState() == PlaybackState::paused; }));
+    EXPECT_GT(status.size(), afterStart) << "a pause";
+    const qsizetype afterPause = status.size();
+    player.setVolume(0.3f);
+    EXPECT_EQ(status.size(), afterPause + 1) << "a volume";
+
+    player.setCurrentTrack(m_list[0]); // the same track: no change
+    EXPECT_EQ(tracks.size(), 1);
+    AudioTrack marked = m_list[0];
+    marked.isFavorite = true;
+    player.setCurrentTrack(marked);
+    EXPECT_EQ(tracks.size(), 2);
+    EXPECT_TRUE(player.currentIsFavorite());
+}
+
+} // namespace
