@@ -6,13 +6,16 @@
 #include "app/controller/MusicStudioViewModel.h"
 #include "app/fixtures/StudioFixtures.h"
 #include "app/fixtures/WindowFixtures.h"
+#include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/playback/MusicPlaybackEngine.h"
 
 #include "support/ExternalTool.h"
 #include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
+#include "support/EnvironmentOverride.h"
 #include "support/TemporaryHome.h"
+#include "support/TestAlsaDevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -498,9 +501,14 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     const LoadedNullSink usbDAC(QStringLiteral("test_alsa_usb"),
                                 QStringLiteral("device.description='Test USB DAC' device.bus=usb alsa.card=1 alsa.device=0"));
     const DefaultSinkSwitch restore(QStringLiteral("test_alsa_usb"));
+    const bool filled = c.library != Library::empty;
+    // Direct outputs: the tests' ALSA PCMs with the filled library (one that takes any rate, one fixed, one
+    // that is not there), none with the empty one.
+    const TestAlsaDevices alsa;
+    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable,
+                                            filled ? "zm_48k_s32,zm_any,zm_missing" : "");
     open(c.library);
     studio().language().select(QString::fromLatin1(c.language));
-    const bool filled = c.library != Library::empty;
     if (filled) {
         studio().equalizer().applyPreset(QStringLiteral("audiophileWarm"));
         studio().player().playTrack(trackTitled("Aurora"), studio().tracks());
@@ -515,6 +523,15 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     ASSERT_NE(devices, nullptr);
     scrollIntoView(*devices);
     screenshot(QStringLiteral("dacstudio-devices-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= (filled ? 3 : 0); },
+                          std::chrono::seconds(5)));
+    nextFrame();
+    QQuickItem* direct = item(QStringLiteral("directOutputsCard"));
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(item(QStringLiteral("directOutput:alsa:zm_48k_s32")) != nullptr, filled);
+    EXPECT_EQ(item(QStringLiteral("noDirectOutputsText")) != nullptr, studio().output().directOutputList()->count() == 0);
+    scrollIntoView(*direct);
+    screenshot(QStringLiteral("dacstudio-direct-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));
 
     showDestination("duplicateFinder");
     screenshot(QStringLiteral("duplicates-intro-%1-%2.png").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.language)));

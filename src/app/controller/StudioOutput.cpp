@@ -48,6 +48,7 @@ StudioOutput::StudioOutput(AudioDACInspectorService& inspector, StudioSettings& 
     // Whether the equaliser is on is a stage of the path.
     connect(&m_settings, &StudioSettings::eqConfigChanged, this, &StudioOutput::refreshSignalPath);
     connect(&m_language, &StudioLanguage::changed, this, [this] {
+        m_directOutputList.setDevices(m_directOutputList.devices(), m_language.current());
         updateCard();
         updateSignalPathText();
     });
@@ -60,16 +61,24 @@ void StudioOutput::refreshDevices()
     struct Listing {
         std::vector<AudioDACDevice> devices;
         SoundServerKind soundServer = SoundServerKind::pulseAudio;
+        std::vector<AlsaPlaybackDevice> directOutputs;
     };
     const quint64 generation = ++m_listingGeneration;
     const AudioDACInspectorService* inspector = &m_inspector;
     m_workers.run<Listing>(
-        this, [inspector] { return Listing {inspector->listOutputDevices(), inspector->soundServer()}; },
+        this,
+        [inspector] {
+            return Listing {inspector->listOutputDevices(), inspector->soundServer(), inspector->directOutputDevices()};
+        },
         [this, generation](Listing listing) {
             if (generation != m_listingGeneration)
                 return;
             setSoundServer(listing.soundServer);
             setDevices(std::move(listing.devices));
+            if (listing.directOutputs != m_directOutputList.devices()) {
+                m_directOutputList.setDevices(listing.directOutputs, m_language.current());
+                Q_EMIT directOutputDevicesChanged();
+            }
         });
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/controller/SignalPathCard.h"
 #include "app/controller/WorkerPool.h"
+#include "app/models/DirectOutputListModel.h"
 #include "app/models/OutputDeviceListModel.h"
 #include "app/models/SignalPathStageListModel.h"
+#include "core/devices/AlsaPlaybackDevice.h"
 #include "core/devices/AudioDACDevice.h"
 #include "core/devices/SignalPathEvaluation.h"
 #include "core/devices/SoundServerKind.h"
@@ -31,6 +33,9 @@ class StudioOutput : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString activeDeviceName READ activeDeviceName NOTIFY activeDeviceChanged)
     Q_PROPERTY(OutputDeviceListModel* devices READ deviceList CONSTANT)
+    // The sound cards' playback devices (and PCMs the user named), which a direct output plays to
+    // without the sound server.
+    Q_PROPERTY(DirectOutputListModel* directOutputs READ directOutputList CONSTANT)
     Q_PROPERTY(QString signalPathState READ signalPathStateName NOTIFY signalPathChanged)
     // The pill's text: the format and the output, or the volume when it alone keeps the path from
     // being bit-perfect ("Volume 85% · not bit-perfect"), in the studio's language.
@@ -63,6 +68,8 @@ public:
     const std::optional<AudioDACDevice>& activeDevice() const { return m_activeDevice; }
     QString activeDeviceName() const { return m_activeDevice ? m_activeDevice->name : QString(); }
     OutputDeviceListModel* deviceList() { return &m_deviceList; }
+    const std::vector<AlsaPlaybackDevice>& directOutputDevices() const { return m_directOutputList.devices(); }
+    DirectOutputListModel* directOutputList() { return &m_directOutputList; }
     const SignalPathEvaluation& signalPath() const { return m_signalPath; }
     QString signalPathStateName() const { return m_signalPath.state.rawValue(); }
     const QString& signalPathText() const { return m_signalPathText; }
@@ -76,7 +83,7 @@ public:
     QString volumeNoteText() const { return m_card.volumeNoteText; }
     QString soundServerName() const { return m_soundServer.displayName(); }
 
-    // Lists the devices again.
+    // Lists the devices again, the sound server's and the direct outputs.
     Q_INVOKABLE void refreshDevices();
     // Makes `device` the system's output and remembers it as the preferred one; a toast tells how it went.
     void select(const AudioDACDevice& device);
@@ -91,6 +98,7 @@ public:
 
 Q_SIGNALS:
     void outputDevicesChanged();
+    void directOutputDevicesChanged();
     void activeDeviceChanged();
     void signalPathChanged();
     void signalPathTextChanged();
@@ -115,6 +123,7 @@ private:
     std::vector<AudioDACDevice> m_devices;
     std::optional<AudioDACDevice> m_activeDevice;
     OutputDeviceListModel m_deviceList;
+    DirectOutputListModel m_directOutputList;
     SignalPathEvaluation m_signalPath;
     QString m_signalPathText;
     SignalPathStageListModel m_signalPathStages;

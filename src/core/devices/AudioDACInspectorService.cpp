@@ -103,7 +103,12 @@ std::vector<AudioDACDevice> AudioDACInspectorService::listOutputDevices() const
 
 std::vector<AlsaPlaybackDevice> AudioDACInspectorService::directOutputDevices() const
 {
-    return AlsaDeviceCatalog::playbackDevices();
+    std::vector<AlsaPlaybackDevice> devices = AlsaDeviceCatalog::playbackDevices();
+    for (const QString& name : qEnvironmentVariable(namedPcmsVariable).split(u',', Qt::SkipEmptyParts)) {
+        if (const QString pcm = name.trimmed(); !pcm.isEmpty())
+            devices.push_back(AlsaDeviceCatalog::describe(pcm));
+    }
+    return devices;
 }
 
 std::optional<std::uint32_t> AudioDACInspectorService::defaultOutputDeviceID() const

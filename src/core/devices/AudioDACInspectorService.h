@@ -49,8 +49,10 @@ public:
     std::vector<AudioDACDevice> requireOutputDevices() const;
 
     // The sound cards' playback devices, which a direct output opens without the sound server (see
-    // AlsaDeviceCatalog); empty without cards. Needs no sound server.
+    // AlsaDeviceCatalog), then the ALSA PCMs named in the environment variable below (comma-separated,
+    // for PCMs of the user's own ALSA configuration); empty without either. Needs no sound server.
     std::vector<AlsaPlaybackDevice> directOutputDevices() const;
+    static constexpr const char* namedPcmsVariable = "ZORVMUSIC_ALSA_PCMS";
 
     // The default sink's index; none when the query fails or there is no default. (Index 0 is a real
     // sink, so it cannot stand for a failure.)

@@ -9,7 +9,9 @@
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryStore.h"
 
+#include "support/EnvironmentOverride.h"
 #include "support/TemporaryHome.h"
+#include "support/TestAlsaDevices.h"
 #include "support/TrackFixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -104,3 +106,33 @@ TEST_F(StudioOutputTest, withoutADeviceTheRateCannotBeMatchedAndNoRowCanBeChosen
 }
 
 } // namespace
+
+// The direct outputs are listed on a worker beside the server's: here the tests' ALSA PCMs, named the way
+// a user names PCMs of their own configuration (the test machines have no sound card).
+TEST_F(StudioOutputTest, listsTheDirectOutputsOffTheMainThread)
+{
+    QAbstractItemModelTester tester(m_output.directOutputList(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const TestAlsaDevices alsa;
+    const EnvironmentOverride named(AudioDACInspectorService::namedPcmsVariable, "zm_48k_s32,zm_missing");
+    QSignalSpy listed(&m_output, &StudioOutput::directOutputDevicesChanged);
+    m_output.refreshDevices();
+    ASSERT_TRUE(listed.wait(5000));
+    const std::vector<AlsaPlaybackDevice> expected = AudioDACInspectorService().directOutputDevices();
+    ASSERT_GE(expected.size(), 2u);
+    EXPECT_EQ(m_output.directOutputDevices(), expected);
+    const DirectOutputListModel& model = *m_output.directOutputList();
+    const int fixed = model.count() - 2;
+    EXPECT_EQ(model.data(model.index(fixed, 0), DirectOutputListModel::UIDRole).toString(), QStringLiteral("alsa:zm_48k_s32"));
+    EXPECT_EQ(model.data(model.index(fixed, 0), DirectOutputListModel::RatesTextRole).toString(), QStringLiteral("48 kHz"));
+    EXPECT_EQ(model.data(model.index(fixed, 0), DirectOutputListModel::FormatsTextRole).toString(), QStringLiteral("S32_LE"));
+    EXPECT_EQ(model.data(model.index(fixed, 0), DirectOutputListModel::StatusTextRole).toString(),
+              QStringLiteral("No hardware volume: plays at 100%"));
+
+    m_language.select(ZorvLanguage::tr);
+    EXPECT_EQ(model.data(model.index(fixed, 0), DirectOutputListModel::StatusTextRole).toString(),
+              QStringLiteral("Donanım ses denetimi yok: %100 çalar"));
+
+    m_output.refreshDevices();
+    EXPECT_FALSE(listed.wait(500)) << "the same devices again are not announced";
+    EXPECT_EQ(listed.size(), 1);
+}

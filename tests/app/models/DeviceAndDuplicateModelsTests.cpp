@@ -1,5 +1,6 @@
-// The lists behind the device studio and the duplicate finder: output devices, the equaliser's presets
+// The lists behind the device studio and the duplicate finder: output devices, direct outputs, the equaliser's presets
 // and bands, and duplicate groups with their copies.
+#include "app/models/DirectOutputListModel.h"
 #include "app/models/DuplicateGroupListModel.h"
 #include "app/models/DuplicateTrackListModel.h"
 #include "app/models/EQBandListModel.h"
@@ -84,6 +85,77 @@ TEST(OutputDeviceListModelTest, ratesTextShowsASingleRateAndFractionalRates)
     device.nominalSampleRate = 176400;
     device.supportedSampleRates = {88200, 176400};
     EXPECT_EQ(OutputDeviceListModel::ratesText(device), QStringLiteral("176.4 kHz / 16-bit · 6 ch · Supported: 88.2 kHz · 176.4 kHz"));
+}
+
+AlsaPlaybackDevice directOutput(const char* pcm, const char* name, std::vector<double> rates, QStringList formats)
+{
+    AlsaPlaybackDevice device;
+    device.pcmName = QString::fromLatin1(pcm);
+    device.name = QString::fromUtf8(name);
+    device.sampleRates = std::move(rates);
+    device.sampleFormats = std::move(formats);
+    return device;
+}
+
+TEST(DirectOutputListModelTest, listsEachDeviceWithWhatItsHardwareTakesAndItsState)
+{
+    DirectOutputListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    AlsaPlaybackDevice dac = directOutput("hw:1,0", "USB DAC: USB Audio", {44100, 48000, 96000},
+                                          {QStringLiteral("S16_LE"), QStringLiteral("S24_3LE")});
+    dac.hasHardwareVolume = true;
+    const AlsaPlaybackDevice hdmi = directOutput("hw:0,3", "HDA Intel: HDMI 0", {48000}, {QStringLiteral("S32_LE")});
+    AlsaPlaybackDevice held = directOutput("hw:0,0", "HDA Intel: Analog", {}, {});
+    held.isBusy = true;
+    held.problem = QStringLiteral("The audio device “hw:0,0” cannot be opened: another program is using it.");
+    AlsaPlaybackDevice missing = directOutput("zm_missing", "zm_missing", {}, {});
+    missing.problem = QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that name.");
+    model.setDevices({dac, hdmi, held, missing}, ZorvLanguage::en);
+
+    ASSERT_EQ(model.count(), 4);
+    EXPECT_EQ(valueOf(model, 0, "uid").toString(), QStringLiteral("alsa:hw:1,0"));
+    EXPECT_EQ(valueOf(model, 0, "name").toString(), QStringLiteral("USB DAC: USB Audio"));
+    EXPECT_EQ(valueOf(model, 0, "ratesText").toString(), QStringLiteral("44.1 kHz · 48 kHz · 96 kHz"));
+    EXPECT_EQ(valueOf(model, 0, "formatsText").toString(), QStringLiteral("S16_LE · S24_3LE"));
+    const struct {
+        int row;
+        bool hasHardwareVolume;
+        bool isBusy;
+        const char* statusEnglish;
+        const char* statusTurkish;
+    } states[] = {
+        {0, true, false, "Hardware volume", "Donanım ses denetimi var"},
+        {1, false, false, "No hardware volume: plays at 100%", "Donanım ses denetimi yok: %100 çalar"},
+        {2, false, true, "Busy: another program is using it", "Meşgul: başka bir program kullanıyor"},
+        {3, false, false, "The audio device “zm_missing” cannot be opened: there is no device of that name.",
+         "The audio device “zm_missing” cannot be opened: there is no device of that name."},
+    };
+    for (const auto& state : states) {
+        EXPECT_EQ(valueOf(model, state.row, "hasHardwareVolume").toBool(), state.hasHardwareVolume) << state.row;
+        EXPECT_EQ(valueOf(model, state.row, "isBusy").toBool(), state.isBusy) << state.row;
+        EXPECT_EQ(valueOf(model, state.row, "statusText").toString(), QString::fromUtf8(state.statusEnglish)) << state.row;
+    }
+    EXPECT_EQ(valueOf(model, 2, "ratesText").toString(), QString()) << "a busy device's rates are unknown";
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setDevices(model.devices(), ZorvLanguage::en);
+    EXPECT_EQ(resets.size(), 0) << "the same listing again changes nothing";
+    model.setDevices(model.devices(), ZorvLanguage::tr);
+    EXPECT_EQ(resets.size(), 1) << "another language redraws the rows";
+    for (const auto& state : states)
+        EXPECT_EQ(valueOf(model, state.row, "statusText").toString(), QString::fromUtf8(state.statusTurkish)) << state.row;
+    model.setDevices({}, ZorvLanguage::tr);
+    EXPECT_EQ(model.count(), 0);
+}
+
+TEST(DirectOutputListModelTest, aLongRunOfRatesIsShownAsItsSpan)
+{
+    AlsaPlaybackDevice device = directOutput("zm_any", "zm_any", {8000, 16000, 32000, 44100, 48000, 96000}, {});
+    EXPECT_EQ(DirectOutputListModel::ratesText(device), QStringLiteral("8 kHz · 16 kHz · 32 kHz · 44.1 kHz · 48 kHz · 96 kHz"));
+    device.sampleRates.push_back(768000);
+    EXPECT_EQ(DirectOutputListModel::ratesText(device), QStringLiteral("8 – 768 kHz"));
+    device.sampleRates = {5512.5, 8000, 16000, 32000, 44100, 48000, 352800};
+    EXPECT_EQ(DirectOutputListModel::ratesText(device), QStringLiteral("5.5 – 352.8 kHz"));
 }
 
 TEST(EQPresetListModelTest, offersEveryPresetButCustomAndMarksTheConfiguredOne)

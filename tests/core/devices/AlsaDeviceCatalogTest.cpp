@@ -1,4 +1,6 @@
 #include "core/devices/AlsaDeviceCatalog.h"
+#include "core/devices/AudioDACInspectorService.h"
+#include "support/EnvironmentOverride.h"
 #include "support/TestAlsaDevices.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +36,18 @@ TEST(AlsaDeviceCatalogTest, aPcmThatCannotBeOpenedIsListedWithTheReason)
     EXPECT_EQ(missing.problem, QStringLiteral("The audio device “zm_missing” cannot be opened: there is no device of that name."))
         << missing.problem.toStdString();
     EXPECT_TRUE(missing.sampleRates.empty());
+}
+
+// The cards' devices come first (none on the test machines), then the PCMs the environment names, in its order.
+TEST(AlsaDeviceCatalogTest, theInspectorListsThePcmsTheEnvironmentNamesAfterTheCards)
+{
+    TestAlsaDevices devices;
+    const std::size_t cards = AlsaDeviceCatalog::playbackDevices().size();
+    const EnvironmentOverride named(AudioDACInspectorService::namedPcmsVariable, " zm_s24_le,,zm_missing , ");
+    const std::vector<AlsaPlaybackDevice> listed = AudioDACInspectorService().directOutputDevices();
+    ASSERT_EQ(listed.size(), cards + 2);
+    EXPECT_EQ(listed[cards], AlsaDeviceCatalog::describe(QStringLiteral("zm_s24_le")));
+    EXPECT_EQ(listed[cards].sampleFormats, QStringList {QStringLiteral("S24_LE")});
+    EXPECT_EQ(listed[cards + 1].pcmName, QStringLiteral("zm_missing"));
+    EXPECT_FALSE(listed[cards + 1].problem.isEmpty());
 }

@@ -7,8 +7,8 @@ import ZorvMusic 1.0
 import "../components"
 
 // The device studio: the signal path from the file to the output with its verdict, the ten-band
-// equaliser with its presets, and every output of the sound server. Each control is one controller
-// call; the devices are listed again each time the studio is shown.
+// equaliser with its presets, every output of the sound server and the direct outputs beside them.
+// Each control is one controller call; the devices are listed again each time the studio is shown.
 Item {
     id: studio
 
@@ -474,6 +474,120 @@ Item {
                                     text: studio.t("Use Output", "Çıkışı Seç")
                                     Accessible.name: text + " " + device.name
                                     onClicked: Studio.output.selectDevice(device.index)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---- direct outputs ----
+            ZorvGlassCard {
+                objectName: "directOutputsCard"
+                Layout.fillWidth: true
+                padding: studio.cardPadding
+                implicitHeight: directColumn.implicitHeight + 2 * padding
+
+                ColumnLayout {
+                    id: directColumn
+                    width: parent.width
+                    spacing: 12
+
+                    CardHeading {
+                        symbol: "cable.connector"
+                        text: studio.t("Direct Outputs (ALSA, without the sound server)", "Doğrudan Çıkışlar (ALSA, ses sunucusu olmadan)")
+                    }
+                    Text {
+                        objectName: "noDirectOutputsText"
+                        visible: Studio.output.directOutputs.count === 0
+                        Layout.fillWidth: true
+                        text: studio.t("No sound card playback devices found.", "Ses kartı çalma aygıtı bulunamadı.")
+                        wrapMode: Text.WordWrap
+                        color: ZorvGlassTokens.textSecondary
+                        font.pixelSize: 13
+                    }
+                    Repeater {
+                        model: Studio.output.directOutputs
+                        delegate: Rectangle {
+                            id: direct
+                            required property string uid
+                            required property string name
+                            required property string ratesText
+                            required property string formatsText
+                            required property bool hasHardwareVolume
+                            required property bool isBusy
+                            required property string statusText
+
+                            objectName: "directOutput:" + uid
+                            Layout.fillWidth: true
+                            implicitHeight: directRow.implicitHeight + 22
+                            radius: 10
+                            color: ZorvGlassTokens.surface1
+                            border.width: 1
+                            border.color: ZorvGlassTokens.borderSubtle
+
+                            RowLayout {
+                                id: directRow
+                                x: 11
+                                y: 11
+                                width: parent.width - 22
+                                spacing: 12
+                                Item {
+                                    Layout.preferredWidth: 30
+                                    Layout.preferredHeight: 24
+                                    SymbolIcon {
+                                        anchors.centerIn: parent
+                                        symbol: direct.isBusy ? "lock.fill" : "hifispeaker.fill"
+                                        size: 20
+                                        color: ZorvGlassTokens.textSecondary
+                                    }
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 3
+                                    Row {
+                                        id: directNameRow
+                                        Layout.fillWidth: true
+                                        spacing: 8
+                                        Text {
+                                            objectName: "directOutputName:" + direct.uid
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: Math.min(implicitWidth, directNameRow.width - uidCapsule.width - directNameRow.spacing)
+                                            text: direct.name
+                                            elide: Text.ElideRight
+                                            color: ZorvGlassTokens.textPrimary
+                                            font.pixelSize: 14
+                                            font.weight: Font.DemiBold
+                                        }
+                                        Capsule {
+                                            id: uidCapsule
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: direct.uid
+                                            textColour: ZorvGlassTokens.textSecondary
+                                            fill: ZorvGlassTokens.surface2
+                                        }
+                                    }
+                                    Text {
+                                        objectName: "directOutputFormats:" + direct.uid
+                                        Layout.fillWidth: true
+                                        visible: text.length > 0
+                                        text: [direct.ratesText, direct.formatsText].filter(part => part.length > 0).join("  ·  ")
+                                        elide: Text.ElideRight
+                                        color: ZorvGlassTokens.textSecondary
+                                        font.pixelSize: 11
+                                        font.family: "monospace"
+                                    }
+                                }
+                                Text {
+                                    objectName: "directOutputStatus:" + direct.uid
+                                    Layout.maximumWidth: directRow.width * 0.4
+                                    text: direct.statusText
+                                    horizontalAlignment: Text.AlignRight
+                                    wrapMode: Text.WordWrap
+                                    color: direct.isBusy ? ZorvGlassTokens.warning
+                                                         : direct.hasHardwareVolume ? ZorvGlassTokens.success : ZorvGlassTokens.textSecondary
+                                    font.pixelSize: 11
+                                    font.weight: Font.DemiBold
                                 }
                             }
                         }
