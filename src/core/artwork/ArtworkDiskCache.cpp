@@ -142,6 +142,10 @@ QFuture<std::optional<QImage>> ArtworkDiskCache::loadImage(const QString& key, i
             running->append(std::move(waiter));
             return result;
         }
+        // A decoding may have finished since the look above: it leaves its result in memory before it
+        // leaves the in-flight list, so a second look here finds it instead of decoding again.
+        if (std::optional<QImage> hit = m_memory.object(thumbnail))
+            return QtFuture::makeReadyFuture(hit);
         m_inFlight.insert(thumbnail, {std::move(waiter)});
     }
     m_workers.start([this, key, pixelSize, thumbnail] {
