@@ -89,7 +89,9 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
     QStringList paths;
     for (const QUrl& url : urls) {
         const QString path = QDir::cleanPath(url.toLocalFile());
-        if (url.isLocalFile() && AudioCodecKind::supportedExtensions().contains(QFileInfo(path).suffix().toLower()))
+        const QString extension = QFileInfo(path).suffix().toLower();
+        // A CUE sheet opens as its tracks.
+        if (url.isLocalFile() && (AudioCodecKind::supportedExtensions().contains(extension) || extension == u"cue"))
             paths.append(path);
     }
     if (paths.isEmpty())
@@ -110,6 +112,11 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
             for (const QString& path : paths) {
                 if (const auto found = known.constFind(path); found != known.cend()) {
                     resolved.tracks.append(*found);
+                } else if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive)) {
+                    // The library's entries of tracks it knows already are taken when the files are in.
+                    const QList<AudioTrack> tracks = scanner->inspectFileTracks(path);
+                    resolved.tracks += tracks;
+                    resolved.inspected += tracks;
                 } else if (std::optional<AudioTrack> track = scanner->inspectTrack(path, std::nullopt)) {
                     resolved.tracks.append(*track);
                     resolved.inspected.append(*track);
@@ -117,7 +124,7 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
             }
             return resolved;
         },
-        [this, playFirst, openedCount = paths.size()](Resolved resolved) {
+        [this, playFirst](Resolved resolved) {
             if (resolved.tracks.isEmpty())
                 return;
             QList<AudioTrack> added;
@@ -139,7 +146,8 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
             for (AudioTrack& track : resolved.tracks)
                 if (const std::optional<qsizetype> index = m_index.indexOfPath(LibraryIndex::pathOf(track)))
                     track = m_tracks[*index];
+            // One opened track plays in the library's order; several (a sheet's among them) are the queue.
             if (playFirst)
-                m_player->playTrack(resolved.tracks.first(), openedCount == 1 ? m_tracks : resolved.tracks);
+                m_player->playTrack(resolved.tracks.first(), resolved.tracks.size() == 1 ? m_tracks : resolved.tracks);
         });
 }

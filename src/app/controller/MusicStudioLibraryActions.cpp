@@ -29,6 +29,7 @@ QString audioFilesFilter(const MusicStudioViewModel& studio)
     QStringList patterns;
     for (const QString& extension : AudioCodecKind::supportedExtensions())
         patterns.append(QStringLiteral("*.") + extension);
+    patterns.append(QStringLiteral("*.cue")); // a sheet opens as its tracks
     patterns.sort();
     return studio.language().t(QStringLiteral("Audio files (%1)"), QStringLiteral("Ses dosyaları (%1)")).arg(patterns.join(u' '));
 }

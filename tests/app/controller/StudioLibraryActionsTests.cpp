@@ -1,6 +1,8 @@
 // Library actions of the controller on real files: opening files from elsewhere, the demo track, and the
 // Most Played view.
 #include "app/fixtures/StudioActionsTest.h"
+#include "support/CueImageFixtures.h"
+#include "support/FileFixtures.h"
 
 #include "support/TrackFixtures.h"
 
@@ -51,6 +53,28 @@ TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnUnknownForm
     EXPECT_EQ(pathsOf(studio.player().queue()), (QStringList {one, two})) << "two opened files are the queue";
     EXPECT_EQ(studio.player().currentTrack()->url.toLocalFile(), one);
     EXPECT_EQ(pathsOf(storedLibrary().tracks), (QStringList {one, two, inLibrary})) << "saved at once";
+}
+
+TEST_F(StudioActionsTest, anOpenedSheetBringsItsTracksAndTheyAreTheQueue)
+{
+    MusicStudioViewModel& studio = startWithChooser();
+    const CueToneImage image = CueToneImage::make(m_home.filePath(QStringLiteral("Downloads/album/image.flac")), {30, 30, 30});
+    const QString sheet = m_home.filePath(QStringLiteral("Downloads/album/image.cue"));
+    writeFixtureFile(sheet, image.sheet(QStringLiteral("image.flac")).toUtf8());
+    studio.openExternalAudioURLs({QUrl::fromLocalFile(sheet)}, true);
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
+    ASSERT_EQ(studio.trackCount(), 3);
+    QStringList queued;
+    for (const AudioTrack& track : studio.player().queue())
+        queued.append(track.title);
+    EXPECT_EQ(queued, (QStringList{QStringLiteral("Tone 1"), QStringLiteral("Tone 2"), QStringLiteral("Tone 3")}));
+    EXPECT_EQ(studio.player().currentTrack()->title, QStringLiteral("Tone 1"));
+    ASSERT_TRUE(studio.player().currentTrack()->cue);
+
+    // Opened again: the library's entries, not new ones.
+    studio.openExternalAudioURLs({QUrl::fromLocalFile(sheet)}, false);
+    waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(studio.trackCount(), 3);
 }
 
 TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
