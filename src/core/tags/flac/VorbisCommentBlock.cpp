@@ -14,13 +14,20 @@ QList<VorbisCommentBlock::Comment> VorbisCommentBlock::parse(QByteArrayView body
 {
     QList<Comment> comments;
     forEachEntry(body, [&](QByteArrayView key, QByteArrayView value) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString keyText = utf8.decode(key);
-        QString valueText = utf8.decode(value);
-        if (!utf8.hasError())
-            comments.append({std::move(keyText), std::move(valueText)});
+        if (std::optional<Comment> comment = decoded(key, value))
+            comments.append(std::move(*comment));
     });
     return comments;
+}
+
+std::optional<VorbisCommentBlock::Comment> VorbisCommentBlock::decoded(QByteArrayView key, QByteArrayView value)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString keyText = utf8.decode(key);
+    QString valueText = utf8.decode(value);
+    if (utf8.hasError())
+        return std::nullopt;
+    return Comment{std::move(keyText), std::move(valueText)};
 }
 
 void VorbisCommentBlock::apply(const QList<Comment>& comments, AudioTagMetadata& metadata)

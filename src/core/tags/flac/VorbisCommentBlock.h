@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The body of a FLAC VORBIS_COMMENT block: a vendor string and "KEY=value" comments.
 class VorbisCommentBlock {
@@ -25,6 +26,8 @@ public:
     // entries without "=" are skipped. Nothing is decoded or copied (a picture comment can be megabytes).
     template <typename Visit>
     static void forEachEntry(QByteArrayView body, Visit&& visit);
+    // An entry's key and value as text; nothing when either is not UTF-8.
+    static std::optional<Comment> decoded(QByteArrayView key, QByteArrayView value);
     // Takes the managed keys (compared in upper case) into the record; a later comment overrides an earlier one.
     static void apply(const QList<Comment>& comments, AudioTagMetadata& metadata);
     static QByteArray build(const QString& vendor, const QList<Comment>& comments);

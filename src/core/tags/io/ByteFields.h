@@ -24,6 +24,11 @@ inline std::uint32_t readUInt32BE(QByteArrayView bytes, qsizetype offset)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
 }
 
+inline std::uint16_t readUInt16LE(QByteArrayView bytes, qsizetype offset)
+{
+    return static_cast<std::uint16_t>(std::uint8_t(bytes[offset]) | std::uint8_t(bytes[offset + 1]) << 8);
+}
+
 inline std::uint32_t readUInt32LE(QByteArrayView bytes, qsizetype offset)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + offset);

@@ -8,7 +8,6 @@
 #include "kit/format/ZorvBase64.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 namespace {
 
@@ -41,11 +40,8 @@ AudioTagMetadata OggCommentReader::fromCommentBody(QByteArrayView body)
             }
             return;
         }
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString keyText = utf8.decode(key);
-        QString valueText = utf8.decode(value);
-        if (!utf8.hasError())
-            comments.append({std::move(keyText), std::move(valueText)});
+        if (std::optional<VorbisCommentBlock::Comment> comment = VorbisCommentBlock::decoded(key, value))
+            comments.append(std::move(*comment));
     });
     VorbisCommentBlock::apply(comments, metadata);
     return metadata;

@@ -8,6 +8,7 @@
 #include <ogg/ogg.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,11 +31,6 @@ void forEachPage(QByteArrayView bytes, Visit&& visit)
             break;
     }
     ogg_sync_clear(&sync);
-}
-
-std::uint16_t readUInt16LE(QByteArrayView bytes, qsizetype offset)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) | static_cast<unsigned char>(bytes[offset + 1]) << 8);
 }
 
 } // namespace
@@ -63,7 +59,7 @@ std::optional<OggStreamInfoReader::Info> OggStreamInfoReader::read(const ZorvFil
                         static_cast<unsigned char>(body[11]), 0};
         } else if (body.startsWith("OpusHead") && body.size() >= 19) {
             info = Info{QStringLiteral("opus"), opusRate, static_cast<unsigned char>(body[9]), 0};
-            preSkip = readUInt16LE(body, 10);
+            preSkip = ByteFields::readUInt16LE(body, 10);
         }
         return false;
     });
