@@ -46,6 +46,12 @@ AudioTrack LibraryFolderMerge::adoptLibraryFields(AudioTrack scanned, const Audi
 {
     if (scanned.hasSameFileStateAs(known))
         return known;
+    carryLibraryFields(scanned, known);
+    return scanned;
+}
+
+void LibraryFolderMerge::carryLibraryFields(AudioTrack& scanned, const AudioTrack& known)
+{
     scanned.id = known.id;
     scanned.dateAdded = known.dateAdded;
     scanned.playCount = known.playCount;
@@ -56,7 +62,6 @@ AudioTrack LibraryFolderMerge::adoptLibraryFields(AudioTrack scanned, const Audi
     if (!scanned.authenticity && known.authenticity
         && known.authenticity->isCurrentFor(scanned.fileSizeBytes, scanned.fileModifiedAt))
         scanned.authenticity = known.authenticity;
-    return scanned;
 }
 
 LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned,
@@ -64,10 +69,13 @@ LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& li
 {
     // Tracks are matched by their keys: a file, or a track of a sheet within its image.
     QHash<QString, const AudioTrack*> scannedByKey;
+    QStringList scannedKeys; // by position in `scanned`
     QSet<QUrl> scannedFiles;
     scannedByKey.reserve(scanned.size());
+    scannedKeys.reserve(scanned.size());
     for (const AudioTrack& track : scanned) {
-        scannedByKey.insert(track.libraryKey(), &track);
+        scannedKeys.append(track.libraryKey());
+        scannedByKey.insert(scannedKeys.last(), &track);
         scannedFiles.insert(track.url);
     }
     const FolderPrefixes prefixes = folderPrefixes(folders);
@@ -90,10 +98,10 @@ LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& li
             result.tracks.append(track);
         }
     }
-    for (const AudioTrack& track : scanned) {
-        if (!known.contains(track.libraryKey())) {
+    for (qsizetype i = 0; i < scanned.size(); ++i) {
+        if (!known.contains(scannedKeys[i])) {
             ++result.added;
-            result.tracks.append(track);
+            result.tracks.append(scanned[i]);
         }
     }
     return result;
@@ -102,9 +110,13 @@ LibraryFolderMerge::Result LibraryFolderMerge::merge(const QList<AudioTrack>& li
 LibraryFolderMerge::Result LibraryFolderMerge::replace(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned)
 {
     QHash<QString, const AudioTrack*> libraryByKey;
+    QStringList libraryKeys; // by position in `library`
     libraryByKey.reserve(library.size());
-    for (const AudioTrack& track : library)
-        libraryByKey.insert(track.libraryKey(), &track);
+    libraryKeys.reserve(library.size());
+    for (const AudioTrack& track : library) {
+        libraryKeys.append(track.libraryKey());
+        libraryByKey.insert(libraryKeys.last(), &track);
+    }
 
     Result result;
     result.tracks.reserve(scanned.size());
@@ -120,10 +132,10 @@ LibraryFolderMerge::Result LibraryFolderMerge::replace(const QList<AudioTrack>& 
             result.tracks.append(track);
         }
     }
-    for (const AudioTrack& track : library) {
-        if (!found.contains(track.libraryKey())) {
+    for (qsizetype i = 0; i < library.size(); ++i) {
+        if (!found.contains(libraryKeys[i])) {
             ++result.removed;
-            result.dropped.append(track);
+            result.dropped.append(library[i]);
         }
     }
     return result;

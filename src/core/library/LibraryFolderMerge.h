@@ -28,8 +28,12 @@ public:
     // The library becomes the scan, as an explicit replace asks; what it drops is listed.
     static Result replace(const QList<AudioTrack>& library, const QList<AudioTrack>& scanned);
 
-    // `scanned` with the library's own fields of `known`, the record of the same file.
+    // `scanned` with the library's own fields of `known`, the record of the same file (`known` itself
+    // when the file has not changed).
     static AudioTrack adoptLibraryFields(AudioTrack scanned, const AudioTrack& known);
+    // What the library knows of a track that a scan of its file cannot tell, carried into `scanned`: the
+    // id, date added, play count, favourite, rating, lyrics the user attached, an analysis of the same bytes.
+    static void carryLibraryFields(AudioTrack& scanned, const AudioTrack& known);
 
     // Folders as the scanner takes them ("~" allowed), made absolute and ending in "/", for isInsideFolders.
     using FolderPrefixes = QStringList;

@@ -5,10 +5,10 @@
 #include "core/cue/CueSheetError.h"
 #include "core/cue/CueSheetImages.h"
 #include "core/cue/CueSheetParser.h"
-#include "core/cue/CueSheetText.h"
 #include "core/cue/CueTrackLayout.h"
 #include "core/cue/FlacCueSheetBlock.h"
 #include "core/library/FileAttributeReader.h"
+#include "core/library/LibraryFolderMerge.h"
 #include "core/library/MusicFolderWalker.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "kit/files/ZorvFileSystem.h"
@@ -138,16 +138,15 @@ bool isSheet(const ZorvFilePath& path)
     return path.suffix() == u"cue";
 }
 
-// The play count, favourite, rating and the date it came in: what the library knows of a track that a
-// scan of its file cannot tell. An analysis of the same bytes is kept too.
-void keepLibraryFields(AudioTrack& track, const AudioTrack& known)
+// What a walk lists: the audio files and the CUE sheets beside them.
+const QSet<QString>& walkedExtensions()
 {
-    track.dateAdded = known.dateAdded;
-    track.playCount = known.playCount;
-    track.isFavorite = known.isFavorite;
-    track.rating = known.rating;
-    if (known.authenticity && known.authenticity->isCurrentFor(track.fileSizeBytes, track.fileModifiedAt))
-        track.authenticity = known.authenticity;
+    static const QSet<QString> extensions = [] {
+        QSet<QString> all = AudioCodecKind::supportedExtensions();
+        all.insert(QStringLiteral("cue"));
+        return all;
+    }();
+    return extensions;
 }
 
 // The native paths of a branch's files one after the other, each ended by a NUL: one allocation for all.
@@ -373,9 +372,7 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     };
     std::vector<Source> sources;
     std::deque<Branch> branches;
-    QSet<QString> walkedExtensions = AudioCodecKind::supportedExtensions();
-    walkedExtensions.insert(QStringLiteral("cue"));
-    const MusicFolderWalker walker(walkedExtensions);
+    const MusicFolderWalker walker(walkedExtensions());
     for (qsizetype f = 0; f < folders.size(); ++f) {
         const ZorvFilePath folder = watchedFolderPath(folders[f]);
         if (!isListable(folder)) {
@@ -551,11 +548,9 @@ QList<AudioTrack> MusicLibraryScanner::inspectFileTracks(const ZorvFilePath& pat
     // The sheets and audio files beside it, which is where a sheet's FILE lines point.
     QList<ZorvFilePath> sheets;
     QList<ZorvFilePath> audioFiles;
-    QSet<QString> walkedExtensions = AudioCodecKind::supportedExtensions();
-    walkedExtensions.insert(QStringLiteral("cue"));
     const ZorvFilePath folder = path.folder();
     // Sub-folders are handed off and left unwalked.
-    MusicFolderWalker(walkedExtensions).walk(
+    MusicFolderWalker(walkedExtensions()).walk(
         folder,
         [&](const QByteArray& nativePath, qsizetype) {
             ZorvFilePath found = ZorvFilePath::fromNative(nativePath);
@@ -705,7 +700,7 @@ QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path
     for (AudioTrack& track : tracks) {
         const auto known = existingByPath.isEmpty() ? existingByPath.cend() : existingByPath.constFind(track.libraryKey());
         if (known != existingByPath.cend())
-            keepLibraryFields(track, *known);
+            LibraryFolderMerge::carryLibraryFields(track, *known);
         else if (existing)
             track.dateAdded = existing->dateAdded;
     }
