@@ -39,28 +39,45 @@ struct FolderFiles {
 
 } // namespace
 
+CueSheetImages::ReadSheet CueSheetImages::ReadSheet::of(const ZorvFilePath& path)
+{
+    try {
+        return {path, std::make_shared<const CueSheetFile>(CueSheetFile::read(path)), {}};
+    } catch (const CueSheetError& error) {
+        return {path, nullptr, error.description()};
+    }
+}
+
 CueSheetImages CueSheetImages::find(const QList<ZorvFilePath>& sheets, const QList<ZorvFilePath>& audioFiles, QStringList& notes)
+{
+    QList<ReadSheet> read;
+    read.reserve(sheets.size());
+    for (const ZorvFilePath& sheet : sheets)
+        read.append(ReadSheet::of(sheet));
+    return find(read, audioFiles, notes);
+}
+
+CueSheetImages CueSheetImages::find(const QList<ReadSheet>& sheets, const QList<ZorvFilePath>& audioFiles, QStringList& notes)
 {
     CueSheetImages found;
     if (sheets.isEmpty())
         return found;
     // Only the folders that hold a sheet are looked into: most of a library has none.
     QHash<QByteArray, FolderFiles> folders;
-    for (const ZorvFilePath& sheet : sheets)
-        folders.insert(sheet.folder().native(), {});
+    for (const ReadSheet& sheet : sheets)
+        folders.insert(sheet.path.folder().native(), {});
     for (const ZorvFilePath& file : audioFiles) {
         if (const auto folder = folders.find(file.folder().native()); folder != folders.end())
             folder->add(file);
     }
 
-    for (const ZorvFilePath& sheetPath : sheets) {
-        std::shared_ptr<const CueSheetFile> sheet;
-        try {
-            sheet = std::make_shared<const CueSheetFile>(CueSheetFile::read(sheetPath));
-        } catch (const CueSheetError& error) {
-            notes.append(QStringLiteral("The sheet %1 cannot be used: %2").arg(sheetPath.displayText(), error.description()));
+    for (const ReadSheet& read : sheets) {
+        const ZorvFilePath& sheetPath = read.path;
+        if (!read.file) {
+            notes.append(QStringLiteral("The sheet %1 cannot be used: %2").arg(sheetPath.displayText(), read.failure));
             continue;
         }
+        const std::shared_ptr<const CueSheetFile>& sheet = read.file;
         if (sheet->text.isLegacy())
             notes.append(QStringLiteral("The sheet %1 is not UTF-8; it was read as %2.")
                              .arg(sheetPath.displayText(), QString::fromLatin1(sheet->text.encoding)));

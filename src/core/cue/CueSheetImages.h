@@ -26,9 +26,20 @@ public:
         QString fileInSheet;                       // the FILE name that led to the image; empty when unread
     };
 
+    // A sheet's file read and parsed, or why it could not be. Reading is most of the cost of sheets, and
+    // may be done on any thread beforehand.
+    struct ReadSheet {
+        ZorvFilePath path;
+        std::shared_ptr<const CueSheetFile> file; // none when it cannot be used
+        QString failure;
+
+        static ReadSheet of(const ZorvFilePath& path);
+    };
+
     // `sheets` and `audioFiles` as the walk found them. Sheets that cannot be used, sheets read in a
     // legacy code page and files claimed twice are described in `notes`.
     static CueSheetImages find(const QList<ZorvFilePath>& sheets, const QList<ZorvFilePath>& audioFiles, QStringList& notes);
+    static CueSheetImages find(const QList<ReadSheet>& sheets, const QList<ZorvFilePath>& audioFiles, QStringList& notes);
 
     // A sheet not read now, with the modification time it had when it was, describing the images whose
     // paths (as stored text) the library knows from it. An image described already keeps its sheet.

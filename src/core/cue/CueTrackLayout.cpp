@@ -7,6 +7,8 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -23,9 +25,14 @@ std::optional<int> yearOf(const QString& date)
     return match.captured(1).toInt();
 }
 
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 const QString& either(const QString& first, const QString& second)
 {
-    return first.trimmed().isEmpty() ? second : first;
+    return isBlank(first) ? second : first;
 }
 
 } // namespace
@@ -36,14 +43,14 @@ QUuid CueTrackLayout::trackID(QByteArrayView imagePath, int number)
 {
     const XXH128_hash_t hash = XXH3_128bits_withSeed(imagePath.data(), static_cast<std::size_t>(imagePath.size()),
                                                      cueTrackSeed + static_cast<XXH64_hash_t>(number));
-    QByteArray bytes(16, '\0');
-    for (int i = 0; i < 8; ++i) {
+    std::array<char, 16> bytes{};
+    for (std::size_t i = 0; i < 8; ++i) {
         bytes[i] = static_cast<char>(hash.high64 >> (56 - 8 * i));
         bytes[8 + i] = static_cast<char>(hash.low64 >> (56 - 8 * i));
     }
     bytes[6] = static_cast<char>((bytes[6] & 0x0F) | 0x80); // version 8
     bytes[8] = static_cast<char>((bytes[8] & 0x3F) | 0x80); // the RFC's variant
-    return QUuid::fromRfc4122(bytes);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), 16));
 }
 
 QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& fileInSheet, const AudioTrack& image,
@@ -61,6 +68,11 @@ QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& f
         throw CueSheetError(QStringLiteral("No track of the sheet lies in %1.").arg(image.url.fileName()));
 
     const QByteArray imagePath = ZorvFilePath::fromUrl(image.url).toStoredText().toUtf8();
+    // What the sheet says for all of its tracks, worked out once.
+    const QString& album = either(sheet.title, image.album);
+    const QString& albumArtist = either(sheet.performer, image.albumArtist);
+    const QString& genre = either(sheet.genre, image.genre);
+    const std::optional<int> year = yearOf(sheet.date);
     QList<AudioTrack> tracks;
     tracks.reserve(inImage.size());
     for (qsizetype i = 0; i < inImage.size(); ++i) {
@@ -75,12 +87,12 @@ QList<AudioTrack> CueTrackLayout::tracks(const CueSheet& sheet, const QString& f
 
         AudioTrack track = image;
         track.id = trackID(imagePath, entry.number);
-        track.title = entry.title.trimmed().isEmpty() ? QStringLiteral("Track %1").arg(entry.number, 2, 10, QLatin1Char('0')) : entry.title;
+        track.title = isBlank(entry.title) ? QStringLiteral("Track %1").arg(entry.number, 2, 10, QLatin1Char('0')) : entry.title;
         track.artist = either(either(entry.performer, sheet.performer), image.artist);
-        track.album = either(sheet.title, image.album);
-        track.albumArtist = either(sheet.performer, image.albumArtist);
-        track.genre = either(sheet.genre, image.genre);
-        if (const std::optional<int> year = yearOf(sheet.date))
+        track.album = album;
+        track.albumArtist = albumArtist;
+        track.genre = genre;
+        if (year)
             track.year = year;
         track.trackNumber = entry.number;
         if (sheet.discNumber)

@@ -133,11 +133,6 @@ TechnicalProperties technicalProperties(const ZorvFilePath& path, const QString&
     return found;
 }
 
-bool isSheet(const ZorvFilePath& path)
-{
-    return path.suffix() == u"cue";
-}
-
 // What a walk lists: the audio files and the CUE sheets beside them.
 const QSet<QString>& walkedExtensions()
 {
@@ -149,76 +144,9 @@ const QSet<QString>& walkedExtensions()
     return extensions;
 }
 
-// The native paths of a branch's files one after the other, each ended by a NUL: one allocation for all.
-using NativePaths = QByteArray;
-
-// A file found by the walk, waiting for its inspection.
-struct Candidate {
-    ZorvFilePath path;
-    QString key; // the path as the library's records are keyed (see recordsByPath)
-    qsizetype nativeStart; // where its path as the file system takes it begins in its branch's NativePaths
-    qsizetype nameStart;   // where the file name begins in that path
-    const AudioTrack* existing = nullptr; // the library's record for `path`, if any
-    std::optional<FileAttributeReader::Attributes> attributes; // as read before the inspections began
-};
-
-// Part of a watched folder: one of its sub-folders or a run of the files directly in it. Branches are
-// walked and prepared on two threads, whichever is free taking the next.
-struct Branch {
-    QByteArray nativeFolder; // the sub-folder; empty for a run of files listed already
-    std::vector<Candidate> candidates; // in walk order, paths seen before not yet dropped
-    NativePaths nativePaths;
-
-    void add(const QByteArray& nativePath, qsizetype nameStart)
-    {
-        ZorvFilePath path = ZorvFilePath::fromNative(nativePath);
-        QString key = path.toStoredText();
-        candidates.push_back({std::move(path), std::move(key), nativePaths.size(), nameStart, nullptr, std::nullopt});
-        nativePaths.append(nativePath).append('\0');
-    }
-    const char* nativePath(const Candidate& candidate) const { return nativePaths.constData() + candidate.nativeStart; }
-};
-
-// Walks the branches not taken yet, finds the known records of their files and reads the files'
-// attributes: a stat() per file is most of a rescan where little changed, and most of that is the
-// kernel's, so two threads share the work.
-void prepareBranches(std::deque<Branch>& branches, std::atomic<std::size_t>& nextBranch, const MusicFolderWalker& walker,
-                     const QHash<QString, AudioTrack>& existingByPath)
+bool isSheet(const ZorvFilePath& path)
 {
-    FileAttributeReader reader;
-    for (std::size_t index = nextBranch++; index < branches.size(); index = nextBranch++) {
-        Branch& branch = branches[index];
-        if (!branch.nativeFolder.isEmpty())
-            walker.walkBranch(branch.nativeFolder, [&](const QByteArray& path, qsizetype nameStart) { branch.add(path, nameStart); });
-        for (Candidate& candidate : branch.candidates) {
-            const auto known = existingByPath.constFind(candidate.key);
-            candidate.existing = known == existingByPath.cend() ? nullptr : &*known;
-            candidate.attributes = reader.read(branch.nativePath(candidate), candidate.nameStart);
-        }
-    }
-}
-
-void prepareAllBranches(std::deque<Branch>& branches, const MusicFolderWalker& walker,
-                        const QHash<QString, AudioTrack>& existingByPath)
-{
-    std::atomic<std::size_t> nextBranch = 0;
-    if (branches.size() < 2 || std::thread::hardware_concurrency() < 2) {
-        prepareBranches(branches, nextBranch, walker, existingByPath);
-        return;
-    }
-    std::exception_ptr helperError;
-    {
-        const std::jthread helper([&] {
-            try {
-                prepareBranches(branches, nextBranch, walker, existingByPath);
-            } catch (...) {
-                helperError = std::current_exception();
-            }
-        });
-        prepareBranches(branches, nextBranch, walker, existingByPath);
-    }
-    if (helperError)
-        std::rethrow_exception(helperError);
+    return path.suffix() == u"cue";
 }
 
 bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attributes& attributes)
@@ -233,6 +161,95 @@ bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attribut
 bool isSettledSince(const std::optional<QDateTime>& read, const std::optional<QDateTime>& now)
 {
     return read && now && std::abs(read->msecsTo(*now)) < 1000 && now->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+}
+
+// What the library knows of a sheet: when it was read, and the images it described then.
+struct KnownSheet {
+    std::optional<QDateTime> modified;
+    QStringList images;
+};
+using KnownSheets = QHash<QString, KnownSheet>; // by the sheet's path as stored text
+
+// The native paths of a branch's files one after the other, each ended by a NUL: one allocation for all.
+using NativePaths = QByteArray;
+
+// A file found by the walk, waiting for its inspection.
+struct Candidate {
+    ZorvFilePath path;
+    QString key; // the path as the library's records are keyed (see recordsByPath)
+    qsizetype nativeStart; // where its path as the file system takes it begins in its branch's NativePaths
+    qsizetype nameStart;   // where the file name begins in that path
+    const AudioTrack* existing = nullptr; // the library's record for `path`, if any
+    std::optional<FileAttributeReader::Attributes> attributes; // as read before the inspections began
+    std::optional<CueSheetImages::ReadSheet> sheet; // for a sheet that had to be read, read beside the walk
+};
+
+// Part of a watched folder: one of its sub-folders or a run of the files directly in it. Branches are
+// walked and prepared on two threads, whichever is free taking the next.
+struct Branch {
+    QByteArray nativeFolder; // the sub-folder; empty for a run of files listed already
+    std::vector<Candidate> candidates; // in walk order, paths seen before not yet dropped
+    NativePaths nativePaths;
+
+    void add(const QByteArray& nativePath, qsizetype nameStart)
+    {
+        ZorvFilePath path = ZorvFilePath::fromNative(nativePath);
+        QString key = path.toStoredText();
+        candidates.push_back({std::move(path), std::move(key), nativePaths.size(), nameStart, nullptr, std::nullopt, std::nullopt});
+        nativePaths.append(nativePath).append('\0');
+    }
+    const char* nativePath(const Candidate& candidate) const { return nativePaths.constData() + candidate.nativeStart; }
+};
+
+// A sheet the library read is not read again while it is unchanged since (see isSettledSince).
+bool needsReading(const Candidate& sheet, const KnownSheets& knownSheets)
+{
+    const auto known = knownSheets.constFind(sheet.key);
+    return known == knownSheets.cend() || !sheet.attributes || !isSettledSince(known->modified, sheet.attributes->modified);
+}
+
+// Walks the branches not taken yet, finds the known records of their files, reads the files'
+// attributes and the sheets that need reading: a stat() per file is most of a rescan where little
+// changed, and most of that is the kernel's, so two threads share the work.
+void prepareBranches(std::deque<Branch>& branches, std::atomic<std::size_t>& nextBranch, const MusicFolderWalker& walker,
+                     const QHash<QString, AudioTrack>& existingByPath, const KnownSheets& knownSheets)
+{
+    FileAttributeReader reader;
+    for (std::size_t index = nextBranch++; index < branches.size(); index = nextBranch++) {
+        Branch& branch = branches[index];
+        if (!branch.nativeFolder.isEmpty())
+            walker.walkBranch(branch.nativeFolder, [&](const QByteArray& path, qsizetype nameStart) { branch.add(path, nameStart); });
+        for (Candidate& candidate : branch.candidates) {
+            const auto known = existingByPath.constFind(candidate.key);
+            candidate.existing = known == existingByPath.cend() ? nullptr : &*known;
+            candidate.attributes = reader.read(branch.nativePath(candidate), candidate.nameStart);
+            if (isSheet(candidate.path) && needsReading(candidate, knownSheets))
+                candidate.sheet = CueSheetImages::ReadSheet::of(candidate.path);
+        }
+    }
+}
+
+void prepareAllBranches(std::deque<Branch>& branches, const MusicFolderWalker& walker,
+                        const QHash<QString, AudioTrack>& existingByPath, const KnownSheets& knownSheets)
+{
+    std::atomic<std::size_t> nextBranch = 0;
+    if (branches.size() < 2 || std::thread::hardware_concurrency() < 2) {
+        prepareBranches(branches, nextBranch, walker, existingByPath, knownSheets);
+        return;
+    }
+    std::exception_ptr helperError;
+    {
+        const std::jthread helper([&] {
+            try {
+                prepareBranches(branches, nextBranch, walker, existingByPath, knownSheets);
+            } catch (...) {
+                helperError = std::current_exception();
+            }
+        });
+        prepareBranches(branches, nextBranch, walker, existingByPath, knownSheets);
+    }
+    if (helperError)
+        std::rethrow_exception(helperError);
 }
 
 // The files among `audioFiles` in the folder of `image`.
@@ -402,7 +419,25 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         if (!walked)
             sources.push_back({true, static_cast<std::size_t>(f)});
     }
-    prepareAllBranches(branches, walker, existingByPath);
+    // The library's tracks of sheets by their image's key, and what it knows of each sheet: when it was
+    // read and the images it described then. An unchanged image with an unchanged sheet keeps its
+    // tracks as they are, and an unchanged sheet is not read again.
+    QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
+    KnownSheets knownSheets;
+    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
+        if (!known->cue)
+            continue;
+        const QString image = ZorvFilePath::fromUrl(known->url).toStoredText();
+        QList<const AudioTrack*>& tracks = knownSheetTracks[image];
+        tracks.append(&known.value());
+        if (known->cue->sheetPath && tracks.size() == 1) {
+            KnownSheet& sheet = knownSheets[*known->cue->sheetPath];
+            sheet.modified = known->cue->sheetModifiedAt;
+            sheet.images.append(image);
+        }
+    }
+
+    prepareAllBranches(branches, walker, existingByPath, knownSheets);
 
     // The records of the result, in the order found; sorted and copied into the result once at the end.
     std::vector<const AudioTrack*> found;
@@ -440,46 +475,22 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
         }
     }
 
-    // The library's tracks of sheets by their image's key, and what it knows of each sheet: when it was
-    // read and the images it described then. An unchanged image with an unchanged sheet keeps its
-    // tracks as they are, and an unchanged sheet is not read again.
-    struct KnownSheet {
-        std::optional<QDateTime> modified;
-        QStringList images;
-    };
-    QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
-    QHash<QString, KnownSheet> knownSheets;
-    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
-        if (!known->cue)
-            continue;
-        const QString image = ZorvFilePath::fromUrl(known->url).toStoredText();
-        QList<const AudioTrack*>& tracks = knownSheetTracks[image];
-        tracks.append(&known.value());
-        if (known->cue->sheetPath && tracks.size() == 1) {
-            KnownSheet& sheet = knownSheets[*known->cue->sheetPath];
-            sheet.modified = known->cue->sheetModifiedAt;
-            sheet.images.append(image);
-        }
-    }
-
-    // Sheets are read before any file is inspected, so that an image knows its sheet when its turn comes.
-    QList<ZorvFilePath> sheetPaths;
+    // Sheets were read with the walk, before any file is inspected, so that an image knows its sheet when
+    // its turn comes.
+    QList<CueSheetImages::ReadSheet> readSheets;
     QList<ZorvFilePath> audioPaths;
-    QList<std::pair<const Candidate*, const KnownSheet*>> unreadSheets;
+    QList<const Candidate*> unreadSheets;
     for (const auto& [candidate, branch] : listed) {
-        if (!isSheet(candidate->path)) {
+        if (!isSheet(candidate->path))
             audioPaths.append(candidate->path);
-            continue;
-        }
-        const auto known = knownSheets.constFind(candidate->key);
-        if (known != knownSheets.cend() && candidate->attributes && isSettledSince(known->modified, candidate->attributes->modified))
-            unreadSheets.append({candidate, &*known});
+        else if (candidate->sheet)
+            readSheets.append(*candidate->sheet);
         else
-            sheetPaths.append(candidate->path);
+            unreadSheets.append(candidate);
     }
-    CueSheetImages images = CueSheetImages::find(sheetPaths, audioPaths, result.sheetNotes);
-    for (const auto& [candidate, known] : std::as_const(unreadSheets))
-        images.addUnread(candidate->path, candidate->attributes->modified, known->images);
+    CueSheetImages images = CueSheetImages::find(readSheets, audioPaths, result.sheetNotes);
+    for (const Candidate* sheet : std::as_const(unreadSheets))
+        images.addUnread(sheet->path, sheet->attributes->modified, knownSheets.value(sheet->key).images);
 
     found.reserve(found.size() + listed.size());
     FileAttributeReader attributeReader;

@@ -209,6 +209,9 @@ TEST_F(CueImageScanTest, aBrokenSheetLeavesTheImageAsOneTrackAndSaysWhy)
     } cases[] = {
         {"FILE \"image.flac\" WAVE\nTRACK 01 AUDIO\nTITLE \"no index\"\n", "track 1 has no INDEX 01"},
         {"FILE \"image.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 59:00:00\n", "Track 2 begins after the end"},
+        // A valid sheet padded past the limit by a long remark: nothing of it is taken.
+        {"FILE \"image.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nREM " + QByteArray(1024 * 1024, 'x') + "\n",
+         "too large for a sheet"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.said);
