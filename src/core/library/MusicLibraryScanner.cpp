@@ -146,7 +146,8 @@ const QSet<QString>& walkedExtensions()
 
 bool isSheet(const ZorvFilePath& path)
 {
-    return path.suffix() == u"cue";
+    const QByteArrayView name = path.fileName();
+    return name.size() >= 4 && name.last(4).compare(".cue", Qt::CaseInsensitive) == 0;
 }
 
 bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attributes& attributes)
@@ -158,9 +159,19 @@ bool isUnchanged(const AudioTrack& existing, const FileAttributeReader::Attribut
 // A sheet read when it was last modified at `read` is the same now that it was modified at `now`. Times
 // are kept to the second: a sheet changed in the last two seconds may change again within the second it
 // was read in, so it counts as changed.
+bool isSameSecond(const std::optional<QDateTime>& read, const std::optional<QDateTime>& now)
+{
+    return read && now && std::abs(read->msecsTo(*now)) < 1000;
+}
+
+bool isSettled(const std::optional<QDateTime>& modified)
+{
+    return modified && modified->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+}
+
 bool isSettledSince(const std::optional<QDateTime>& read, const std::optional<QDateTime>& now)
 {
-    return read && now && std::abs(read->msecsTo(*now)) < 1000 && now->msecsTo(QDateTime::currentDateTimeUtc()) > 2000;
+    return isSameSecond(read, now) && isSettled(now);
 }
 
 // What the library knows of a sheet: when it was read, and the images it described then.
@@ -269,12 +280,16 @@ QList<ZorvFilePath> besideImage(const ZorvFilePath& image, const QList<ZorvFileP
 bool areCurrent(const QList<const AudioTrack*>& tracks, const FileAttributeReader::Attributes& image,
                 const CueSheetImages::Image* sheet)
 {
+    if (!sheet) {
+        return std::all_of(tracks.cbegin(), tracks.cend(),
+                           [&](const AudioTrack* track) { return isUnchanged(*track, image) && !track->cue->sheetPath; });
+    }
+    if (!isSettled(sheet->sheetModified))
+        return false;
+    const QString sheetPath = sheet->sheetPath.toStoredText();
     return std::all_of(tracks.cbegin(), tracks.cend(), [&](const AudioTrack* track) {
-        if (!isUnchanged(*track, image))
-            return false;
-        if (!sheet)
-            return !track->cue->sheetPath;
-        return track->cue->sheetPath == sheet->sheetPath.toStoredText() && isSettledSince(track->cue->sheetModifiedAt, sheet->sheetModified);
+        return isUnchanged(*track, image) && track->cue->sheetPath == sheetPath
+               && isSameSecond(track->cue->sheetModifiedAt, sheet->sheetModified);
     });
 }
 
@@ -422,17 +437,22 @@ MusicLibraryScanner::ScanResult MusicLibraryScanner::scan(const QStringList& fol
     // The library's tracks of sheets by their image's key, and what it knows of each sheet: when it was
     // read and the images it described then. An unchanged image with an unchanged sheet keeps its
     // tracks as they are, and an unchanged sheet is not read again.
+    // Grouped by URL first, which hashes without copying, so each image's path is worked out once.
+    QHash<QUrl, QList<const AudioTrack*>> tracksByImageURL;
+    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
+        if (known->cue)
+            tracksByImageURL[known->url].append(&known.value());
+    }
     QHash<QString, QList<const AudioTrack*>> knownSheetTracks;
     KnownSheets knownSheets;
-    for (auto known = existingByPath.cbegin(); known != existingByPath.cend(); ++known) {
-        if (!known->cue)
-            continue;
-        const QString image = ZorvFilePath::fromUrl(known->url).toStoredText();
-        QList<const AudioTrack*>& tracks = knownSheetTracks[image];
-        tracks.append(&known.value());
-        if (known->cue->sheetPath && tracks.size() == 1) {
-            KnownSheet& sheet = knownSheets[*known->cue->sheetPath];
-            sheet.modified = known->cue->sheetModifiedAt;
+    knownSheetTracks.reserve(tracksByImageURL.size());
+    for (auto byURL = tracksByImageURL.cbegin(); byURL != tracksByImageURL.cend(); ++byURL) {
+        const QString image = ZorvFilePath::fromUrl(byURL.key()).toStoredText();
+        const AudioTrack& first = *byURL->first();
+        knownSheetTracks.insert(image, *byURL);
+        if (first.cue->sheetPath) {
+            KnownSheet& sheet = knownSheets[*first.cue->sheetPath];
+            sheet.modified = first.cue->sheetModifiedAt;
             sheet.images.append(image);
         }
     }
