@@ -69,4 +69,53 @@ TEST(OggStreamInfoReaderTest, leavesOtherMappingsAndDamagedFilesToTheDecoder)
     EXPECT_FALSE(OggStreamInfoReader::read(home.filePath(QStringLiteral("missing.ogg"))));
 }
 
+// The length comes from the last page, found from the end of a file longer than the stretch read there;
+// whatever makes that page doubtful leaves the length to the decoder.
+TEST(OggStreamInfoReaderTest, findsTheLastPageFromTheEndAndTrustsOnlyAWholeOne)
+{
+    const TemporaryHome home;
+    const QString source = home.filePath(QStringLiteral("long.opus"));
+    // Ten seconds at 256 kb/s: some 320 KB, so the end is read apart from the start.
+    const ToolRun made = run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                        QStringLiteral("sine=frequency=440:duration=10"), QStringLiteral("-c:a"),
+                                                        QStringLiteral("libopus"), QStringLiteral("-b:a"), QStringLiteral("256k"), source});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_GT(bytes.size(), 100 * 1024);
+    const std::optional<OggStreamInfoReader::Info> whole = OggStreamInfoReader::read(source);
+    ASSERT_TRUE(whole);
+    EXPECT_NEAR(whole->duration, 10.0, 1.0 / 48000);
+
+    const QString other = home.filePath(QStringLiteral("other.opus"));
+    makeWithFfmpeg(other, {QStringLiteral("-c:a"), QStringLiteral("libopus"), QStringLiteral("-serial_offset"), QStringLiteral("7")});
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    const QByteArray otherBytes = otherFile.readAll();
+
+    QByteArray damagedEnd = bytes;
+    damagedEnd[damagedEnd.size() - 10] = static_cast<char>(damagedEnd[damagedEnd.size() - 10] ^ 0x5A);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } doubtful[] = {
+        {"cut short", bytes.first(bytes.size() - 100)},
+        {"last page damaged", damagedEnd},
+        {"bytes after the stream", bytes + QByteArray(200, 'x')},
+        {"chained to another stream", bytes + otherBytes},
+    };
+    for (const auto& c : doubtful) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.filePath(QStringLiteral("doubtful.opus"));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(written.write(c.bytes), c.bytes.size());
+        written.close();
+        EXPECT_FALSE(OggStreamInfoReader::read(path));
+    }
+}
+
 } // namespace

@@ -5,9 +5,8 @@
 #include "core/tags/flac/VorbisCommentBlock.h"
 #include "core/tags/io/ShownPictureChoice.h"
 #include "core/tags/ogg/OggHeaderPackets.h"
+#include "kit/files/ZorvReadOnlyFile.h"
 #include "kit/format/ZorvBase64.h"
-
-#include <QFile>
 
 namespace {
 
@@ -55,8 +54,8 @@ std::optional<AudioTagMetadata> OggCommentReader::read(const ZorvFilePath& path)
 
 std::optional<QByteArray> OggCommentReader::readCommentBody(const ZorvFilePath& path)
 {
-    QFile file(QFile::decodeName(path.native()));
-    if (!file.open(QIODevice::ReadOnly))
+    const ZorvReadOnlyFile file(path);
+    if (!file.isOpen())
         return std::nullopt;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -65,7 +64,7 @@ std::optional<QByteArray> OggCommentReader::readCommentBody(const ZorvFilePath& 
         OggHeaderPackets headers;
         for (qint64 total = 0; !metadata && total < longestHeaders;) {
             char* buffer = ogg_sync_buffer(&sync, chunkSize);
-            const qint64 count = file.read(buffer, chunkSize);
+            const qint64 count = file.readInto(total, buffer, chunkSize);
             if (count <= 0)
                 break;
             ogg_sync_wrote(&sync, static_cast<long>(count));
