@@ -39,20 +39,27 @@ QByteArray ZorvBase64::decode(QByteArrayView text)
     const qsizetype quads = text.size() / 4;
     QByteArray decoded(quads * 3 - padding, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(decoded.data());
-    for (qsizetype q = 0; q < quads; ++q, in += 4) {
-        const bool last = q + 1 == quads;
-        const std::uint8_t a = table[in[0]], b = table[in[1]];
-        const std::uint8_t c = last && padding == 2 ? 0 : table[in[2]];
-        const std::uint8_t d = last && padding >= 1 ? 0 : table[in[3]];
-        if ((a | b | c | d) & 0x80) // a character outside the alphabet, or padding before the end
-            return decodedByQt(text);
+    // Every quad but a padded last one, without a branch: a character outside the alphabet sets the
+    // high bit of its table entry, and the bits are looked at once after the loop.
+    const qsizetype whole = padding ? quads - 1 : quads;
+    std::uint8_t outside = 0;
+    for (qsizetype q = 0; q < whole; ++q, in += 4, out += 3) {
+        const std::uint8_t a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
+        outside |= a | b | c | d;
         const std::uint32_t bits = std::uint32_t{a} << 18 | std::uint32_t{b} << 12 | std::uint32_t{c} << 6 | d;
-        const qsizetype at = q * 3;
-        out[at] = static_cast<unsigned char>(bits >> 16);
-        if (at + 1 < decoded.size())
-            out[at + 1] = static_cast<unsigned char>(bits >> 8);
-        if (at + 2 < decoded.size())
-            out[at + 2] = static_cast<unsigned char>(bits);
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits);
     }
+    if (padding) {
+        const std::uint8_t a = table[in[0]], b = table[in[1]], c = padding == 2 ? 0 : table[in[2]];
+        outside |= a | b | c;
+        const std::uint32_t bits = std::uint32_t{a} << 18 | std::uint32_t{b} << 12 | std::uint32_t{c} << 6;
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        if (padding == 1)
+            out[1] = static_cast<unsigned char>(bits >> 8);
+    }
+    if (outside & 0x80) // a character outside the alphabet, or padding before the end
+        return decodedByQt(text);
     return decoded;
 }

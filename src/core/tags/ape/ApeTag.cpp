@@ -1,10 +1,9 @@
 #include "core/tags/ape/ApeTag.h"
 
 #include "core/tags/io/ByteFields.h"
-
-#include <QFile>
 #include "core/tags/io/ImageMimeType.h"
 #include "core/tags/io/TagNumberText.h"
+#include "kit/files/ZorvReadOnlyFile.h"
 
 namespace {
 
@@ -75,14 +74,16 @@ std::optional<ApeTag::Found> ApeTag::find(QByteArrayView file)
 
 std::optional<QList<ApeTag::Item>> ApeTag::readItems(const ZorvFilePath& path)
 {
-    QFile file(QFile::decodeName(path.native()));
-    if (!file.open(QIODevice::ReadOnly))
+    const ZorvReadOnlyFile file(path);
+    if (!file.isOpen())
         return std::nullopt;
     const qint64 size = file.size();
-    const qint64 tailSize = std::min<qint64>(size, footerSize + id3v1Size);
-    if (!file.seek(size - tailSize))
+    // Most tags, pictures and all, fit the first read from the end; a larger one takes a second.
+    const qint64 firstRead = std::min<qint64>(size, 64 * 1024);
+    const std::optional<QByteArray> read = file.read(size - firstRead, firstRead);
+    if (!read)
         return std::nullopt;
-    const QByteArray tail = file.read(tailSize);
+    const QByteArrayView tail = QByteArrayView(*read).last(std::min<qint64>(read->size(), footerSize + id3v1Size));
     // The footer sits at the end, or before an ID3v1 tag.
     qsizetype footerAt = tail.size() - footerSize;
     if ((footerAt < 0 || tail.sliced(footerAt, 8) != QByteArrayView(preamble, 8)) && tail.size() >= id3v1Size
@@ -93,10 +94,12 @@ std::optional<QList<ApeTag::Item>> ApeTag::readItems(const ZorvFilePath& path)
     const qint64 tagSize = ByteFields::readUInt32LE(tail, footerAt + 12);
     // The whole tag, its header and what follows it: find() walks it as it walks a whole file.
     const qint64 wanted = std::min<qint64>(size, tagSize + footerSize + (tail.size() - footerAt - footerSize));
-    if (tagSize > maximumTagSize || !file.seek(size - wanted))
+    if (tagSize > maximumTagSize)
         return std::nullopt;
-    const QByteArray end = file.read(wanted);
-    std::optional<Found> found = find(end);
+    std::optional<QByteArray> end = wanted <= read->size() ? std::optional(read->last(wanted)) : file.read(size - wanted, wanted);
+    if (!end)
+        return std::nullopt;
+    std::optional<Found> found = find(*end);
     if (!found || found->items.isEmpty())
         return std::nullopt;
     return std::move(found->items);
