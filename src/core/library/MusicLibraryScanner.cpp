@@ -639,7 +639,8 @@ QHash<QString, AudioTrack> MusicLibraryScanner::recordsByPath(const QList<AudioT
 }
 
 AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTrack* existing,
-                                        const FileAttributeReader::Attributes& attributes, EmbeddedSheet* embeddedSheet) const
+                                        const FileAttributeReader::Attributes& attributes, EmbeddedSheet* embeddedSheet,
+                                        OwnFields ownFields) const
 {
     const std::int64_t size = attributes.size;
     const std::optional<QDateTime>& modified = attributes.modified;
@@ -666,13 +667,7 @@ AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTra
     if (tags.artworkData && !tags.artworkData->isEmpty())
         artworkKey = m_artworkCache.store(*tags.artworkData);
 
-    std::optional<QString> lyricsPath;
-    if (const std::optional<ZorvFilePath> sidecar = LyricsParserEngine::findSidecarPath(path))
-        lyricsPath = sidecar->toStoredText();
-    if (!lyricsPath && existing)
-        lyricsPath = existing->lyricsPath;
-
-    AudioTrack track(existing ? existing->id : QUuid::createUuid(), path.toUrl(), title, artist,
+    AudioTrack track(QUuid(), path.toUrl(), title, artist,
                      tags.album.value_or(QString()), tags.albumArtist.value_or(QString()), tags.genre.value_or(QString()),
                      tags.year, tags.trackNumber ? tags.trackNumber : suggestion.trackNumber,
                      tags.discNumber ? tags.discNumber : suggestion.discNumber, technical.duration, technical.sampleRate,
@@ -680,11 +675,22 @@ AudioTrack MusicLibraryScanner::inspect(const ZorvFilePath& path, const AudioTra
                      bitrate, size, codec,
                      existing ? existing->dateAdded : QDateTime::currentDateTimeUtc(), existing ? existing->playCount : 0,
                      existing ? existing->isFavorite : false, existing ? existing->rating : 0, artworkKey.has_value(),
-                     artworkKey, lyricsPath, modified);
+                     artworkKey, std::nullopt, modified);
     // A record rebuilt for another reason (lost artwork) keeps the analysis of the same bytes.
     if (existing && existing->authenticity && existing->authenticity->isCurrentFor(size, modified))
         track.authenticity = existing->authenticity;
+    if (ownFields == OwnFields::filled)
+        fillOwnFields(track, path, existing);
     return track;
+}
+
+void MusicLibraryScanner::fillOwnFields(AudioTrack& track, const ZorvFilePath& path, const AudioTrack* existing)
+{
+    track.id = existing ? existing->id : QUuid::createUuid();
+    if (const std::optional<ZorvFilePath> sidecar = LyricsParserEngine::findSidecarPath(path))
+        track.lyricsPath = sidecar->toStoredText();
+    else if (existing)
+        track.lyricsPath = existing->lyricsPath;
 }
 
 void MusicLibraryScanner::sortForDisplay(QList<AudioTrack>& tracks)
@@ -707,7 +713,9 @@ QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path
                                                        QStringList& notes) const
 {
     EmbeddedSheet embedded;
-    AudioTrack whole = inspect(path, existing, attributes, &embedded);
+    // A sheet beside the image places its tracks; the image's own id and lyrics are wanted only if it
+    // cannot be used.
+    AudioTrack whole = inspect(path, existing, attributes, &embedded, image ? OwnFields::leftForLater : OwnFields::filled);
     QList<AudioTrack> tracks;
     try {
         if (image) {
@@ -726,8 +734,11 @@ QList<AudioTrack> MusicLibraryScanner::inspectWithSheet(const ZorvFilePath& path
                          .arg(path.displayText(), error.description()));
         tracks.clear();
     }
-    if (tracks.isEmpty())
+    if (tracks.isEmpty()) {
+        if (image)
+            fillOwnFields(whole, path, existing);
         return {whole};
+    }
     for (AudioTrack& track : tracks) {
         const auto known = existingByPath.isEmpty() ? existingByPath.cend() : existingByPath.constFind(track.libraryKey());
         if (known != existingByPath.cend())

@@ -70,9 +70,13 @@ private:
         std::optional<QString> text;
         std::optional<QByteArray> block;
     };
-    // Everything read from the file at `path` again; `existing` lends the library's own fields.
-    AudioTrack inspect(const ZorvFilePath& path, const AudioTrack* existing,
-                       const FileAttributeReader::Attributes& attributes, EmbeddedSheet* embeddedSheet = nullptr) const;
+    // What a file's record has of its own that the tracks of a sheet do not take from it.
+    enum class OwnFields { filled, leftForLater };
+    // Everything read from the file at `path` again; `existing` lends the library's own fields. The id
+    // and lyrics may be left for later (fillOwnFields), for an image whose sheet will place its tracks.
+    AudioTrack inspect(const ZorvFilePath& path, const AudioTrack* existing, const FileAttributeReader::Attributes& attributes,
+                       EmbeddedSheet* embeddedSheet = nullptr, OwnFields ownFields = OwnFields::filled) const;
+    static void fillOwnFields(AudioTrack& track, const ZorvFilePath& path, const AudioTrack* existing);
     // The file's tracks: those of its sheet (`image`, else one the file carries), or the file as one track
     // when it has none or its sheet cannot be used (said in `notes`). `audioFiles` holds the files beside
     // it, for a sheet that was not read yet. Tracks of a sheet keep what the library knew of them by their

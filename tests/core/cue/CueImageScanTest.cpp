@@ -213,6 +213,8 @@ TEST_F(CueImageScanTest, aBrokenSheetLeavesTheImageAsOneTrackAndSaysWhy)
         {"FILE \"image.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nREM " + QByteArray(1024 * 1024, 'x') + "\n",
          "too large for a sheet"},
     };
+    // The image, as one track, has what any file has of its own: an id and the lyrics beside it.
+    write(QStringLiteral("broken/image.lrc"), "[00:01.00]Line\n");
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.said);
         write(QStringLiteral("broken/image.cue"), testCase.sheet);
@@ -220,6 +222,8 @@ TEST_F(CueImageScanTest, aBrokenSheetLeavesTheImageAsOneTrackAndSaysWhy)
         ASSERT_EQ(result.tracks.size(), 1);
         EXPECT_FALSE(result.tracks[0].cue);
         EXPECT_EQ(result.tracks[0].url, QUrl::fromLocalFile(made.path));
+        EXPECT_FALSE(result.tracks[0].id.isNull());
+        EXPECT_EQ(result.tracks[0].lyricsPath, pathOf(QStringLiteral("broken/image.lrc")));
         ASSERT_EQ(result.sheetNotes.size(), 1);
         EXPECT_TRUE(result.sheetNotes[0].contains(QString::fromUtf8(testCase.said))) << result.sheetNotes[0].toStdString();
     }
