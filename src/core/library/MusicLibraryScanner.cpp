@@ -315,17 +315,24 @@ std::vector<int> collatedRanks(const QStringList& texts, const QCollator& collat
 struct DistinctTexts {
     QHash<QString, int> indexes; // by stored text
     QStringList display;
+    QString last; // the text looked up last, kept so that its characters stay where they are
+    int lastIndex = -1;
 
-    // `stored` is the track's own text, `display` works out the text shown for it when it is new.
+    // `stored` is the track's own text, `display` works out the text shown for it when it is new. Tracks
+    // made from one file (a sheet's) come one after another and share their texts' characters, which is
+    // recognised without hashing.
     template <typename Display>
     int indexOf(const QString& stored, const Display& displayText)
     {
+        if (lastIndex >= 0 && stored.constData() == last.constData() && stored.size() == last.size())
+            return lastIndex;
+        last = stored;
         if (const auto found = indexes.constFind(stored); found != indexes.cend())
-            return *found;
-        const int index = static_cast<int>(display.size());
-        indexes.insert(stored, index);
+            return lastIndex = *found;
+        lastIndex = static_cast<int>(display.size());
+        indexes.insert(stored, lastIndex);
         display.append(displayText());
-        return index;
+        return lastIndex;
     }
 };
 
