@@ -53,6 +53,18 @@ QString CommandLineTool::usage() const
     return text;
 }
 
+QString CommandLineTool::optionsText(const CliCommand& command)
+{
+    if (!command.declareOptions)
+        return {};
+    QCommandLineParser parser;
+    command.declareOptions(parser);
+    // The parser's own help lists each option with its value and description after its usage line.
+    const QString help = parser.helpText();
+    const qsizetype options = help.indexOf(QStringLiteral("Options:\n"));
+    return options < 0 ? QString() : u'\n' + help.mid(options);
+}
+
 const CliCommand* CommandLineTool::find(const QStringList& arguments) const
 {
     for (const CliCommand& command : m_commands) {
@@ -83,7 +95,7 @@ int CommandLineTool::run(const QStringList& arguments, CliStreams streams) const
     }
     const QStringList rest = arguments.mid(command->words.size());
     if (rest.contains(QStringLiteral("--help"))) {
-        streams.out << "Usage: " << command->usageLine() << "\n" << command->summary << Qt::endl;
+        streams.out << "Usage: " << command->usageLine() << "\n" << command->summary << "\n" << optionsText(*command) << Qt::flush;
         return exitSuccess;
     }
     try {

@@ -15,6 +15,8 @@ public:
     QString usage() const;
 
 private:
+    // The command's options with their descriptions, as `COMMAND --help` prints them after the usage.
+    static QString optionsText(const CliCommand& command);
     const CliCommand* find(const QStringList& arguments) const;
 
     QList<CliCommand> m_commands;

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +31,31 @@ void printLine(const QString& line)
 {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
     std::fflush(stderr);
+}
+
+constexpr const char* usage =
+    "Usage: zorvmusic [FILE | URL]...\n"
+    "       zorvmusic --help | --version\n"
+    "\n"
+    "Starts the ZorvMusic studio, or hands what it is given to the one already running in this session:\n"
+    "audio files and CUE sheets are added to the library and played, and zorvmusic: links open what\n"
+    "they name. See zorvmusic(1) and zorvmusic-cli(1).\n";
+
+// `--help` and `--version` alone are answered on the terminal, with or without a display.
+std::optional<int> answerTerminalQuestion(int argc, char** argv)
+{
+    if (argc != 2)
+        return std::nullopt;
+    const std::string_view argument = argv[1];
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argument == "--version") {
+        std::printf("zorvmusic %s\n", ZORV_VERSION);
+        return 0;
+    }
+    return std::nullopt;
 }
 
 // A widget application, since the tray icon's menu is a widget; the windows themselves are Qt Quick.
@@ -71,6 +98,8 @@ void ZorvMusicLauncher::prepareEnvironment()
 
 int ZorvMusicLauncher::run(int& argc, char** argv)
 {
+    if (const std::optional<int> answered = answerTerminalQuestion(argc, argv))
+        return *answered;
     if (!DisplayEnvironment::isDisplayConfigured()) {
         logger().error(QStringLiteral("No display is available."), QStringLiteral("lifecycle"));
         printLine(DisplayEnvironment::noDisplaySentence());

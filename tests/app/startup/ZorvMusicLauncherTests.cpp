@@ -28,11 +28,11 @@ struct Finished {
     QStringList errorLines;
 };
 
-Finished runProgram(const QProcessEnvironment& environment)
+Finished runProgram(const QProcessEnvironment& environment, const QStringList& arguments = {})
 {
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(programPath, {});
+    program.start(programPath, arguments);
     Finished finished;
     if (!program.waitForFinished(static_cast<int>(std::chrono::milliseconds(startTimeout).count()))) {
         program.kill();
@@ -194,6 +194,35 @@ INSTANTIATE_TEST_SUITE_P(Desktop, StartupOnXServerTest, testing::ValuesIn(deskto
                          [](const testing::TestParamInfo<DesktopCase>& info) { return std::string(info.param.name); });
 
 // A renderer the user names stands, even where it cannot draw: the program says so and ends.
+// A terminal's questions are answered without a display and without starting the studio.
+TEST(StartupOnTerminal, helpAndVersionAreAnsweredWithoutADisplay)
+{
+    const TemporaryHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.dataHome());
+    for (const QString& name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")})
+        environment.remove(name);
+    const struct {
+        const char* argument;
+        const char* says;
+    } cases[] = {
+        {"--help", "Usage: zorvmusic [FILE | URL]..."},
+        {"-h", "Usage: zorvmusic [FILE | URL]..."},
+        {"--version", "zorvmusic " ZORV_VERSION "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const Finished finished = runProgram(environment, {QString::fromLatin1(c.argument)});
+        EXPECT_EQ(finished.status, QProcess::NormalExit);
+        EXPECT_EQ(finished.exitCode, 0);
+        EXPECT_TRUE(finished.out.startsWith(QString::fromLatin1(c.says))) << finished.out.toStdString();
+        EXPECT_TRUE(finished.errorLines.isEmpty()) << finished.errorLines.join(u'\n').toStdString();
+    }
+    // Without a display the studio would have ended with code 1; nor did it leave its files.
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral(".local/share/Zorvantis/ZorvMusic"))));
+}
+
 TEST(StartupOnXServer, windowThatCannotBeDrawnEndsTheProgramWithCodeOne)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << needsXServer;
