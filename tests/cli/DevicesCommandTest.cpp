@@ -1,4 +1,5 @@
 #include "cli/CliRunner.h"
+#include "cli/ShellCompletion.h"
 #include "support/EnvironmentOverride.h"
 #include "support/SoundServerTest.h"
 #include "support/SoundServerTools.h"
@@ -111,6 +112,31 @@ TEST_F(DevicesCommandTest, listsEveryDeviceAsOneJsonObjectPerLine)
 }
 
 // Direct outputs follow the server's: the cards' devices (none on the test machines) and the PCMs asked for.
+// The shell completions offer the devices `devices` lists: the server's outputs where a command takes
+// one of them, and the direct outputs where --output does.
+TEST_F(DevicesCommandTest, shellCompletionsOfferTheDevicesItLists)
+{
+    const ExternalToolRun run = runCli({QStringLiteral("devices"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList serverOutputs;
+    for (const QJsonObject& device : jsonLines(run.out)) {
+        if (device.value(QStringLiteral("kind")).toString() == u"pulse")
+            serverOutputs.append(device.value(QStringLiteral("uid")).toString());
+    }
+    ASSERT_TRUE(serverOutputs.contains(QStringLiteral("test_dvd48"))) << run.out.toStdString();
+    serverOutputs.sort();
+    for (const ShellCompletion::Shell& shell : ShellCompletion::shells()) {
+        SCOPED_TRACE(shell.name);
+        for (const char* line : {"zorvmusic-cli devices set-default ", "zorvmusic-cli devices set-rate "}) {
+            QStringList offered = shell.complete(QString::fromLatin1(line), m_home.path());
+            offered.sort();
+            EXPECT_EQ(offered, serverOutputs) << line;
+        }
+        EXPECT_EQ(shell.complete(QStringLiteral("zorvmusic-cli signal-path --device test_dv"), m_home.path()),
+                  QStringList{QStringLiteral("test_dvd48")});
+    }
+}
+
 TEST_F(DevicesCommandTest, listsAnAlsaDeviceAskedForByNameAsADirectOutput)
 {
     const TestAlsaDevices alsa;

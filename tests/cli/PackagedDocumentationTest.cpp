@@ -1,10 +1,11 @@
 #include "cli/CliRunner.h"
+#include "cli/ShellCompletion.h"
 #include "core/model/AudioCodecKind.h"
+#include "support/EnvironmentOverride.h"
 #include "support/TemporaryHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 
 namespace {
 
-const QString packagingFolder = QStringLiteral(ZORV_PACKAGING_DIR);
+using ShellCompletion::packagingFolder;
+using ShellCompletion::Shell;
+using ShellCompletion::shells;
 
 struct CliCommandHelp {
     QStringList words;   // "tags", "set"
@@ -70,56 +73,6 @@ QString manPageText(const QString& name)
     return text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
 }
 
-QStringList lines(const QByteArray& out)
-{
-    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
-}
-
-QStringList runShell(const QString& program, const QStringList& arguments, const QString& folder)
-{
-    QProcess shell;
-    shell.setWorkingDirectory(folder);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // `devices` answers nothing here, quickly: no sound server is named.
-    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
-    shell.setProcessEnvironment(environment);
-    shell.start(program, arguments);
-    EXPECT_TRUE(shell.waitForFinished(30'000)) << program.toStdString();
-    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-    return lines(shell.readAllStandardOutput());
-}
-
-// What each shell offers when Tab is pressed at the end of `line`, in `folder`.
-struct Shell {
-    const char* name;
-    std::function<QStringList(const QString& line, const QString& folder)> complete;
-};
-
-const QList<Shell>& shells()
-{
-    static const QList<Shell> all = {
-        {"bash",
-         [](const QString& line, const QString& folder) {
-             return runShell(QStringLiteral(ZORV_CLI_FIXTURES "/complete-with-bash.sh"),
-                             {packagingFolder + QStringLiteral("/completions/zorvmusic-cli.bash"), line}, folder);
-         }},
-        {"fish",
-         [](const QString& line, const QString& folder) {
-             QString quoted = line;
-             quoted.replace(u'\'', QStringLiteral("\\'"));
-             QStringList offered;
-             for (const QString& offer :
-                  runShell(QStringLiteral("fish"),
-                           {QStringLiteral("--no-config"), QStringLiteral("-c"),
-                            QStringLiteral("source %1/completions/zorvmusic-cli.fish; complete -C '%2'").arg(packagingFolder, quoted)},
-                           folder))
-                 offered.append(offer.section(u'\t', 0, 0)); // the description follows a tab
-             return offered;
-         }},
-    };
-    return all;
-}
-
 TEST(PackagedDocumentationTest, theManPageNamesEveryCommandAndOption)
 {
     const QList<CliCommandHelp> commands = commandsOfHelp();
@@ -141,6 +94,8 @@ TEST(PackagedDocumentationTest, theManPageNamesEveryCommandAndOption)
 // Every command word is offered where it can be typed, and each command's options after "--".
 TEST(PackagedDocumentationTest, eachShellCompletesEveryCommandAndItsOptions)
 {
+    // No sound server answers here: `devices` lists nothing, quickly.
+    const EnvironmentOverride noServer("PULSE_SERVER", "unix:/nonexistent");
     const TemporaryHome home;
     const QList<CliCommandHelp> commands = commandsOfHelp();
     for (const Shell& shell : shells()) {
@@ -166,6 +121,7 @@ TEST(PackagedDocumentationTest, eachShellCompletesEveryCommandAndItsOptions)
 // folders to go into) and the values an option takes.
 TEST(PackagedDocumentationTest, eachShellOffersTheFilesAndValuesACommandTakes)
 {
+    const EnvironmentOverride noServer("PULSE_SERVER", "unix:/nonexistent");
     const TemporaryHome home;
     QStringList audio;
     for (const QString& extension : AudioCodecKind::supportedExtensions())
