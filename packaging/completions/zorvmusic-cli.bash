@@ -17,7 +17,7 @@ _zorvmusic_cli()
     local cur prev words cword
     _init_completion -n := || return
 
-    local commands='library scan duplicates authenticity tags rename lyrics playlist demo play devices signal-path suite text log'
+    local commands='library scan duplicates authenticity loudness tags rename lyrics playlist demo play devices signal-path suite text log'
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -101,6 +101,7 @@ _zorvmusic_cli()
         scan) options='--library-dir --save --replace' arguments=folders ;;
         duplicates) options='--library-dir --no-hash --tolerance' arguments=folders ;;
         authenticity) options='--json --library-dir' arguments=audio ;;
+        loudness) options='--album --json' arguments=audio ;;
         'tags show') options='--all' arguments=audio ;;
         'tags streaminfo') arguments=flac ;;
         'tags set')

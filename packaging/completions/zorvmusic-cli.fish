@@ -52,6 +52,7 @@ complete -c $c -n __zorvmusic_cli_needs_command -a library -d 'The stored librar
 complete -c $c -n __zorvmusic_cli_needs_command -a scan -d 'Scan folders, print each track'
 complete -c $c -n __zorvmusic_cli_needs_command -a duplicates -d 'Find duplicate tracks'
 complete -c $c -n __zorvmusic_cli_needs_command -a authenticity -d 'Judge whether lossless files are genuine'
+complete -c $c -n __zorvmusic_cli_needs_command -a loudness -d 'Measure loudness and ReplayGain gains'
 complete -c $c -n __zorvmusic_cli_needs_command -a tags -d 'Show and change tags'
 complete -c $c -n __zorvmusic_cli_needs_command -a rename -d 'Rename files after their tags'
 complete -c $c -n __zorvmusic_cli_needs_command -a lyrics -d 'Synced lyrics'
@@ -88,6 +89,8 @@ complete -c $c -n '__zorvmusic_cli_is scan; or __zorvmusic_cli_is duplicates' -a
 complete -c $c -n '__zorvmusic_cli_is duplicates' -l no-hash -d 'Skip the byte-identical pass'
 complete -c $c -n '__zorvmusic_cli_is duplicates' -l tolerance -x -d 'Largest length difference, in seconds'
 complete -c $c -n '__zorvmusic_cli_is authenticity' -l json -d 'One JSON object per file'
+complete -c $c -n '__zorvmusic_cli_is loudness' -l album -d 'Also measure the files as one album'
+complete -c $c -n '__zorvmusic_cli_is loudness' -l json -d 'One JSON object per file'
 complete -c $c -n '__zorvmusic_cli_is tags show' -l all -d 'Also every frame, comment and block'
 complete -c $c -n '__zorvmusic_cli_is tags streaminfo' -a '(__zorvmusic_cli_files flac)'
 for option in title artist album album-artist genre year track disc comment
@@ -125,7 +128,7 @@ complete -c $c -n '__zorvmusic_cli_is log tail' -l level -x -a 'debug info warn 
 complete -c $c -n '__zorvmusic_cli_is log tail' -l limit -x -d 'Number of records'
 
 # The files each command reads.
-complete -c $c -n '__zorvmusic_cli_is authenticity; or __zorvmusic_cli_is tags show; or __zorvmusic_cli_is tags from-filename; or __zorvmusic_cli_is rename; or __zorvmusic_cli_is playlist export; or __zorvmusic_cli_is signal-path' \
+complete -c $c -n '__zorvmusic_cli_is authenticity; or __zorvmusic_cli_is loudness; or __zorvmusic_cli_is tags show; or __zorvmusic_cli_is tags from-filename; or __zorvmusic_cli_is rename; or __zorvmusic_cli_is playlist export; or __zorvmusic_cli_is signal-path' \
     -a "(__zorvmusic_cli_files $audio)"
 complete -c $c -n '__zorvmusic_cli_is tags set; or __zorvmusic_cli_is play' -a "(__zorvmusic_cli_files $audio cue)"
 complete -c $c -n '__zorvmusic_cli_is lyrics show; or __zorvmusic_cli_is lyrics at' -a "(__zorvmusic_cli_files lrc $audio)"

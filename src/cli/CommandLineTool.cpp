@@ -5,6 +5,7 @@
 #include "cli/DevicesCommand.h"
 #include "cli/LibraryStatsCommand.h"
 #include "cli/LogCommand.h"
+#include "cli/LoudnessCommand.h"
 #include "cli/LyricsCommand.h"
 #include "cli/PlayCommand.h"
 #include "cli/PlaylistCommand.h"
@@ -20,6 +21,7 @@ CommandLineTool::CommandLineTool()
         scanCommand(),
         duplicatesCommand(),
         authenticityCommand(),
+        loudnessCommand(),
         tagsShowCommand(),
         tagsStreamInfoCommand(),
         tagsSetCommand(),

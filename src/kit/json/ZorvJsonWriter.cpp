@@ -95,6 +95,12 @@ void ZorvJsonWriter::value(double number)
     m_out.append(text.data(), result.ptr - text.data());
 }
 
+void ZorvJsonWriter::null()
+{
+    separate();
+    m_out.append("null");
+}
+
 void ZorvJsonWriter::writeString(std::string_view utf8)
 {
     static constexpr char hex[] = "0123456789abcdef";

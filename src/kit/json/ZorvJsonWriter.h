@@ -29,6 +29,7 @@ public:
     void value(int number) { value(static_cast<std::int64_t>(number)); }
     // Shortest text that reads back as the same double; JSON has no NaN or infinity, so those become 0.
     void value(double number);
+    void null();
 
     const QByteArray& bytes() const { return m_out; }
     QByteArray takeBytes() { return std::move(m_out); }
