@@ -80,6 +80,19 @@ QString tagsJsonLine(const ZorvFilePath& path, const AudioTagMetadata& metadata,
         json.key("artworkSHA256");
         json.value(std::string_view(QCryptographicHash::hash(*metadata.artworkData, QCryptographicHash::Sha256).toHex()));
     }
+    if (!metadata.replayGain.isEmpty()) {
+        // In dB to ReplayGain's −18 LUFS (R128 gains of Opus turned into it); peaks linear.
+        json.key("replayGain");
+        json.beginObject();
+        for (const auto& [key, value] : {std::pair{"trackGain", metadata.replayGain.trackGain}, std::pair{"trackPeak", metadata.replayGain.trackPeak},
+                                         std::pair{"albumGain", metadata.replayGain.albumGain}, std::pair{"albumPeak", metadata.replayGain.albumPeak}}) {
+            if (value) {
+                json.key(key);
+                json.value(*value);
+            }
+        }
+        json.endObject();
+    }
     if (entries) {
         json.key("entries");
         json.beginArray();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tags/io/ReplayGainTags.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,6 +25,8 @@ struct AudioTagMetadata {
     // body of a FLAC CUESHEET metadata block. Writers keep both as they are.
     std::optional<QString> cueSheetText{};
     std::optional<QByteArray> cueSheetBlock{};
+    // Loudness tags another program wrote (read only, kept by the writers as they are).
+    ReplayGainTags replayGain{};
 
     bool operator==(const AudioTagMetadata&) const = default;
 

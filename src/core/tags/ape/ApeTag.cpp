@@ -142,6 +142,8 @@ AudioTagMetadata ApeTag::metadataOf(const QList<Item>& items)
             metadata.comment = value;
         else if (key == "CUESHEET")
             metadata.cueSheetText = QString::fromUtf8(item.value);
+        else
+            metadata.replayGain.take(QString::fromLatin1(key), value);
     }
     return metadata;
 }

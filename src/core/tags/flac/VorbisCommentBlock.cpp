@@ -54,6 +54,8 @@ void VorbisCommentBlock::apply(const QList<Comment>& comments, AudioTagMetadata&
             metadata.comment = comment.value;
         else if (key == u"CUESHEET")
             metadata.cueSheetText = comment.value;
+        else
+            metadata.replayGain.take(key, comment.value);
     }
 }
 

@@ -109,6 +109,20 @@ std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeCommentPayloa
                    decodeString(payload.sliced(*textStart), encoding)};
 }
 
+std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeUserTextPayload(QByteArrayView payload)
+{
+    constexpr qsizetype descriptionStart = 1; // after the encoding byte
+    if (payload.size() <= descriptionStart)
+        return std::nullopt;
+    const int encoding = static_cast<unsigned char>(payload[0]);
+    const std::optional<qsizetype> valueStart = endOfTerminatedString(payload, descriptionStart, encoding);
+    if (!valueStart)
+        return std::nullopt;
+    const qsizetype terminator = isWide(encoding) ? 2 : 1;
+    const QByteArrayView description = payload.sliced(descriptionStart, *valueStart - terminator - descriptionStart);
+    return Comment{decodeString(description, encoding).value_or(QString()), decodeString(payload.sliced(*valueStart), encoding)};
+}
+
 bool Id3v2FrameDecoder::isPrivateCommentDescription(const QString& description)
 {
     return description.startsWith(u"iTun");

@@ -25,6 +25,9 @@ public:
     // A comment frame (COMM, and COM of ID3v2.2): encoding, language, description and text. Nothing when
     // the description has no terminator.
     static std::optional<Comment> decodeCommentPayload(QByteArrayView payload);
+    // A user text frame (TXXX, and TXX of ID3v2.2): encoding, description and value, as other programs
+    // keep ReplayGain's figures. Nothing when the description has no terminator.
+    static std::optional<Comment> decodeUserTextPayload(QByteArrayView payload);
     // Players keep their own data in comments with descriptions such as "iTunNORM" (volume), "iTunSMPB"
     // (encoder delay and padding) and "iTunPGAP"; those are not the comment a listener wrote.
     static bool isPrivateCommentDescription(const QString& description);

@@ -44,6 +44,9 @@ void Id3v2MetadataCollector::add(const Id3v2Frame& frame, int index)
         addComment(payload, index);
     } else if (id == "APIC") {
         addPicture(Id3v2FrameDecoder::decodePicturePayload(payload), index);
+    } else if (id == "TXXX") {
+        if (const std::optional<Id3v2FrameDecoder::Comment> text = Id3v2FrameDecoder::decodeUserTextPayload(payload); text && text->text)
+            m_metadata.replayGain.take(text->description, *text->text);
     }
 }
 

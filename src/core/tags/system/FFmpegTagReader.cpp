@@ -62,6 +62,12 @@ AudioTagMetadata FFmpegTagReader::read(const ZorvFilePath& path, Fields fields)
             metadata.discNumber = TagNumberText::position(*disc);
     }
     metadata.comment = nonEmpty(lookUp(context, {"comment"}));
+    // MP4 keeps ReplayGain's figures in free-form atoms, which FFmpeg names by their own name.
+    for (const char* key : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK", "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK",
+                            "R128_TRACK_GAIN", "R128_ALBUM_GAIN"}) {
+        if (const std::optional<QString> value = lookUp(context, {key}))
+            metadata.replayGain.take(QString::fromLatin1(key), *value);
+    }
 
     for (unsigned index = 0; index < context.nb_streams; ++index) {
         const AVStream* stream = context.streams[index];
