@@ -224,7 +224,10 @@ TEST_F(FlacMetadataWriterTest, realFileRoundTripPassesFlacAndMetaflac)
                                   .artworkMimeType = QStringLiteral("image/jpeg")};
     AudioTagEditorEngine::writeMetadata(record, path);
 
-    EXPECT_EQ(AudioTagEditorEngine::readMetadata(path), record);
+    // The ReplayGain comment the record does not name is kept, and read back with it.
+    AudioTagMetadata expected = record;
+    expected.replayGain.trackGain = -3.0;
+    EXPECT_EQ(AudioTagEditorEngine::readMetadata(path), expected);
     EXPECT_EQ(metaflacTags(path),
               (QStringList{QStringLiteral(u"TITLE=Yeni Şarkı"), QStringLiteral("ARTIST=Band"), QStringLiteral("ALBUM=Record"),
                            QStringLiteral("ALBUMARTIST=Various"), QStringLiteral("GENRE=Jazz"), QStringLiteral("DATE=2024"),

@@ -36,6 +36,12 @@ void PrintTo(const AudioTagMetadata& m, std::ostream* out)
     field(*out, "comment", m.comment);
     field(*out, "artwork", m.artworkData);
     field(*out, "mime", m.artworkMimeType);
+    field(*out, "cueSheet", m.cueSheetText);
+    field(*out, "cueSheetBlock", m.cueSheetBlock);
+    field(*out, "trackGain", m.replayGain.trackGain);
+    field(*out, "trackPeak", m.replayGain.trackPeak);
+    field(*out, "albumGain", m.replayGain.albumGain);
+    field(*out, "albumPeak", m.replayGain.albumPeak);
     *out << '}';
 }
 
