@@ -94,9 +94,12 @@ std::optional<QString> Id3v2FrameDecoder::decodeTextPayload(QByteArrayView paylo
     return decodeString(payload.sliced(1), static_cast<unsigned char>(payload[0]));
 }
 
-std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeCommentPayload(QByteArrayView payload)
+namespace {
+
+// A terminated description from `descriptionStart` and the text after it, in the frame's encoding (its
+// first byte), as comment and user text frames hold them.
+std::optional<Id3v2FrameDecoder::Comment> describedText(QByteArrayView payload, qsizetype descriptionStart)
 {
-    constexpr qsizetype descriptionStart = 4; // after the encoding byte and the three-letter language
     if (payload.size() <= descriptionStart)
         return std::nullopt;
     const int encoding = static_cast<unsigned char>(payload[0]);
@@ -105,22 +108,20 @@ std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeCommentPayloa
         return std::nullopt;
     const qsizetype terminator = isWide(encoding) ? 2 : 1;
     const QByteArrayView description = payload.sliced(descriptionStart, *textStart - terminator - descriptionStart);
-    return Comment{decodeString(description, encoding).value_or(QString()),
-                   decodeString(payload.sliced(*textStart), encoding)};
+    return Id3v2FrameDecoder::Comment{Id3v2FrameDecoder::decodeString(description, encoding).value_or(QString()),
+                                      Id3v2FrameDecoder::decodeString(payload.sliced(*textStart), encoding)};
+}
+
+} // namespace
+
+std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeCommentPayload(QByteArrayView payload)
+{
+    return describedText(payload, 4); // after the encoding byte and the three-letter language
 }
 
 std::optional<Id3v2FrameDecoder::Comment> Id3v2FrameDecoder::decodeUserTextPayload(QByteArrayView payload)
 {
-    constexpr qsizetype descriptionStart = 1; // after the encoding byte
-    if (payload.size() <= descriptionStart)
-        return std::nullopt;
-    const int encoding = static_cast<unsigned char>(payload[0]);
-    const std::optional<qsizetype> valueStart = endOfTerminatedString(payload, descriptionStart, encoding);
-    if (!valueStart)
-        return std::nullopt;
-    const qsizetype terminator = isWide(encoding) ? 2 : 1;
-    const QByteArrayView description = payload.sliced(descriptionStart, *valueStart - terminator - descriptionStart);
-    return Comment{decodeString(description, encoding).value_or(QString()), decodeString(payload.sliced(*valueStart), encoding)};
+    return describedText(payload, 1); // after the encoding byte
 }
 
 bool Id3v2FrameDecoder::isPrivateCommentDescription(const QString& description)
