@@ -59,7 +59,7 @@ bool rewrite(QByteArrayView bytes, const AudioTagMetadata& metadata, QByteArray&
 // Parses the input as a tag and writes it back twice: with what was read (the same record and every
 // frame must come back, ID3v2.2 frames without successor aside) and with a new title (only the title
 // frames may change). A fresh tag of the record must read back the same too, all but the genre (whose
-// "(n)" prefix is removed once per read).
+// "(n)" prefix is removed once per read) and the loudness tags (read only: a fresh tag has none).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AudioTagMetadata reread = Id3v2TagReader::parse(Id3v2TagWriter::buildTag(parsed));
     AudioTagMetadata expected = parsed;
     reread.genre = expected.genre = std::nullopt;
+    reread.replayGain = expected.replayGain = {};
     ZORV_FUZZ_CHECK(reread == expected);
 
     QByteArray file;
