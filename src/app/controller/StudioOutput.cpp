@@ -3,8 +3,11 @@
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
+#include "core/audio/output/AudioSampleFormat.h"
+#include "core/audio/output/alsa/AlsaFormatChoice.h"
 #include "core/devices/AudioDACInspectorService.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -120,6 +123,29 @@ void StudioOutput::selectDevice(int row)
         select(*device);
 }
 
+void StudioOutput::selectDirectOutput(int row)
+{
+    const std::vector<AlsaPlaybackDevice>& devices = m_directOutputList.devices();
+    if (row < 0 || row >= static_cast<int>(devices.size()))
+        return;
+    m_settings.setDirectOutputUID(devices[static_cast<std::size_t>(row)].uid());
+}
+
+void StudioOutput::selectSoundServer()
+{
+    m_settings.setDirectOutputUID({});
+}
+
+const AlsaPlaybackDevice* StudioOutput::directDevice() const
+{
+    if (!m_direct)
+        return nullptr;
+    for (const AlsaPlaybackDevice& device : m_directOutputList.devices())
+        if (device.uid() == m_direct->uid)
+            return &device;
+    return nullptr;
+}
+
 void StudioOutput::matchSampleRateToCurrentTrack()
 {
     const std::optional<AudioTrack>& track = m_playback.currentTrack();
@@ -163,6 +189,15 @@ void StudioOutput::matchSampleRateToCurrentTrack()
 
 void StudioOutput::playbackChanged()
 {
+    std::optional<DirectOutputPath> direct = m_playback.directOutput ? m_playback.directOutput() : std::nullopt;
+    if (direct != m_direct) {
+        const bool uidChanged = directOutputUID() != (direct ? direct->uid : QString());
+        m_direct = std::move(direct);
+        if (uidChanged) {
+            m_directOutputList.setSelectedUID(directOutputUID());
+            Q_EMIT directOutputChanged();
+        }
+    }
     refreshSignalPath();
     updateCard();
 }
@@ -191,12 +226,24 @@ void StudioOutput::setSoundServer(SoundServerKind soundServer)
 
 void StudioOutput::refreshSignalPath()
 {
+    const std::optional<AudioTrack>& track = m_playback.currentTrack();
+    QString outputName = m_activeDevice ? m_activeDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName);
+    double outputRate = m_activeDevice ? m_activeDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz;
+    int outputBits = m_activeDevice ? m_activeDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth;
+    if (m_direct) {
+        // A direct output runs at what it was opened in; before that, at what it will open in.
+        const AlsaPlaybackDevice* device = directDevice();
+        outputName = device ? device->name : m_direct->uid.mid(static_cast<qsizetype>(std::strlen(AlsaPlaybackDevice::uidPrefix)));
+        const double trackRate = track ? track->playedSampleRate() : 0;
+        outputRate = m_direct->deviceFormat ? m_direct->deviceFormat->sampleRate
+            : device && !device->sampleRates.empty()
+            ? AlsaFormatChoice::rateFor(trackRate, device->sampleRates).value_or(trackRate)
+            : trackRate;
+        outputBits = m_direct->deviceFormat ? significantBits(m_direct->deviceFormat->sampleFormat)
+                                            : (track ? track->bitDepth : 0);
+    }
     const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(
-        m_playback.currentTrack(),
-        m_activeDevice ? m_activeDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
-        m_activeDevice ? m_activeDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
-        m_activeDevice ? m_activeDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_settings.config().eqConfig.isEnabled, m_playback.volume());
+        track, outputName, outputRate, outputBits, m_settings.config().eqConfig.isEnabled, m_playback.volume());
     if (evaluation == m_signalPath)
         return;
     m_signalPath = evaluation;
@@ -217,7 +264,7 @@ void StudioOutput::updateCard()
 {
     const SignalPathCard card = SignalPathCard::make({m_playback.currentTrack(), m_activeDevice, m_signalPath,
                                                       m_settings.config().eqConfig, m_settings.config().gaplessEnabled,
-                                                      m_soundServer, m_language.current()});
+                                                      m_soundServer, m_language.current(), m_direct});
     m_signalPathStages.setStages(card.stages);
     if (card == m_card)
         return;

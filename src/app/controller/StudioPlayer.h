@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controller/DirectOutputPath.h"
+#include "app/controller/DirectOutputRoute.h"
 #include "app/controller/PlayQueue.h"
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
@@ -50,6 +52,12 @@ class StudioPlayer : public QObject {
     Q_PROPERTY(bool currentIsLossless READ currentIsLossless NOTIFY currentTrackChanged)
     Q_PROPERTY(bool currentIsFavorite READ currentIsFavorite NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentArtworkKey READ currentArtworkKey NOTIFY currentTrackChanged)
+    // The direct output the engine plays to ("alsa:hw:1,0"); empty while the sound server plays, also
+    // when a chosen direct output could not be had.
+    Q_PROPERTY(QString directOutputUID READ directOutputUID NOTIFY outputRouteChanged)
+    // The volume stays at 100% so that the samples reach the direct output unchanged; the text says so.
+    Q_PROPERTY(bool isVolumeFixed READ isVolumeFixed NOTIFY outputRouteChanged)
+    Q_PROPERTY(QString volumeFixedText READ volumeFixedText NOTIFY volumeFixedTextChanged)
 
 public:
     // Previous restarts the track once more than this has played.
@@ -98,6 +106,12 @@ public:
     QString currentArtworkKey() const;
     double currentTime() const { return m_clockState.currentTime(); }
     double duration() const { return m_clockState.duration(); }
+    QString directOutputUID() const;
+    bool isVolumeFixed() const;
+    QString volumeFixedText() const;
+    // What the direct output plays at; none while the sound server plays.
+    std::optional<DirectOutputPath> directOutputPath() const;
+
     // The library's copy of the current track changed (its tags, its mark): the player shows it.
     void setCurrentTrack(const std::optional<AudioTrack>& track);
 
@@ -134,6 +148,11 @@ Q_SIGNALS:
     void statusChanged();
     // The engine reported the position.
     void progressed();
+    // The engine plays to another output, or whether the volume is fixed changed.
+    void outputRouteChanged();
+    void volumeFixedTextChanged();
+    // What the direct output runs at changed (a track opened it, at another rate).
+    void directOutputPathChanged();
 
 private:
     void wireEngine();
@@ -141,6 +160,14 @@ private:
     void setPlaybackState(PlaybackState state);
     void publishQueue(int previousIndex);
     void applyVolume(float volume);
+    // The engine plays to the direct output the settings name, or to the sound server.
+    void followChosenOutput();
+    void leaveDirectOutput();
+    // Before playback starts on a direct output: its card is reserved again if it was given back; when
+    // it cannot be, the sound server plays instead.
+    void prepareOutputForPlayback();
+    void fallBackToSoundServer(const QString& problem);
+    void noteDirectOutputStarted();
 
     Library m_library;
     StudioSettings& m_settings;
@@ -154,5 +181,8 @@ private:
     PlayQueue m_queue;
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
+    DirectOutputRoute m_route; // before the engine, whose direct output goes first
+    std::unique_ptr<AudioOutput> m_serverOutput; // the sound server's, while a direct output plays
+    DirectOutputPath m_directPath;
     std::unique_ptr<MusicPlaybackEngine> m_engine; // last: its callbacks reach the state above
 };

@@ -43,9 +43,11 @@ protected:
     AudioDACInspectorService m_inspector {m_home.filePath(QStringLiteral("no-asound"))};
     std::optional<AudioTrack> m_track;
     float m_volume = 1;
+    std::optional<DirectOutputPath> m_direct;
     StudioOutput m_output {m_inspector, m_settings, m_language, m_toasts,
                            StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_track; },
-                                                   [this] { return m_volume; }}};
+                                                   [this] { return m_volume; },
+                                                   [this] { return m_direct; }}};
 };
 
 TEST_F(StudioOutputTest, theVerdictFollowsTheTrackTheVolumeAndTheEqualiser)
