@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -71,4 +71,20 @@ QByteArray TestAlsaDevices::onlyCapture(const QString& device) const
     QFile file(files.front());
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
+}
+
+testing::AssertionResult TestAlsaDevices::holdsExactly(const QByteArray& captured, const QByteArray& expected, int frameBytes)
+{
+    if (expected.isEmpty())
+        return testing::AssertionFailure() << "nothing to look for";
+    const qsizetype at = captured.indexOf(expected);
+    if (at < 0)
+        return testing::AssertionFailure() << "the " << expected.size() << " bytes are not in the " << captured.size()
+                                           << " captured ones as they are";
+    if (at % frameBytes != 0)
+        return testing::AssertionFailure() << "found off a frame boundary, at byte " << at;
+    const auto silent = [](QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; }); };
+    if (!silent(QByteArrayView(captured).first(at)) || !silent(QByteArrayView(captured).sliced(at + expected.size())))
+        return testing::AssertionFailure() << "something other than silence around them";
+    return testing::AssertionSuccess();
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 // ALSA PCMs made of alsa-lib's own plugins, defined in a private configuration for the lifetime of the
@@ -27,6 +29,9 @@ public:
     QStringList capturedFiles(const QString& device) const;
     // The bytes of the one file a device wrote; fails the test unless there is exactly one.
     QByteArray onlyCapture(const QString& device) const;
+    // `expected` lies in `captured` whole and once, on a frame boundary, with nothing but silence
+    // around it: what a device writes before a stream's first samples and after its last.
+    static testing::AssertionResult holdsExactly(const QByteArray& captured, const QByteArray& expected, int frameBytes);
 
 private:
     QTemporaryDir m_folder;
