@@ -402,6 +402,95 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     screenshot(QStringLiteral("signal-path-volume-100.png"));
 }
 
+// ---- direct outputs ----
+
+// FFmpeg's own decode of `file` as packed little-endian 24-bit samples, what S24_3LE carries.
+QByteArray decodedS24(const QString& file)
+{
+    const QString raw = file + QStringLiteral(".s24le");
+    const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), file, QStringLiteral("-f"),
+         QStringLiteral("s24le"), QStringLiteral("-c:a"), QStringLiteral("pcm_s24le"), raw});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile decoded(raw);
+    EXPECT_TRUE(decoded.open(QIODevice::ReadOnly));
+    return decoded.readAll();
+}
+
+// Choosing a direct output in the studio: the engine plays to it and the 24/96 file reaches the device
+// as its own samples; the card tells the direct path, the volume bar why it stays at 100%. A device that
+// lacks the rate gets the file resampled, and the card names the resampler.
+TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFilesOwnSamples)
+{
+    const TestAlsaDevices alsa;
+    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable, "zm_any,zm_48k_s32");
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= 2; }, std::chrono::seconds(5)));
+    nextFrame();
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
+    EXPECT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_any"));
+    EXPECT_EQ(studio().settings().directOutputUID(), QStringLiteral("alsa:zm_any"));
+    EXPECT_NE(shownItem(QStringLiteral("activeDirectOutputLabel:alsa:zm_any")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("useDirectOutputButton:alsa:zm_any")), nullptr);
+    EXPECT_NE(item(QStringLiteral("useSoundServerButton")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("activeOutputLabel:test_cd44")), nullptr) << "the server's default is not what plays";
+    scrollIntoView(*item(QStringLiteral("directOutputsCard")));
+    screenshot(QStringLiteral("dacstudio-direct-chosen.png"));
+    QQuickItem* volume = item(QStringLiteral("transportVolume"));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->property("isFixed").toBool());
+    EXPECT_DOUBLE_EQ(volume->property("volume").toDouble(), 1.0);
+    EXPECT_TRUE(studio().player().volumeFixedText().startsWith(QStringLiteral("Volume is fixed at 100% to keep the path bit-perfect.")));
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f);
+
+    const AudioTrack cascade = trackTitled("Cascade");
+    studio().player().playTrack(cascade, QList<AudioTrack> {cascade});
+    ASSERT_TRUE(waitUntil([&] { return studio().player().directOutputPath() && studio().player().directOutputPath()->deviceFormat; }));
+    nextFrame();
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    EXPECT_EQ(textOf(QStringLiteral("directPathText")),
+              QStringLiteral("Direct to the device: no sound server or conversion stands between; it runs at 96 kHz in S24_3LE."));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageSubtitle:2")), QStringLiteral("96 kHz · S24_3LE · 1ch"));
+    EXPECT_EQ(item(QStringLiteral("rateMatchButton")), nullptr) << "a direct output needs no rate lock";
+    scrollIntoView(*item(QStringLiteral("signalPathCard")));
+    screenshot(QStringLiteral("dacstudio-direct-bitperfect.png"));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().playbackState() == PlaybackState::stopped; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(alsa.onlyCapture(QStringLiteral("zm_any")), decodedS24(cascade.url.toLocalFile()), 3));
+
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_48k_s32"));
+    EXPECT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_48k_s32"));
+    studio().player().playTrack(cascade, QList<AudioTrack> {cascade});
+    ASSERT_TRUE(waitUntil([&] { return studio().player().directOutputPath() && studio().player().directOutputPath()->deviceFormat; }));
+    nextFrame();
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("downsampling"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Resampled by libsoxr to 48 kHz"));
+    EXPECT_EQ(textOf(QStringLiteral("directPathText")),
+              QStringLiteral("The device cannot take 96 kHz: %1 resamples to 48 kHz, so the path is not bit-perfect.")
+                  .arg(studio().player().directOutputPath()->resamplerName));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageSubtitle:2")), QStringLiteral("48 kHz · S32_LE · 1ch"));
+    scrollIntoView(*item(QStringLiteral("signalPathCard")));
+    screenshot(QStringLiteral("dacstudio-direct-resampled.png"));
+    QQuickItem* transport = item(QStringLiteral("transportVolume"));
+    ASSERT_NE(transport, nullptr);
+    const QPointF centre = transport->mapToScene(QPointF(transport->width() / 2, transport->height() / 2));
+    QTest::mouseMove(m_window, centre.toPoint());
+    const auto toolTipShown = [&] {
+        const QList<QQuickItem*> items = itemsUnder(m_window->contentItem());
+        return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem* shown) {
+            return shown->isVisible() && shown->property("text").toString() == studio().player().volumeFixedText();
+        });
+    };
+    EXPECT_TRUE(waitUntil(toolTipShown, std::chrono::seconds(3))) << "hovering the fixed volume tells why";
+    screenshot(QStringLiteral("transport-volume-fixed.png"));
+
+    click(QStringLiteral("useSoundServerButton"));
+    EXPECT_EQ(studio().player().directOutputUID(), QString());
+    EXPECT_EQ(studio().settings().directOutputUID(), QString());
+    EXPECT_FALSE(transport->property("isFixed").toBool());
+    EXPECT_EQ(textOf(QStringLiteral("directPathText")), QStringLiteral("<no directPathText>"));
+}
+
 // ---- the duplicate finder ----
 
 TEST_F(SignalAndDuplicatesWindowTest, duplicateGroupsKeepTheFirstCopyAndKeepBestQualityTrashesTheRest)

@@ -87,6 +87,8 @@ void StudioOutput::refreshDevices()
 
 void StudioOutput::select(const AudioDACDevice& device)
 {
+    // The sound server's device is what plays from now on, not a direct output.
+    m_settings.setDirectOutputUID({});
     struct Switch {
         bool ok = false;
         std::vector<AudioDACDevice> listing;

@@ -95,7 +95,8 @@ public:
 
     // Lists the devices again, the sound server's and the direct outputs.
     Q_INVOKABLE void refreshDevices();
-    // Makes `device` the system's output and remembers it as the preferred one; a toast tells how it went.
+    // Makes `device` the system's output and remembers it as the preferred one, and plays through the
+    // sound server again when a direct output played; a toast tells how it went.
     void select(const AudioDACDevice& device);
     // The device in that row of `devices`; nothing for no such row.
     Q_INVOKABLE void selectDevice(int row);

@@ -463,7 +463,7 @@ Item {
                                 }
                                 Row {
                                     objectName: "activeOutputLabel:" + device.uid
-                                    visible: device.isDefault
+                                    visible: device.isDefault && Studio.output.directOutputUID.length === 0
                                     spacing: 5
                                     SymbolIcon {
                                         anchors.verticalCenter: parent.verticalCenter
@@ -481,7 +481,7 @@ Item {
                                 }
                                 ZorvGlassButton {
                                     objectName: "useOutputButton:" + device.uid
-                                    visible: !device.isDefault
+                                    visible: !device.isDefault || Studio.output.directOutputUID.length > 0
                                     text: studio.t("Use Output", "Çıkışı Seç")
                                     Accessible.name: text + " " + device.name
                                     onClicked: Studio.output.selectDevice(device.index)
