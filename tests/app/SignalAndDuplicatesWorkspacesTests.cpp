@@ -9,6 +9,7 @@
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "kit/log/ZorvAppLogger.h"
 
 #include "support/ExternalTool.h"
 #include "support/SoundServerTest.h"
@@ -489,6 +490,71 @@ TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFiles
     EXPECT_EQ(studio().settings().directOutputUID(), QString());
     EXPECT_FALSE(transport->property("isFixed").toBool());
     EXPECT_EQ(textOf(QStringLiteral("directPathText")), QStringLiteral("<no directPathText>"));
+}
+
+// "Verify Bit-Perfect" plays a stretch of the current track to the tests' sink off the main thread and
+// compares its monitor with the file: bit-perfect as the player is set, the equaliser named once it is
+// on; each verdict is shown with its time and logged.
+TEST_F(SignalAndDuplicatesWindowTest, verifyBitPerfectProvesThePathThroughTheSoundServer)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    click(QStringLiteral("verifyBitPerfectButton"));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Choose a track first: the check plays a stretch of it."));
+    EXPECT_FALSE(studio().output().isVerifying());
+
+    // A stereo CD-format file as the sink is; the library's own tones are mono.
+    const QString stereo = m_home.filePath(QStringLiteral("stereo.wav"));
+    const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
+        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"), QStringLiteral("16"),
+         QStringLiteral("-c"), QStringLiteral("2"), stereo, QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("whitenoise"),
+         QStringLiteral("gain"), QStringLiteral("-6")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    studio().player().setVolume(1);
+    const struct {
+        const char* file; // none: the library's mono Aurora
+        bool equaliser;
+        const char* state;
+        const char* textStart;
+    } cases[] = {
+        {"stereo.wav", false, "bitPerfect", "Bit-perfect: test_cd44 got the file's samples unchanged (verified at "},
+        {"stereo.wav", true, "altered", "Not bit-perfect: altered by equaliser (verified at "},
+        {nullptr, false, "altered", "Not bit-perfect: altered by channels (1 → 2) (verified at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textStart);
+        if (c.file) {
+            studio().openExternalAudioURLs({QUrl::fromLocalFile(m_home.filePath(QString::fromLatin1(c.file)))}, true);
+        } else {
+            const AudioTrack aurora = trackTitled("Aurora");
+            studio().player().playTrack(aurora, QList<AudioTrack> {aurora});
+        }
+        ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
+        studio().player().pause(); // the player's own output is the silent one: nothing else reaches the sink
+        studio().equalizer().setEnabled(c.equaliser);
+        if (c.equaliser)
+            studio().equalizer().applyPreset(QStringLiteral("bassBoost"));
+        click(QStringLiteral("verifyBitPerfectButton"));
+        EXPECT_TRUE(studio().output().isVerifying());
+        EXPECT_FALSE(item(QStringLiteral("verifyBitPerfectButton"))->isEnabled()) << "one check at a time";
+        EXPECT_TRUE(textOf(QStringLiteral("verificationText")).startsWith(QStringLiteral("Verifying:")));
+        ASSERT_TRUE(waitUntil([&] { return !studio().output().isVerifying(); }, std::chrono::seconds(20)));
+        nextFrame();
+        EXPECT_EQ(studio().output().verificationState(), QString::fromLatin1(c.state)) << textOf(QStringLiteral("verificationText")).toStdString();
+        EXPECT_TRUE(textOf(QStringLiteral("verificationText")).startsWith(QString::fromUtf8(c.textStart)))
+            << textOf(QStringLiteral("verificationText")).toStdString();
+        ASSERT_TRUE(studio().output().lastVerification());
+        EXPECT_EQ(studio().output().lastVerification()->method, QStringLiteral("monitorCapture"));
+        const QList<ZorvLogEntry> logged = ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).recentEntries(5, ZorvLogLevel::info);
+        EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(), [&](const ZorvLogEntry& entry) {
+            return entry.message.startsWith(QStringLiteral("Signal path to test_cd44: "))
+                && entry.message.contains(studio().output().lastVerification()->takenAt.toString(Qt::ISODateWithMs));
+        })) << "the verdict is logged";
+        scrollIntoView(*item(QStringLiteral("signalPathCard")));
+        screenshot(QStringLiteral("dacstudio-verified-%1-%2.png").arg(QString::fromLatin1(c.state)).arg(QLatin1String(c.equaliser ? "eq" : c.file ? "stereo" : "mono")));
+    }
+    studio().equalizer().setEnabled(false);
 }
 
 // ---- the duplicate finder ----

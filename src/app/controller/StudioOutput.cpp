@@ -6,6 +6,7 @@
 #include "core/audio/output/AudioSampleFormat.h"
 #include "core/audio/output/alsa/AlsaFormatChoice.h"
 #include "core/devices/AudioDACInspectorService.h"
+#include "kit/log/ZorvAppLogger.h"
 
 #include <cstring>
 #include <utility>
@@ -54,6 +55,7 @@ StudioOutput::StudioOutput(AudioDACInspectorService& inspector, StudioSettings& 
         m_directOutputList.setDevices(m_directOutputList.devices(), m_language.current());
         updateCard();
         updateSignalPathText();
+        Q_EMIT verificationChanged();
     });
     updateCard();
     refreshDevices();
@@ -146,6 +148,74 @@ const AlsaPlaybackDevice* StudioOutput::directDevice() const
         if (device.uid() == m_direct->uid)
             return &device;
     return nullptr;
+}
+
+void StudioOutput::verifyBitPerfect()
+{
+    const std::optional<AudioTrack>& track = m_playback.currentTrack();
+    if (!track) {
+        m_toasts.show(m_language.t(QStringLiteral("Choose a track first: the check plays a stretch of it."),
+                                   QStringLiteral("Önce bir parça seçin: denetim onun bir bölümünü çalar.")),
+                      true);
+        return;
+    }
+    SignalPathCheck::Request request;
+    request.file = ZorvFilePath::fromUrl(track->url);
+    // The sink the player plays to is the server's default, which the verifier takes when none is named.
+    request.device = m_direct ? m_direct->uid : QString();
+    request.setup.volume = m_playback.volume();
+    if (m_settings.config().eqConfig.isEnabled)
+        request.setup.equaliser = m_settings.config().eqConfig;
+    const bool started = m_check.start(std::move(request), [this](SignalPathCheck::Outcome outcome) {
+        finishVerification(std::move(outcome));
+    });
+    if (!started) {
+        m_toasts.show(m_language.t(QStringLiteral("A check is already running."), QStringLiteral("Bir denetim zaten sürüyor.")));
+        return;
+    }
+    Q_EMIT verificationChanged();
+}
+
+void StudioOutput::finishVerification(SignalPathCheck::Outcome outcome)
+{
+    ZorvAppLogger& log = ZorvAppLogger::shared(QStringLiteral("ZorvMusic"));
+    m_verification = std::move(outcome.verification);
+    m_verificationFailure = std::move(outcome.failure);
+    if (!m_verification) {
+        m_verificationState = QStringLiteral("failed");
+        log.warn(QStringLiteral("The signal path could not be verified: %1").arg(m_verificationFailure), QStringLiteral("audio"));
+    } else {
+        const SignalPathVerification& verdict = *m_verification;
+        m_verificationState = verdict.bitPerfect ? QStringLiteral("bitPerfect") : QStringLiteral("altered");
+        // The log keeps every verdict, with when it was taken.
+        log.info(QStringLiteral("Signal path to %1: %2 (%3, %4)")
+                     .arg(verdict.device,
+                          verdict.bitPerfect ? QStringLiteral("bit-perfect")
+                                             : QStringLiteral("altered by ") + verdict.alteredBy.join(QStringLiteral(", ")),
+                          verdict.note, verdict.takenAt.toString(Qt::ISODateWithMs)),
+                 QStringLiteral("audio"));
+    }
+    Q_EMIT verificationChanged();
+}
+
+QString StudioOutput::verificationText() const
+{
+    if (m_check.isRunning())
+        return m_language.t(QStringLiteral("Verifying: playing a stretch of the track and comparing what reaches the device…"),
+                            QStringLiteral("Doğrulanıyor: parçanın bir bölümü çalınıp aygıta ulaşanla karşılaştırılıyor…"));
+    if (m_verificationState == u"failed")
+        return m_language.t(QStringLiteral("The check could not be made: %1"), QStringLiteral("Denetim yapılamadı: %1"))
+            .arg(m_verificationFailure);
+    if (!m_verification)
+        return {};
+    const QString time = m_verification->takenAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    if (m_verification->bitPerfect)
+        return m_language.t(QStringLiteral("Bit-perfect: %1 got the file's samples unchanged (verified at %2)."),
+                            QStringLiteral("Bit-perfect: %1 dosyanın örneklerini değişmeden aldı (%2 doğrulandı)."))
+            .arg(m_verification->device, time);
+    return m_language.t(QStringLiteral("Not bit-perfect: altered by %1 (verified at %2)."),
+                        QStringLiteral("Bit-perfect değil: değiştiren %1 (%2 doğrulandı)."))
+        .arg(m_verification->alteredBy.join(QStringLiteral(", ")), time);
 }
 
 void StudioOutput::matchSampleRateToCurrentTrack()

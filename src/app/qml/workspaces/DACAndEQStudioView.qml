@@ -134,6 +134,14 @@ Item {
                             }
                         }
                         Item { Layout.fillWidth: true }
+                        ZorvGlassButton {
+                            objectName: "verifyBitPerfectButton"
+                            enabled: !Studio.output.isVerifying
+                            text: studio.t("Verify Bit-Perfect", "Bit-Perfect Doğrula")
+                            Accessible.name: text
+                            icon.source: "qrc:/zorvmusic/symbols/checkmark.seal.fill.svg"
+                            onClicked: Studio.output.verifyBitPerfect()
+                        }
                         ZorvPrimaryButton {
                             objectName: "rateMatchButton"
                             visible: Studio.output.offersRateMatch
@@ -212,6 +220,20 @@ Item {
                                 }
                             }
                         }
+                    }
+
+                    // The last proof of the path, with when it was taken.
+                    Text {
+                        objectName: "verificationText"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: Studio.output.verificationText
+                        wrapMode: Text.WordWrap
+                        color: Studio.output.verificationState === "bitPerfect" ? ZorvGlassTokens.success
+                             : Studio.output.verificationState === "altered" || Studio.output.verificationState === "failed"
+                               ? ZorvGlassTokens.warning : ZorvGlassTokens.textSecondary
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
                     }
 
                     // A direct path: what stands between, or that nothing does.
