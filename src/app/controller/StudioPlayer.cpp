@@ -5,6 +5,7 @@
 #include "app/controller/StudioToasts.h"
 #include "core/audio/output/AudioOutput.h"
 #include "core/audio/output/AudioOutputFactory.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/log/ZorvAppLogger.h"
 
@@ -36,11 +37,19 @@ StudioPlayer::StudioPlayer(std::unique_ptr<AudioOutput> output, NowPlayingCenter
         Q_EMIT outputRouteChanged();
     });
     connect(&m_language, &StudioLanguage::changed, this, &StudioPlayer::volumeFixedTextChanged);
+    connect(&m_settings, &StudioSettings::followsFileRateChanged, this, [this] {
+        m_rateFollowingRefused = false;
+        if (!m_settings.followsFileRate())
+            restoreServerRate();
+        else if (m_playbackState == PlaybackState::playing)
+            followTrackRate();
+    });
 }
 
 StudioPlayer::~StudioPlayer()
 {
     m_engine->setNowPlayingCenter(nullptr);
+    restoreServerRate();
 }
 
 void StudioPlayer::wireEngine()
@@ -49,7 +58,10 @@ void StudioPlayer::wireEngine()
     MusicPlaybackEngine& engine = *m_engine;
     engine.onStateChanged = [this](PlaybackState state) {
         switch (state) {
-        case PlaybackState::playing: noteDirectOutputStarted(); break;
+        case PlaybackState::playing:
+            noteDirectOutputStarted();
+            followTrackRate();
+            break;
         case PlaybackState::paused: m_route.playbackPaused(); break;
         case PlaybackState::stopped: m_route.playbackStopped(); break;
         }
@@ -187,6 +199,7 @@ void StudioPlayer::playNext(bool userInitiated)
         break;
     case PlayQueue::Step::Action::stop:
         m_engine->stop();
+        restoreServerRate(); // between the queue's tracks the rate stays, so that none of them waits for it
         Q_EMIT statusChanged();
         break;
     case PlayQueue::Step::Action::seekToStart:
@@ -269,6 +282,7 @@ void StudioPlayer::followChosenOutput()
     // One direct output is let go of before another is taken: both may be the same card.
     leaveDirectOutput();
     if (!pcmName.isEmpty()) {
+        restoreServerRate(); // a direct output opens at the track's rate by itself
         QString problem;
         std::unique_ptr<AudioOutput> direct = m_route.take(pcmName, &problem);
         if (direct) {
@@ -401,4 +415,29 @@ void StudioPlayer::cycleRepeatMode()
 {
     m_settings.change([](MusicAppConfig& config) { config.repeatMode = config.repeatMode.next(); }, StudioSettings::Save::now);
     m_engine->refreshGaplessPreload();
+}
+
+void StudioPlayer::followTrackRate()
+{
+    const std::optional<AudioStreamFormat>& format = m_engine->connectedFormat();
+    if (!m_settings.followsFileRate() || m_rateFollowingRefused || m_route.isTaken() || !format
+        || m_engine->output().name() != u"pulse")
+        return;
+    if (!m_rateFollower)
+        m_rateFollower = std::make_unique<PipeWireRateFollower>();
+    if (m_rateFollower->follow(format->sampleRate))
+        return;
+    m_rateFollowingRefused = true;
+    const QString message = m_language.t(QStringLiteral("PipeWire did not take the track's rate; the sound server resamples it."),
+                                         QStringLiteral("PipeWire parçanın hızını almadı; ses sunucusu onu dönüştürüyor."));
+    m_logger.warn(message, QStringLiteral("audio"));
+    m_toasts.show(message, true);
+}
+
+void StudioPlayer::restoreServerRate()
+{
+    if (!m_rateFollower)
+        return;
+    m_rateFollower->restore();
+    m_rateFollower.reset();
 }

@@ -20,6 +20,7 @@
 #include <optional>
 
 class AudioOutput;
+class PipeWireRateFollower;
 class MusicPlaybackEngine;
 class NowPlayingCenter;
 class StudioLanguage;
@@ -168,6 +169,11 @@ private:
     void prepareOutputForPlayback();
     void fallBackToSoundServer(const QString& problem);
     void noteDirectOutputStarted();
+    // With the setting on and the sound server playing, PipeWire runs at the playing track's rate;
+    // restoreServerRate() gives the server its own rate back (the queue ended, the setting went off,
+    // a direct output plays, quit).
+    void followTrackRate();
+    void restoreServerRate();
 
     Library m_library;
     StudioSettings& m_settings;
@@ -184,5 +190,7 @@ private:
     DirectOutputRoute m_route; // before the engine, whose direct output goes first
     std::unique_ptr<AudioOutput> m_serverOutput; // the sound server's, while a direct output plays
     DirectOutputPath m_directPath;
+    std::unique_ptr<PipeWireRateFollower> m_rateFollower; // while a rate is forced
+    bool m_rateFollowingRefused = false; // told once; tried again when the setting is switched on again
     std::unique_ptr<MusicPlaybackEngine> m_engine; // last: its callbacks reach the state above
 };

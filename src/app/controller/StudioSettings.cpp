@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* directOutputKey = "output/directOutput";
 constexpr const char* softwareVolumeKey = "output/softwareVolume";
+constexpr const char* followsFileRateKey = "output/followFileRate";
 
 } // namespace
 
@@ -92,11 +93,26 @@ void StudioSettings::setDirectOutputUID(const QString& uid)
     Q_EMIT directOutputUIDChanged();
 }
 
+bool StudioSettings::followsFileRate() const
+{
+    return m_outputPreferences.value(QLatin1String(followsFileRateKey), false).toBool();
+}
+
 void StudioSettings::setSoftwareVolumeEnabled(bool enabled)
 {
-    if (enabled == softwareVolumeEnabled())
+    storeOutputPreference(softwareVolumeKey, enabled, &StudioSettings::softwareVolumeEnabledChanged);
+}
+
+void StudioSettings::setFollowsFileRate(bool follows)
+{
+    storeOutputPreference(followsFileRateKey, follows, &StudioSettings::followsFileRateChanged);
+}
+
+void StudioSettings::storeOutputPreference(const char* key, bool on, void (StudioSettings::*changed)())
+{
+    if (m_outputPreferences.value(QLatin1String(key), false).toBool() == on)
         return;
-    m_outputPreferences.setValue(QLatin1String(softwareVolumeKey), enabled);
+    m_outputPreferences.setValue(QLatin1String(key), on);
     m_outputPreferences.sync();
-    Q_EMIT softwareVolumeEnabledChanged();
+    Q_EMIT(this->*changed)();
 }

@@ -34,6 +34,8 @@ class StudioSettings : public QObject {
     // With a direct output that has no volume control of its own, the player scales the samples itself
     // (the path is then no longer bit-perfect); off, the volume stays at 100%.
     Q_PROPERTY(bool softwareVolumeEnabled READ softwareVolumeEnabled NOTIFY softwareVolumeEnabledChanged)
+    // On PipeWire, the sound server runs at each track's rate while the player plays through it.
+    Q_PROPERTY(bool followsFileRate READ followsFileRate NOTIFY followsFileRateChanged)
 
 public:
     // How long a change waits for the next before it is saved, when it may wait.
@@ -56,9 +58,11 @@ public:
     QString visualizerStyleName() const { return m_config.visualizerStyle.rawValue(); }
     QString directOutputUID() const;
     bool softwareVolumeEnabled() const;
+    bool followsFileRate() const;
     // Stored at once, beside the configuration file (output.ini).
     void setDirectOutputUID(const QString& uid);
     Q_INVOKABLE void setSoftwareVolumeEnabled(bool enabled);
+    Q_INVOKABLE void setFollowsFileRate(bool follows);
 
     // Applies `change` to the configuration and announces every field it changed, then saves it: at once,
     // or once no other change has come for saveDebounceSeconds (sliders).
@@ -83,9 +87,11 @@ Q_SIGNALS:
     void visualizerStyleChanged();
     void directOutputUIDChanged();
     void softwareVolumeEnabledChanged();
+    void followsFileRateChanged();
 
 private:
     void scheduleSave(Save save);
+    void storeOutputPreference(const char* key, bool on, void (StudioSettings::*changed)());
 
     MusicLibraryStore& m_store;
     MusicAppConfig m_config;

@@ -11,11 +11,14 @@
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/files/ZorvFilePath.h"
 #include "kit/log/ZorvAppLogger.h"
 
+#include "support/EnvironmentOverride.h"
 #include "support/ExternalTool.h"
+#include "support/PrivatePipeWireServer.h"
 #include "support/TemporaryHome.h"
 #include "support/TestAlsaDevices.h"
 
@@ -384,6 +387,40 @@ TEST_F(StudioPlayerDirectOutputTest, aDirectOutputThatCannotBeHadLeavesTheSoundS
     }
     m_player->playTrack(m_list[0], m_list);
     EXPECT_TRUE(waitUntil([&] { return m_player->isPlaying(); })) << "through the sound server";
+}
+
+// On PipeWire, following the file's rate forces the graph to the track's rate while the queue plays,
+// and gives the server its own rate back when the queue ends and when the setting goes off.
+TEST_F(StudioPlayerTest, followingTheFilesRateForcesPipeWiresRateWhileTheQueuePlays)
+{
+    const QString missing = PrivatePipeWireServer::missingProgram();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed: following the file's rate is not tested";
+    const PrivatePipeWireServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    const EnvironmentOverride runtime("PIPEWIRE_RUNTIME_DIR", server.runtimeDirectory());
+    const EnvironmentOverride pulse("PULSE_SERVER", server.pulseServer());
+    const auto unforced = [] { return PipeWireRateFollower::forcedRate().isEmpty() || PipeWireRateFollower::forcedRate() == u"0"; };
+    ASSERT_TRUE(unforced());
+    m_settings.setFollowsFileRate(true);
+    StudioPlayer player(createAudioOutput(QStringLiteral("pulse")), nullptr,
+                        StudioPlayer::Library {[](const QUuid&) {}, [this] { return m_shown; }, [this] { return m_list; }},
+                        m_settings, m_language, m_toasts, ZorvAppLogger::shared(QStringLiteral("ZorvMusic")));
+
+    player.playTrack(m_list[0], QList<AudioTrack> {m_list[0], m_list[1]});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    EXPECT_EQ(PipeWireRateFollower::forcedRate(), QStringLiteral("44100"));
+    ASSERT_TRUE(waitUntil([&] { return player.queueIndex() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(PipeWireRateFollower::forcedRate(), QStringLiteral("44100")) << "kept between the queue's tracks";
+    ASSERT_TRUE(waitUntil([&] { return player.playbackState() == PlaybackState::stopped; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(unforced()) << "the queue ended: " << PipeWireRateFollower::forcedRate().toStdString();
+
+    player.playTrack(m_list[2], QList<AudioTrack> {m_list[2]});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    EXPECT_EQ(PipeWireRateFollower::forcedRate(), QStringLiteral("44100"));
+    m_settings.setFollowsFileRate(false);
+    EXPECT_TRUE(unforced()) << "switched off: " << PipeWireRateFollower::forcedRate().toStdString();
+    EXPECT_FALSE(m_toasts.isShown());
 }
 
 } // namespace

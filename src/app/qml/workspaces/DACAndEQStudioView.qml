@@ -134,6 +134,13 @@ Item {
                             }
                         }
                         Item { Layout.fillWidth: true }
+                        GlassToggleSwitch {
+                            objectName: "followFileRateSwitch"
+                            visible: studio.onPipeWire
+                            text: studio.t("Follow the File's Rate", "Dosyanın Hızını İzle")
+                            checked: Studio.settings.followsFileRate
+                            onToggled: Studio.settings.setFollowsFileRate(checked)
+                        }
                         ZorvGlassButton {
                             objectName: "verifyBitPerfectButton"
                             enabled: !Studio.output.isVerifying
