@@ -554,6 +554,18 @@ TEST_F(SignalAndDuplicatesWindowTest, verifyBitPerfectProvesThePathThroughTheSou
         scrollIntoView(*item(QStringLiteral("signalPathCard")));
         screenshot(QStringLiteral("dacstudio-verified-%1-%2.png").arg(QString::fromLatin1(c.state)).arg(QLatin1String(c.equaliser ? "eq" : c.file ? "stereo" : "mono")));
     }
+    // The pill in the transport bar keeps the last verdict in its tooltip.
+    QQuickItem* pill = item(QStringLiteral("signalPathPill"));
+    ASSERT_NE(pill, nullptr);
+    QTest::mouseMove(m_window, pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+    const QString expected = QStringLiteral("Open DAC & Signal Path Studio\n") + studio().output().verificationText();
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QQuickItem*> items = itemsUnder(m_window->contentItem());
+        return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem* shown) {
+            return shown->isVisible() && shown->property("text").toString() == expected;
+        });
+    }, std::chrono::seconds(3))) << "the pill's tooltip names the last verdict";
+    screenshot(QStringLiteral("signal-path-pill-verified.png"));
     studio().equalizer().setEnabled(false);
 }
 
