@@ -424,10 +424,10 @@ QByteArray decodedS24(const QString& file)
 TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFilesOwnSamples)
 {
     const TestAlsaDevices alsa;
-    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable, "zm_any,zm_48k_s32");
+    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable, "zm_any,zm_48k_s32,zm_missing");
     open(Library::unique);
     showDestination("dacAndEQ");
-    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= 2; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= 3; }, std::chrono::seconds(5)));
     nextFrame();
     click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
     EXPECT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_any"));
@@ -485,6 +485,32 @@ TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFiles
     EXPECT_TRUE(waitUntil(toolTipShown, std::chrono::seconds(3))) << "hovering the fixed volume tells why";
     screenshot(QStringLiteral("transport-volume-fixed.png"));
 
+    // Software volume scales the samples again, and the path says so; the equaliser marks it the same way.
+    studio().player().setVolume(0.8f);
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f);
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
+    click(QStringLiteral("softwareVolumeSwitch"));
+    EXPECT_TRUE(studio().settings().softwareVolumeEnabled());
+    EXPECT_FALSE(transport->property("isFixed").toBool());
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 0.8f);
+    EXPECT_EQ(studio().output().signalPathText(), QStringLiteral("Volume 80% · not bit-perfect"));
+    click(QStringLiteral("softwareVolumeSwitch"));
+    EXPECT_TRUE(transport->property("isFixed").toBool());
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    studio().equalizer().setEnabled(true);
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("dspActiveMatch"));
+    studio().equalizer().setEnabled(false);
+
+    // A device that cannot be had: one toast, and the sound server plays on.
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_missing"));
+    EXPECT_EQ(studio().player().directOutputUID(), QString());
+    ASSERT_TRUE(studio().toasts().message());
+    EXPECT_TRUE(studio().toasts().message()->endsWith(QStringLiteral("; playing through the sound server instead.")))
+        << studio().toasts().message()->toStdString();
+    EXPECT_TRUE(studio().toasts().isError());
+    EXPECT_FALSE(transport->property("isFixed").toBool());
+
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
     click(QStringLiteral("useSoundServerButton"));
     EXPECT_EQ(studio().player().directOutputUID(), QString());
     EXPECT_EQ(studio().settings().directOutputUID(), QString());
