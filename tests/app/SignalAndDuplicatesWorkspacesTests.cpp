@@ -405,18 +405,35 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
 
 // ---- direct outputs ----
 
-// FFmpeg's own decode of `file` as packed little-endian 24-bit samples, what S24_3LE carries.
-QByteArray decodedS24(const QString& file)
+// FFmpeg's own decode of `file` as raw little-endian samples: "s16le", "s24le" (packed, what S24_3LE carries).
+QByteArray decoded(const QString& file, const QString& rawFormat)
 {
-    const QString raw = file + QStringLiteral(".s24le");
+    const QString raw = file + QStringLiteral(".") + rawFormat;
     const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"),
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), file, QStringLiteral("-f"),
-         QStringLiteral("s24le"), QStringLiteral("-c:a"), QStringLiteral("pcm_s24le"), raw});
+         rawFormat, QStringLiteral("-c:a"), QStringLiteral("pcm_") + rawFormat, raw});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QFile decoded(raw);
-    EXPECT_TRUE(decoded.open(QIODevice::ReadOnly));
-    return decoded.readAll();
+    QFile decodedFile(raw);
+    EXPECT_TRUE(decodedFile.open(QIODevice::ReadOnly));
+    return decodedFile.readAll();
 }
+
+// The volume of a sink as pactl shows it ("50%"), and put back to 100% however the test ends.
+class SinkVolume {
+public:
+    explicit SinkVolume(QString sink) : m_sink(std::move(sink)) {}
+    ~SinkVolume() { runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), m_sink, QStringLiteral("100%")}); }
+
+    QString percent() const
+    {
+        const ExternalToolRun run = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), m_sink});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out.section(u'/', 1, 1).trimmed();
+    }
+
+private:
+    QString m_sink;
+};
 
 // Choosing a direct output in the studio: the engine plays to it and the 24/96 file reaches the device
 // as its own samples; the card tells the direct path, the volume bar why it stays at 100%. A device that
@@ -457,7 +474,7 @@ TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFiles
     scrollIntoView(*item(QStringLiteral("signalPathCard")));
     screenshot(QStringLiteral("dacstudio-direct-bitperfect.png"));
     ASSERT_TRUE(waitUntil([&] { return studio().player().playbackState() == PlaybackState::stopped; }, std::chrono::seconds(15)));
-    EXPECT_TRUE(TestAlsaDevices::holdsExactly(alsa.onlyCapture(QStringLiteral("zm_any")), decodedS24(cascade.url.toLocalFile()), 3));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(alsa.onlyCapture(QStringLiteral("zm_any")), decoded(cascade.url.toLocalFile(), QStringLiteral("s24le")), 3));
 
     click(QStringLiteral("useDirectOutputButton:alsa:zm_48k_s32"));
     EXPECT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_48k_s32"));
@@ -516,6 +533,48 @@ TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFiles
     EXPECT_EQ(studio().settings().directOutputUID(), QString());
     EXPECT_FALSE(transport->property("isFixed").toBool());
     EXPECT_EQ(textOf(QStringLiteral("directPathText")), QStringLiteral("<no directPathText>"));
+}
+
+// A direct output with a volume control of its own (here one that is the server's default sink's): the
+// volume bar turns that control, and the samples still reach the device as the file has them.
+TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputWithItsOwnVolumeControlIsTurnedDownThere)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
+    const SinkVolume sinkVolume(QStringLiteral("test_cd44"));
+    const TestAlsaDevices alsa;
+    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable, "zm_mixer");
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(studio().output().directOutputDevices().back().hasHardwareVolume);
+    nextFrame();
+    EXPECT_EQ(textOf(QStringLiteral("directOutputStatus:alsa:zm_mixer")), QStringLiteral("Hardware volume"));
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_mixer"));
+    ASSERT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_mixer"));
+    EXPECT_TRUE(studio().player().usesHardwareVolume());
+    QQuickItem* volume = item(QStringLiteral("transportVolume"));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_FALSE(volume->property("isFixed").toBool()) << "the bar turns the card's control";
+
+    studio().player().setVolume(0.5f);
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f) << "the samples are left alone";
+    EXPECT_EQ(sinkVolume.percent(), QStringLiteral("50%"));
+    const AudioTrack aurora = trackTitled("Aurora");
+    studio().player().playTrack(aurora, QList<AudioTrack> {aurora});
+    ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().playbackState() == PlaybackState::stopped; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(alsa.onlyCapture(QStringLiteral("zm_mixer")),
+                                              decoded(aurora.url.toLocalFile(), QStringLiteral("s16le")), 2));
+
+    // Software volume scales the samples instead, and leaves the card's control where it is.
+    studio().settings().setSoftwareVolumeEnabled(true);
+    EXPECT_FALSE(studio().player().usesHardwareVolume());
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 0.5f);
+    studio().settings().setSoftwareVolumeEnabled(false);
+    studio().player().setVolume(0.25f);
+    EXPECT_EQ(sinkVolume.percent(), QStringLiteral("25%"));
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f);
 }
 
 // "Verify Bit-Perfect" plays a stretch of the current track to the tests' sink off the main thread and

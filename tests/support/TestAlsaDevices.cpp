@@ -38,7 +38,11 @@ TestAlsaDevices::TestAlsaDevices()
         + fixedDevice(QStringLiteral("zm_48k_s32"), QStringLiteral("zm_48k_s32_file"),
                       QStringLiteral("rate 48000 format S32_LE"))
         + fileDevice(QStringLiteral("zm_s24_le_file"), captureFolder())
-        + fixedDevice(QStringLiteral("zm_s24_le"), QStringLiteral("zm_s24_le_file"), QStringLiteral("format S24_LE"));
+        + fixedDevice(QStringLiteral("zm_s24_le"), QStringLiteral("zm_s24_le_file"), QStringLiteral("format S24_LE"))
+        + fileDevice(QStringLiteral("zm_mixer"), captureFolder())
+        // Its volume control is the sound server's default sink's (alsa-plugins' pulse control), so that
+        // turning it shows in the server's sink volume.
+        + QStringLiteral("ctl.zm_mixer {\n    type pulse\n}\n");
     const QString path = m_folder.filePath(QStringLiteral("asound.conf"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();

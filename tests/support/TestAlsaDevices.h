@@ -19,7 +19,9 @@
 //
 //   zm_any     takes every rate and format;
 //   zm_48k_s32 takes 48 kHz in S32_LE only (a plug layer that must not convert, over a file);
-//   zm_s24_le  takes S24_LE only, at any rate.
+//   zm_s24_le  takes S24_LE only, at any rate;
+//   zm_mixer   takes every rate and format, and has a control device of the same name whose "Master"
+//              playback volume is the volume of the sound server's default sink (alsa-plugins' pulse).
 class TestAlsaDevices {
 public:
     TestAlsaDevices();

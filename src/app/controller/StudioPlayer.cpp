@@ -5,6 +5,7 @@
 #include "app/controller/StudioToasts.h"
 #include "core/audio/output/AudioOutput.h"
 #include "core/audio/output/AudioOutputFactory.h"
+#include "core/audio/output/alsa/AlsaMixerVolume.h"
 #include "core/devices/PipeWireRateFollower.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/log/ZorvAppLogger.h"
@@ -241,7 +242,14 @@ void StudioPlayer::seek(double seconds)
 
 void StudioPlayer::applyVolume(float volume)
 {
-    m_engine->setVolume(isVolumeFixed() ? 1.0f : volume);
+    if (usesHardwareVolume()) {
+        m_engine->setVolume(1.0f);
+        if (!m_hardwareVolume->setVolume(volume))
+            m_logger.warn(QStringLiteral("The direct output's %1 control refused the volume").arg(m_hardwareVolume->controlName()),
+                          QStringLiteral("audio"));
+    } else {
+        m_engine->setVolume(isVolumeFixed() ? 1.0f : volume);
+    }
     Q_EMIT volumeChanged();
 }
 
@@ -254,7 +262,12 @@ QString StudioPlayer::directOutputUID() const
 
 bool StudioPlayer::isVolumeFixed() const
 {
-    return m_route.isTaken() && !m_settings.softwareVolumeEnabled();
+    return m_route.isTaken() && !m_hardwareVolume && !m_settings.softwareVolumeEnabled();
+}
+
+bool StudioPlayer::usesHardwareVolume() const
+{
+    return m_route.isTaken() && m_hardwareVolume && !m_settings.softwareVolumeEnabled();
 }
 
 QString StudioPlayer::volumeFixedText() const
@@ -287,6 +300,7 @@ void StudioPlayer::followChosenOutput()
         std::unique_ptr<AudioOutput> direct = m_route.take(pcmName, &problem);
         if (direct) {
             m_directPath = DirectOutputPath {uid, std::nullopt, {}, std::nullopt};
+            m_hardwareVolume = AlsaMixerVolume::forPcm(pcmName);
             m_serverOutput = m_engine->replaceOutput(std::move(direct));
             m_logger.info(QStringLiteral("Playing to the direct output %1").arg(uid), QStringLiteral("audio"));
         } else {
@@ -305,6 +319,7 @@ void StudioPlayer::leaveDirectOutput()
     // The device is closed before its card is given back.
     m_engine->replaceOutput(std::move(m_serverOutput));
     m_route.leave();
+    m_hardwareVolume.reset();
     m_directPath = {};
 }
 

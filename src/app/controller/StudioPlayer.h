@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class AlsaMixerVolume;
 class AudioOutput;
 class PipeWireRateFollower;
 class MusicPlaybackEngine;
@@ -56,7 +57,8 @@ class StudioPlayer : public QObject {
     // The direct output the engine plays to ("alsa:hw:1,0"); empty while the sound server plays, also
     // when a chosen direct output could not be had.
     Q_PROPERTY(QString directOutputUID READ directOutputUID NOTIFY outputRouteChanged)
-    // The volume stays at 100% so that the samples reach the direct output unchanged; the text says so.
+    // The volume stays at 100% so that the samples reach the direct output unchanged (it has no volume
+    // control of its own, and software volume is off); the text says so.
     Q_PROPERTY(bool isVolumeFixed READ isVolumeFixed NOTIFY outputRouteChanged)
     Q_PROPERTY(QString volumeFixedText READ volumeFixedText NOTIFY volumeFixedTextChanged)
 
@@ -109,6 +111,8 @@ public:
     double duration() const { return m_clockState.duration(); }
     QString directOutputUID() const;
     bool isVolumeFixed() const;
+    // The volume turns the direct output's own volume control, not the samples.
+    bool usesHardwareVolume() const;
     QString volumeFixedText() const;
     // What the direct output plays at; none while the sound server plays.
     std::optional<DirectOutputPath> directOutputPath() const;
@@ -190,6 +194,8 @@ private:
     DirectOutputRoute m_route; // before the engine, whose direct output goes first
     std::unique_ptr<AudioOutput> m_serverOutput; // the sound server's, while a direct output plays
     DirectOutputPath m_directPath;
+    // The direct output's card's own volume control, which the volume turns instead of the samples.
+    std::unique_ptr<AlsaMixerVolume> m_hardwareVolume;
     std::unique_ptr<PipeWireRateFollower> m_rateFollower; // while a rate is forced
     bool m_rateFollowingRefused = false; // told once; tried again when the setting is switched on again
     std::unique_ptr<MusicPlaybackEngine> m_engine; // last: its callbacks reach the state above
