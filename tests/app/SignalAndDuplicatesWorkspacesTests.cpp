@@ -9,6 +9,7 @@
 #include "core/devices/AudioDACInspectorService.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/playback/MusicPlaybackEngine.h"
+#include "kit/log/ZorvAppLogger.h"
 
 #include "support/ExternalTool.h"
 #include "support/SoundServerTest.h"
@@ -400,6 +401,257 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     EXPECT_EQ(item(QStringLiteral("volumeStageNotice")), nullptr);
     EXPECT_TRUE(waitUntil([&] { return storedConfig().volume == 1.0f; }, std::chrono::seconds(2)));
     screenshot(QStringLiteral("signal-path-volume-100.png"));
+}
+
+// ---- direct outputs ----
+
+// FFmpeg's own decode of `file` as raw little-endian samples: "s16le", "s24le" (packed, what S24_3LE carries).
+QByteArray decoded(const QString& file, const QString& rawFormat)
+{
+    const QString raw = file + QStringLiteral(".") + rawFormat;
+    const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), file, QStringLiteral("-f"),
+         rawFormat, QStringLiteral("-c:a"), QStringLiteral("pcm_") + rawFormat, raw});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile decodedFile(raw);
+    EXPECT_TRUE(decodedFile.open(QIODevice::ReadOnly));
+    return decodedFile.readAll();
+}
+
+// The volume of a sink as pactl shows it ("50%"), and put back to 100% however the test ends.
+class SinkVolume {
+public:
+    explicit SinkVolume(QString sink) : m_sink(std::move(sink)) {}
+    ~SinkVolume() { runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), m_sink, QStringLiteral("100%")}); }
+
+    QString percent() const
+    {
+        const ExternalToolRun run = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), m_sink});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out.section(u'/', 1, 1).trimmed();
+    }
+
+private:
+    QString m_sink;
+};
+
+// Choosing a direct output in the studio: the engine plays to it and the 24/96 file reaches the device
+// as its own samples; the card tells the direct path, the volume bar why it stays at 100%. A device that
+// lacks the rate gets the file resampled, and the card names the resampler.
+TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputChosenInTheStudioGetsTheFilesOwnSamples)
+{
+    const TestAlsaDevices alsa;
+    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable, "zm_any,zm_48k_s32,zm_missing");
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= 3; }, std::chrono::seconds(5)));
+    nextFrame();
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
+    EXPECT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_any"));
+    EXPECT_EQ(studio().settings().directOutputUID(), QStringLiteral("alsa:zm_any"));
+    EXPECT_NE(shownItem(QStringLiteral("activeDirectOutputLabel:alsa:zm_any")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("useDirectOutputButton:alsa:zm_any")), nullptr);
+    EXPECT_NE(item(QStringLiteral("useSoundServerButton")), nullptr);
+    EXPECT_EQ(item(QStringLiteral("activeOutputLabel:test_cd44")), nullptr) << "the server's default is not what plays";
+    scrollIntoView(*item(QStringLiteral("directOutputsCard")));
+    screenshot(QStringLiteral("dacstudio-direct-chosen.png"));
+    QQuickItem* volume = item(QStringLiteral("transportVolume"));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->property("isFixed").toBool());
+    EXPECT_DOUBLE_EQ(volume->property("volume").toDouble(), 1.0);
+    EXPECT_TRUE(studio().player().volumeFixedText().startsWith(QStringLiteral("Volume is fixed at 100% to keep the path bit-perfect.")));
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f);
+
+    const AudioTrack cascade = trackTitled("Cascade");
+    studio().player().playTrack(cascade, QList<AudioTrack> {cascade});
+    ASSERT_TRUE(waitUntil([&] { return studio().player().directOutputPath() && studio().player().directOutputPath()->deviceFormat; }));
+    nextFrame();
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    EXPECT_EQ(textOf(QStringLiteral("directPathText")),
+              QStringLiteral("Direct to the device: no sound server or conversion stands between; it runs at 96 kHz in S24_3LE."));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageSubtitle:2")), QStringLiteral("96 kHz · S24_3LE · 1ch"));
+    EXPECT_EQ(item(QStringLiteral("rateMatchButton")), nullptr) << "a direct output needs no rate lock";
+    scrollIntoView(*item(QStringLiteral("signalPathCard")));
+    screenshot(QStringLiteral("dacstudio-direct-bitperfect.png"));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().playbackState() == PlaybackState::stopped; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(alsa.onlyCapture(QStringLiteral("zm_any")), decoded(cascade.url.toLocalFile(), QStringLiteral("s24le")), 3));
+
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_48k_s32"));
+    EXPECT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_48k_s32"));
+    studio().player().playTrack(cascade, QList<AudioTrack> {cascade});
+    ASSERT_TRUE(waitUntil([&] { return studio().player().directOutputPath() && studio().player().directOutputPath()->deviceFormat; }));
+    nextFrame();
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("downsampling"));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathBadgeText")), QStringLiteral("Resampled by libsoxr to 48 kHz"));
+    EXPECT_EQ(textOf(QStringLiteral("directPathText")),
+              QStringLiteral("The device cannot take 96 kHz: %1 resamples to 48 kHz, so the path is not bit-perfect.")
+                  .arg(studio().player().directOutputPath()->resamplerName));
+    EXPECT_EQ(textOf(QStringLiteral("signalPathStageSubtitle:2")), QStringLiteral("48 kHz · S32_LE · 1ch"));
+    scrollIntoView(*item(QStringLiteral("signalPathCard")));
+    screenshot(QStringLiteral("dacstudio-direct-resampled.png"));
+    QQuickItem* transport = item(QStringLiteral("transportVolume"));
+    ASSERT_NE(transport, nullptr);
+    const QPointF centre = transport->mapToScene(QPointF(transport->width() / 2, transport->height() / 2));
+    QTest::mouseMove(m_window, centre.toPoint());
+    const auto toolTipShown = [&] {
+        const QList<QQuickItem*> items = itemsUnder(m_window->contentItem());
+        return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem* shown) {
+            return shown->isVisible() && shown->property("text").toString() == studio().player().volumeFixedText();
+        });
+    };
+    EXPECT_TRUE(waitUntil(toolTipShown, std::chrono::seconds(3))) << "hovering the fixed volume tells why";
+    screenshot(QStringLiteral("transport-volume-fixed.png"));
+
+    // Software volume scales the samples again, and the path says so; the equaliser marks it the same way.
+    studio().player().setVolume(0.8f);
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f);
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
+    click(QStringLiteral("softwareVolumeSwitch"));
+    EXPECT_TRUE(studio().settings().softwareVolumeEnabled());
+    EXPECT_FALSE(transport->property("isFixed").toBool());
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 0.8f);
+    EXPECT_EQ(studio().output().signalPathText(), QStringLiteral("Volume 80% · not bit-perfect"));
+    click(QStringLiteral("softwareVolumeSwitch"));
+    EXPECT_TRUE(transport->property("isFixed").toBool());
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    studio().equalizer().setEnabled(true);
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("dspActiveMatch"));
+    studio().equalizer().setEnabled(false);
+
+    // A device that cannot be had: one toast, and the sound server plays on.
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_missing"));
+    EXPECT_EQ(studio().player().directOutputUID(), QString());
+    ASSERT_TRUE(studio().toasts().message());
+    EXPECT_TRUE(studio().toasts().message()->endsWith(QStringLiteral("; playing through the sound server instead.")))
+        << studio().toasts().message()->toStdString();
+    EXPECT_TRUE(studio().toasts().isError());
+    EXPECT_FALSE(transport->property("isFixed").toBool());
+
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_any"));
+    click(QStringLiteral("useSoundServerButton"));
+    EXPECT_EQ(studio().player().directOutputUID(), QString());
+    EXPECT_EQ(studio().settings().directOutputUID(), QString());
+    EXPECT_FALSE(transport->property("isFixed").toBool());
+    EXPECT_EQ(textOf(QStringLiteral("directPathText")), QStringLiteral("<no directPathText>"));
+}
+
+// A direct output with a volume control of its own (here one that is the server's default sink's): the
+// volume bar turns that control, and the samples still reach the device as the file has them.
+TEST_F(SignalAndDuplicatesWindowTest, aDirectOutputWithItsOwnVolumeControlIsTurnedDownThere)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
+    const SinkVolume sinkVolume(QStringLiteral("test_cd44"));
+    const TestAlsaDevices alsa;
+    const EnvironmentOverride directOutputs(AudioDACInspectorService::namedPcmsVariable, "zm_mixer");
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    ASSERT_TRUE(waitUntil([&] { return studio().output().directOutputList()->count() >= 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(studio().output().directOutputDevices().back().hasHardwareVolume);
+    nextFrame();
+    EXPECT_EQ(textOf(QStringLiteral("directOutputStatus:alsa:zm_mixer")), QStringLiteral("Hardware volume"));
+    click(QStringLiteral("useDirectOutputButton:alsa:zm_mixer"));
+    ASSERT_EQ(studio().player().directOutputUID(), QStringLiteral("alsa:zm_mixer"));
+    EXPECT_TRUE(studio().player().usesHardwareVolume());
+    QQuickItem* volume = item(QStringLiteral("transportVolume"));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_FALSE(volume->property("isFixed").toBool()) << "the bar turns the card's control";
+
+    studio().player().setVolume(0.5f);
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f) << "the samples are left alone";
+    EXPECT_EQ(sinkVolume.percent(), QStringLiteral("50%"));
+    const AudioTrack aurora = trackTitled("Aurora");
+    studio().player().playTrack(aurora, QList<AudioTrack> {aurora});
+    ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
+    EXPECT_EQ(studio().output().signalPathStateName(), QStringLiteral("bitPerfectMatch"));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().playbackState() == PlaybackState::stopped; }, std::chrono::seconds(15)));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(alsa.onlyCapture(QStringLiteral("zm_mixer")),
+                                              decoded(aurora.url.toLocalFile(), QStringLiteral("s16le")), 2));
+
+    // Software volume scales the samples instead, and leaves the card's control where it is.
+    studio().settings().setSoftwareVolumeEnabled(true);
+    EXPECT_FALSE(studio().player().usesHardwareVolume());
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 0.5f);
+    studio().settings().setSoftwareVolumeEnabled(false);
+    studio().player().setVolume(0.25f);
+    EXPECT_EQ(sinkVolume.percent(), QStringLiteral("25%"));
+    EXPECT_FLOAT_EQ(studio().player().engine().volume(), 1.0f);
+}
+
+// "Verify Bit-Perfect" plays a stretch of the current track to the tests' sink off the main thread and
+// compares its monitor with the file: bit-perfect as the player is set, the equaliser named once it is
+// on; each verdict is shown with its time and logged.
+TEST_F(SignalAndDuplicatesWindowTest, verifyBitPerfectProvesThePathThroughTheSoundServer)
+{
+    const DefaultSinkSwitch restore(QStringLiteral("test_cd44"));
+    open(Library::unique);
+    showDestination("dacAndEQ");
+    click(QStringLiteral("verifyBitPerfectButton"));
+    EXPECT_EQ(studio().toasts().message(), QStringLiteral("Choose a track first: the check plays a stretch of it."));
+    EXPECT_FALSE(studio().output().isVerifying());
+
+    // A stereo CD-format file as the sink is; the library's own tones are mono.
+    const QString stereo = m_home.filePath(QStringLiteral("stereo.wav"));
+    const ExternalToolRun made = runExternalTool(QStringLiteral("sox"),
+        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-b"), QStringLiteral("16"),
+         QStringLiteral("-c"), QStringLiteral("2"), stereo, QStringLiteral("synth"), QStringLiteral("3"), QStringLiteral("whitenoise"),
+         QStringLiteral("gain"), QStringLiteral("-6")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    studio().player().setVolume(1);
+    const struct {
+        const char* file; // none: the library's mono Aurora
+        bool equaliser;
+        const char* state;
+        const char* textStart;
+    } cases[] = {
+        {"stereo.wav", false, "bitPerfect", "Bit-perfect: test_cd44 got the file's samples unchanged (verified at "},
+        {"stereo.wav", true, "altered", "Not bit-perfect: altered by equaliser (verified at "},
+        {nullptr, false, "altered", "Not bit-perfect: altered by channels (1 → 2) (verified at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.textStart);
+        if (c.file) {
+            studio().openExternalAudioURLs({QUrl::fromLocalFile(m_home.filePath(QString::fromLatin1(c.file)))}, true);
+        } else {
+            const AudioTrack aurora = trackTitled("Aurora");
+            studio().player().playTrack(aurora, QList<AudioTrack> {aurora});
+        }
+        ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
+        studio().player().pause(); // the player's own output is the silent one: nothing else reaches the sink
+        studio().equalizer().setEnabled(c.equaliser);
+        if (c.equaliser)
+            studio().equalizer().applyPreset(QStringLiteral("bassBoost"));
+        click(QStringLiteral("verifyBitPerfectButton"));
+        EXPECT_TRUE(studio().output().isVerifying());
+        EXPECT_FALSE(item(QStringLiteral("verifyBitPerfectButton"))->isEnabled()) << "one check at a time";
+        EXPECT_TRUE(textOf(QStringLiteral("verificationText")).startsWith(QStringLiteral("Verifying:")));
+        ASSERT_TRUE(waitUntil([&] { return !studio().output().isVerifying(); }, std::chrono::seconds(20)));
+        nextFrame();
+        EXPECT_EQ(studio().output().verificationState(), QString::fromLatin1(c.state)) << textOf(QStringLiteral("verificationText")).toStdString();
+        EXPECT_TRUE(textOf(QStringLiteral("verificationText")).startsWith(QString::fromUtf8(c.textStart)))
+            << textOf(QStringLiteral("verificationText")).toStdString();
+        ASSERT_TRUE(studio().output().lastVerification());
+        EXPECT_EQ(studio().output().lastVerification()->method, QStringLiteral("monitorCapture"));
+        const QList<ZorvLogEntry> logged = ZorvAppLogger::shared(QStringLiteral("ZorvMusic")).recentEntries(5, ZorvLogLevel::info);
+        EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(), [&](const ZorvLogEntry& entry) {
+            return entry.message.startsWith(QStringLiteral("Signal path to test_cd44: "))
+                && entry.message.contains(studio().output().lastVerification()->takenAt.toString(Qt::ISODateWithMs));
+        })) << "the verdict is logged";
+        scrollIntoView(*item(QStringLiteral("signalPathCard")));
+        screenshot(QStringLiteral("dacstudio-verified-%1-%2.png").arg(QString::fromLatin1(c.state)).arg(QLatin1String(c.equaliser ? "eq" : c.file ? "stereo" : "mono")));
+    }
+    // The pill in the transport bar keeps the last verdict in its tooltip.
+    QQuickItem* pill = item(QStringLiteral("signalPathPill"));
+    ASSERT_NE(pill, nullptr);
+    QTest::mouseMove(m_window, pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+    const QString expected = QStringLiteral("Open DAC & Signal Path Studio\n") + studio().output().verificationText();
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QQuickItem*> items = itemsUnder(m_window->contentItem());
+        return std::any_of(items.cbegin(), items.cend(), [&](QQuickItem* shown) {
+            return shown->isVisible() && shown->property("text").toString() == expected;
+        });
+    }, std::chrono::seconds(3))) << "the pill's tooltip names the last verdict";
+    screenshot(QStringLiteral("signal-path-pill-verified.png"));
+    studio().equalizer().setEnabled(false);
 }
 
 // ---- the duplicate finder ----

@@ -76,23 +76,6 @@ protected:
     EnvironmentOverride m_noSoundServer {"PULSE_SERVER", "unix:/nonexistent/zorvmusic-test/native"};
 };
 
-// `expected` lies in `captured` whole and once, on a frame boundary, with nothing but silence around it.
-testing::AssertionResult holdsExactly(const QByteArray& captured, const QByteArray& expected, int frameBytes)
-{
-    if (expected.isEmpty())
-        return testing::AssertionFailure() << "nothing to look for";
-    const qsizetype at = captured.indexOf(expected);
-    if (at < 0)
-        return testing::AssertionFailure() << "the " << expected.size() << " bytes are not in the " << captured.size()
-                                           << " captured ones as they are";
-    if (at % frameBytes != 0)
-        return testing::AssertionFailure() << "found off a frame boundary, at byte " << at;
-    const auto silent = [](QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; }); };
-    if (!silent(QByteArrayView(captured).first(at)) || !silent(QByteArrayView(captured).sliced(at + expected.size())))
-        return testing::AssertionFailure() << "something other than silence around them";
-    return testing::AssertionSuccess();
-}
-
 } // namespace
 
 TEST_F(DirectOutputCommandTest, filesArriveAtTheDeviceByteForByteInTheirOwnFormat)
@@ -126,7 +109,7 @@ TEST_F(DirectOutputCommandTest, filesArriveAtTheDeviceByteForByteInTheirOwnForma
             written.removeOne(old);
         ASSERT_EQ(written.size(), 1) << written.join(u' ').toStdString();
         EXPECT_TRUE(written.front().contains(QStringLiteral("-%1-%2-2.raw").arg(c.rate).arg(c.bits))) << written.front().toStdString();
-        EXPECT_TRUE(holdsExactly(readAll(written.front()), decoded(file, QString::fromLatin1(c.rawFormat)), c.bits / 8 * 2));
+        EXPECT_TRUE(TestAlsaDevices::holdsExactly(readAll(written.front()), decoded(file, QString::fromLatin1(c.rawFormat)), c.bits / 8 * 2));
     }
 }
 
@@ -143,7 +126,7 @@ TEST_F(DirectOutputCommandTest, twoTracksOfOneRateFollowEachOtherWithoutAGap)
     EXPECT_TRUE(events(run, QStringLiteral("reopened")).isEmpty());
     const QByteArray expected = decoded(first, QStringLiteral("s24le")) + decoded(second, QStringLiteral("s24le"));
     EXPECT_EQ(expected, decoded(whole, QStringLiteral("s24le"))) << "the halves are not the whole";
-    EXPECT_TRUE(holdsExactly(m_devices.onlyCapture(QStringLiteral("zm_any")), expected, 6));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(m_devices.onlyCapture(QStringLiteral("zm_any")), expected, 6));
 }
 
 TEST_F(DirectOutputCommandTest, aRateChangeReopensTheDeviceAndSaysTheSeamIsNotGapless)
@@ -164,8 +147,8 @@ TEST_F(DirectOutputCommandTest, aRateChangeReopensTheDeviceAndSaysTheSeamIsNotGa
         const auto found = std::find_if(written.begin(), written.end(), [&](const QString& path) { return path.endsWith(QLatin1String(suffix)); });
         return found == written.end() ? QByteArray() : readAll(*found);
     };
-    EXPECT_TRUE(holdsExactly(rated("-44100-16-2.raw"), decoded(cd, QStringLiteral("s16le")), 4));
-    EXPECT_TRUE(holdsExactly(rated("-96000-16-2.raw"), decoded(hires, QStringLiteral("s16le")), 4));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(rated("-44100-16-2.raw"), decoded(cd, QStringLiteral("s16le")), 4));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(rated("-96000-16-2.raw"), decoded(hires, QStringLiteral("s16le")), 4));
 }
 
 TEST_F(DirectOutputCommandTest, aRateTheDeviceLacksIsResampledBySoxrAndNamed)

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -38,7 +38,11 @@ TestAlsaDevices::TestAlsaDevices()
         + fixedDevice(QStringLiteral("zm_48k_s32"), QStringLiteral("zm_48k_s32_file"),
                       QStringLiteral("rate 48000 format S32_LE"))
         + fileDevice(QStringLiteral("zm_s24_le_file"), captureFolder())
-        + fixedDevice(QStringLiteral("zm_s24_le"), QStringLiteral("zm_s24_le_file"), QStringLiteral("format S24_LE"));
+        + fixedDevice(QStringLiteral("zm_s24_le"), QStringLiteral("zm_s24_le_file"), QStringLiteral("format S24_LE"))
+        + fileDevice(QStringLiteral("zm_mixer"), captureFolder())
+        // Its volume control is the sound server's default sink's (alsa-plugins' pulse control), so that
+        // turning it shows in the server's sink volume.
+        + QStringLiteral("ctl.zm_mixer {\n    type pulse\n}\n");
     const QString path = m_folder.filePath(QStringLiteral("asound.conf"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -71,4 +75,20 @@ QByteArray TestAlsaDevices::onlyCapture(const QString& device) const
     QFile file(files.front());
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
+}
+
+testing::AssertionResult TestAlsaDevices::holdsExactly(const QByteArray& captured, const QByteArray& expected, int frameBytes)
+{
+    if (expected.isEmpty())
+        return testing::AssertionFailure() << "nothing to look for";
+    const qsizetype at = captured.indexOf(expected);
+    if (at < 0)
+        return testing::AssertionFailure() << "the " << expected.size() << " bytes are not in the " << captured.size()
+                                           << " captured ones as they are";
+    if (at % frameBytes != 0)
+        return testing::AssertionFailure() << "found off a frame boundary, at byte " << at;
+    const auto silent = [](QByteArrayView bytes) { return std::all_of(bytes.begin(), bytes.end(), [](char b) { return b == 0; }); };
+    if (!silent(QByteArrayView(captured).first(at)) || !silent(QByteArrayView(captured).sliced(at + expected.size())))
+        return testing::AssertionFailure() << "something other than silence around them";
+    return testing::AssertionSuccess();
 }

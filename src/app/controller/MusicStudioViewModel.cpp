@@ -83,9 +83,11 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_output = std::make_unique<StudioOutput>(
         dacInspector, m_settings, m_language, m_toasts,
         StudioOutput::Playback {[this]() -> const std::optional<AudioTrack>& { return m_player->currentTrack(); },
-                                [this] { return m_player->engine().volume(); }});
+                                [this] { return m_player->engine().volume(); },
+                                [this] { return m_player->directOutputPath(); }});
     m_output->playbackChanged(); // the volume is a stage of the path
-    for (const auto changed : {&StudioPlayer::currentTrackChanged, &StudioPlayer::volumeChanged})
+    for (const auto changed : {&StudioPlayer::currentTrackChanged, &StudioPlayer::volumeChanged,
+                               &StudioPlayer::outputRouteChanged, &StudioPlayer::directOutputPathChanged})
         connect(m_player.get(), changed, m_output.get(), &StudioOutput::playbackChanged);
     connect(m_player.get(), &StudioPlayer::currentTrackChanged, this, &MusicStudioViewModel::currentTrackChanged);
     connect(m_player.get(), &StudioPlayer::queueChanged, this, &MusicStudioViewModel::rebuildDisplayedTracksIfShowingQueue);

@@ -1,7 +1,10 @@
 #include "app/controller/SignalPathCard.h"
 
+#include "core/audio/output/alsa/AlsaFormatChoice.h"
 #include "core/devices/AudioDACInspectorService.h"
 #include "kit/text/ZorvText.h"
+
+#include <QStringList>
 
 #include <cmath>
 
@@ -47,8 +50,57 @@ SignalPathStage processingStage(const SignalPathCard::Inputs& in)
     return stage;
 }
 
+SignalPathStage directOutputStage(const SignalPathCard::Inputs& in)
+{
+    SignalPathStage stage {QStringLiteral("3. DIRECT ALSA DAC"), in.evaluation.dacName, {}, true};
+    const DirectOutputPath& direct = *in.direct;
+    if (direct.deviceFormat) {
+        stage.subtitle = QStringLiteral("%1 · %2 · %3ch")
+                             .arg(SignalPathEvaluation::formatKHz(direct.deviceFormat->sampleRate),
+                                  AlsaFormatChoice::alsaName(direct.deviceFormat->sampleFormat))
+                             .arg(direct.deviceFormat->channelCount);
+    } else {
+        stage.subtitle = zorvText(QStringLiteral("Opens in the track's own format"), QStringLiteral("Parçanın kendi biçiminde açılır"),
+                                  {}, in.language);
+    }
+    return stage;
+}
+
+QString directPathSentences(const SignalPathCard::Inputs& in)
+{
+    const DirectOutputPath& direct = *in.direct;
+    QStringList sentences;
+    if (!direct.deviceFormat) {
+        sentences << zorvText(QStringLiteral("Direct output: no sound server stands between; the device opens at each track's rate."),
+                              QStringLiteral("Doğrudan çıkış: arada ses sunucusu yok; aygıt her parçanın hızında açılır."), {},
+                              in.language);
+    } else if (!direct.resamplerName.isEmpty() && in.track) {
+        sentences << zorvText(QStringLiteral("The device cannot take %1: %2 resamples to %3, so the path is not bit-perfect."),
+                              QStringLiteral("Aygıt %1 hızını alamıyor: %2 %3 hızına dönüştürüyor; yol bit-perfect değil."), {},
+                              in.language)
+                         .arg(SignalPathEvaluation::formatKHz(in.track->playedSampleRate()), direct.resamplerName,
+                              SignalPathEvaluation::formatKHz(direct.deviceFormat->sampleRate));
+    } else {
+        sentences << zorvText(QStringLiteral("Direct to the device: no sound server or conversion stands between; it runs at %1 in %2."),
+                              QStringLiteral("Doğrudan aygıta: arada ses sunucusu ya da dönüştürme yok; %1, %2 ile çalışıyor."), {},
+                              in.language)
+                         .arg(SignalPathEvaluation::formatKHz(direct.deviceFormat->sampleRate),
+                              AlsaFormatChoice::alsaName(direct.deviceFormat->sampleFormat));
+    }
+    if (direct.reopened) {
+        sentences << zorvText(QStringLiteral("The device was reopened for %1 after %2, so that change of track was not gapless."),
+                              QStringLiteral("Aygıt %2 sonrasında %1 için yeniden açıldı; bu parça geçişi kesintisiz değildi."), {},
+                              in.language)
+                         .arg(SignalPathEvaluation::formatKHz(direct.reopened->toRateHz),
+                              SignalPathEvaluation::formatKHz(direct.reopened->fromRateHz));
+    }
+    return sentences.join(u' ');
+}
+
 SignalPathStage outputStage(const SignalPathCard::Inputs& in)
 {
+    if (in.direct)
+        return directOutputStage(in);
     // The output is what the sound server plays to, so the step is named after the server that runs.
     SignalPathStage stage {QStringLiteral("3. %1 DAC").arg(in.soundServer.displayName().toUpper()), {}, {},
                            in.activeDevice.has_value()};
@@ -67,7 +119,16 @@ SignalPathCard SignalPathCard::make(const Inputs& inputs)
 {
     SignalPathCard card;
     card.badgeText = inputs.evaluation.badgeLabel(inputs.language, inputs.soundServer);
-    card.offersRateMatch = canMatchRate(inputs.track, inputs.activeDevice);
+    const bool resampledDirectly = inputs.direct && !inputs.direct->resamplerName.isEmpty();
+    if (resampledDirectly) {
+        card.badgeText = zorvText(QStringLiteral("Resampled by libsoxr to %1"), QStringLiteral("libsoxr ile %1 hızına dönüştürüldü"), {},
+                                  inputs.language)
+                             .arg(SignalPathEvaluation::formatKHz(inputs.evaluation.dacRateHz));
+        if (inputs.evaluation.volumeScalesSamples())
+            card.badgeText += QStringLiteral(" + ") + inputs.evaluation.volumeStageText(inputs.language);
+    }
+    // A direct output opens at the track's rate by itself: there is nothing to lock.
+    card.offersRateMatch = !inputs.direct && canMatchRate(inputs.track, inputs.activeDevice);
     if (card.offersRateMatch) {
         const QString rate = SignalPathEvaluation::formatKHz(inputs.track->playedSampleRate());
         card.rateMatchText = zorvText(QStringLiteral("Match DAC to %1"), QStringLiteral("DAC'ı %1 Yap"), {}, inputs.language).arg(rate);
@@ -82,6 +143,8 @@ SignalPathCard SignalPathCard::make(const Inputs& inputs)
                            "sistemin ses denetiminden kısın."),
             {}, inputs.language);
     }
+    if (inputs.direct)
+        card.directPathText = directPathSentences(inputs);
     card.stages = {sourceStage(inputs), processingStage(inputs), outputStage(inputs)};
     return card;
 }

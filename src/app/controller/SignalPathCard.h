@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/DirectOutputPath.h"
 #include "core/config/EQConfiguration.h"
 #include "core/devices/AudioDACDevice.h"
 #include "core/devices/SignalPathEvaluation.h"
@@ -35,6 +36,7 @@ struct SignalPathCard {
         bool gaplessEnabled = true;
         SoundServerKind soundServer = SoundServerKind::pulseAudio;
         ZorvLanguage language = ZorvLanguage::en;
+        std::optional<DirectOutputPath> direct; // none: the sound server plays
     };
 
     QString badgeText;
@@ -45,6 +47,9 @@ struct SignalPathCard {
     bool offersUnityVolume = false;
     QString unityVolumeText; // both empty when not offered
     QString volumeNoteText;
+    // A direct path: that nothing stands between the player and the device, or the resampler when the
+    // device lacks the rate, and a reopened seam. Empty while the sound server plays.
+    QString directPathText;
     std::array<SignalPathStage, 3> stages;
 
     bool operator==(const SignalPathCard&) const = default;

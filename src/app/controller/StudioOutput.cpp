@@ -3,8 +3,12 @@
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
+#include "core/audio/output/AudioSampleFormat.h"
+#include "core/audio/output/alsa/AlsaFormatChoice.h"
 #include "core/devices/AudioDACInspectorService.h"
+#include "kit/log/ZorvAppLogger.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -51,6 +55,7 @@ StudioOutput::StudioOutput(AudioDACInspectorService& inspector, StudioSettings& 
         m_directOutputList.setDevices(m_directOutputList.devices(), m_language.current());
         updateCard();
         updateSignalPathText();
+        Q_EMIT verificationChanged();
     });
     updateCard();
     refreshDevices();
@@ -84,6 +89,8 @@ void StudioOutput::refreshDevices()
 
 void StudioOutput::select(const AudioDACDevice& device)
 {
+    // The sound server's device is what plays from now on, not a direct output.
+    m_settings.setDirectOutputUID({});
     struct Switch {
         bool ok = false;
         std::vector<AudioDACDevice> listing;
@@ -118,6 +125,97 @@ void StudioOutput::selectDevice(int row)
 {
     if (const std::optional<AudioDACDevice> device = m_deviceList.device(row))
         select(*device);
+}
+
+void StudioOutput::selectDirectOutput(int row)
+{
+    const std::vector<AlsaPlaybackDevice>& devices = m_directOutputList.devices();
+    if (row < 0 || row >= static_cast<int>(devices.size()))
+        return;
+    m_settings.setDirectOutputUID(devices[static_cast<std::size_t>(row)].uid());
+}
+
+void StudioOutput::selectSoundServer()
+{
+    m_settings.setDirectOutputUID({});
+}
+
+const AlsaPlaybackDevice* StudioOutput::directDevice() const
+{
+    if (!m_direct)
+        return nullptr;
+    for (const AlsaPlaybackDevice& device : m_directOutputList.devices())
+        if (device.uid() == m_direct->uid)
+            return &device;
+    return nullptr;
+}
+
+void StudioOutput::verifyBitPerfect()
+{
+    const std::optional<AudioTrack>& track = m_playback.currentTrack();
+    if (!track) {
+        m_toasts.show(m_language.t(QStringLiteral("Choose a track first: the check plays a stretch of it."),
+                                   QStringLiteral("Önce bir parça seçin: denetim onun bir bölümünü çalar.")),
+                      true);
+        return;
+    }
+    SignalPathCheck::Request request;
+    request.file = ZorvFilePath::fromUrl(track->url);
+    // The sink the player plays to is the server's default, which the verifier takes when none is named.
+    request.device = m_direct ? m_direct->uid : QString();
+    request.setup.volume = m_playback.volume();
+    if (m_settings.config().eqConfig.isEnabled)
+        request.setup.equaliser = m_settings.config().eqConfig;
+    const bool started = m_check.start(std::move(request), [this](SignalPathCheck::Outcome outcome) {
+        finishVerification(std::move(outcome));
+    });
+    if (!started) {
+        m_toasts.show(m_language.t(QStringLiteral("A check is already running."), QStringLiteral("Bir denetim zaten sürüyor.")));
+        return;
+    }
+    Q_EMIT verificationChanged();
+}
+
+void StudioOutput::finishVerification(SignalPathCheck::Outcome outcome)
+{
+    ZorvAppLogger& log = ZorvAppLogger::shared(QStringLiteral("ZorvMusic"));
+    m_verification = std::move(outcome.verification);
+    m_verificationFailure = std::move(outcome.failure);
+    if (!m_verification) {
+        m_verificationState = QStringLiteral("failed");
+        log.warn(QStringLiteral("The signal path could not be verified: %1").arg(m_verificationFailure), QStringLiteral("audio"));
+    } else {
+        const SignalPathVerification& verdict = *m_verification;
+        m_verificationState = verdict.bitPerfect ? QStringLiteral("bitPerfect") : QStringLiteral("altered");
+        // The log keeps every verdict, with when it was taken.
+        log.info(QStringLiteral("Signal path to %1: %2 (%3, %4)")
+                     .arg(verdict.device,
+                          verdict.bitPerfect ? QStringLiteral("bit-perfect")
+                                             : QStringLiteral("altered by ") + verdict.alteredBy.join(QStringLiteral(", ")),
+                          verdict.note, verdict.takenAt.toString(Qt::ISODateWithMs)),
+                 QStringLiteral("audio"));
+    }
+    Q_EMIT verificationChanged();
+}
+
+QString StudioOutput::verificationText() const
+{
+    if (m_check.isRunning())
+        return m_language.t(QStringLiteral("Verifying: playing a stretch of the track and comparing what reaches the device…"),
+                            QStringLiteral("Doğrulanıyor: parçanın bir bölümü çalınıp aygıta ulaşanla karşılaştırılıyor…"));
+    if (m_verificationState == u"failed")
+        return m_language.t(QStringLiteral("The check could not be made: %1"), QStringLiteral("Denetim yapılamadı: %1"))
+            .arg(m_verificationFailure);
+    if (!m_verification)
+        return {};
+    const QString time = m_verification->takenAt.toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    if (m_verification->bitPerfect)
+        return m_language.t(QStringLiteral("Bit-perfect: %1 got the file's samples unchanged (verified at %2)."),
+                            QStringLiteral("Bit-perfect: %1 dosyanın örneklerini değişmeden aldı (%2 doğrulandı)."))
+            .arg(m_verification->device, time);
+    return m_language.t(QStringLiteral("Not bit-perfect: altered by %1 (verified at %2)."),
+                        QStringLiteral("Bit-perfect değil: değiştiren %1 (%2 doğrulandı)."))
+        .arg(m_verification->alteredBy.join(QStringLiteral(", ")), time);
 }
 
 void StudioOutput::matchSampleRateToCurrentTrack()
@@ -163,6 +261,15 @@ void StudioOutput::matchSampleRateToCurrentTrack()
 
 void StudioOutput::playbackChanged()
 {
+    std::optional<DirectOutputPath> direct = m_playback.directOutput ? m_playback.directOutput() : std::nullopt;
+    if (direct != m_direct) {
+        const bool uidChanged = directOutputUID() != (direct ? direct->uid : QString());
+        m_direct = std::move(direct);
+        if (uidChanged) {
+            m_directOutputList.setSelectedUID(directOutputUID());
+            Q_EMIT directOutputChanged();
+        }
+    }
     refreshSignalPath();
     updateCard();
 }
@@ -191,12 +298,24 @@ void StudioOutput::setSoundServer(SoundServerKind soundServer)
 
 void StudioOutput::refreshSignalPath()
 {
+    const std::optional<AudioTrack>& track = m_playback.currentTrack();
+    QString outputName = m_activeDevice ? m_activeDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName);
+    double outputRate = m_activeDevice ? m_activeDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz;
+    int outputBits = m_activeDevice ? m_activeDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth;
+    if (m_direct) {
+        // A direct output runs at what it was opened in; before that, at what it will open in.
+        const AlsaPlaybackDevice* device = directDevice();
+        outputName = device ? device->name : m_direct->uid.mid(static_cast<qsizetype>(std::strlen(AlsaPlaybackDevice::uidPrefix)));
+        const double trackRate = track ? track->playedSampleRate() : 0;
+        outputRate = m_direct->deviceFormat ? m_direct->deviceFormat->sampleRate
+            : device && !device->sampleRates.empty()
+            ? AlsaFormatChoice::rateFor(trackRate, device->sampleRates).value_or(trackRate)
+            : trackRate;
+        outputBits = m_direct->deviceFormat ? significantBits(m_direct->deviceFormat->sampleFormat)
+                                            : (track ? track->bitDepth : 0);
+    }
     const SignalPathEvaluation evaluation = SignalPathEvaluation::evaluate(
-        m_playback.currentTrack(),
-        m_activeDevice ? m_activeDevice->name : QString::fromLatin1(AudioDACInspectorService::fallbackOutputName),
-        m_activeDevice ? m_activeDevice->nominalSampleRate : AudioDACInspectorService::fallbackOutputRateHz,
-        m_activeDevice ? m_activeDevice->bitDepth : AudioDACInspectorService::fallbackOutputBitDepth,
-        m_settings.config().eqConfig.isEnabled, m_playback.volume());
+        track, outputName, outputRate, outputBits, m_settings.config().eqConfig.isEnabled, m_playback.volume());
     if (evaluation == m_signalPath)
         return;
     m_signalPath = evaluation;
@@ -217,7 +336,7 @@ void StudioOutput::updateCard()
 {
     const SignalPathCard card = SignalPathCard::make({m_playback.currentTrack(), m_activeDevice, m_signalPath,
                                                       m_settings.config().eqConfig, m_settings.config().gaplessEnabled,
-                                                      m_soundServer, m_language.current()});
+                                                      m_soundServer, m_language.current(), m_direct});
     m_signalPathStages.setStages(card.stages);
     if (card == m_card)
         return;

@@ -4,6 +4,9 @@
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
 #include "core/audio/output/AudioOutput.h"
+#include "core/audio/output/AudioOutputFactory.h"
+#include "core/audio/output/alsa/AlsaMixerVolume.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/log/ZorvAppLogger.h"
 
@@ -24,15 +27,30 @@ StudioPlayer::StudioPlayer(std::unique_ptr<AudioOutput> output, NowPlayingCenter
     m_engine->setNowPlayingCenter(nowPlaying);
     wireEngine();
     m_engine->setGaplessEnabled(m_settings.config().gaplessEnabled);
-    m_engine->setVolume(m_settings.config().volume);
     m_engine->setEQConfiguration(m_settings.config().eqConfig);
+    followChosenOutput();
+    applyVolume(m_settings.config().volume);
     connect(&m_settings, &StudioSettings::gaplessEnabledChanged, this,
             [this] { m_engine->setGaplessEnabled(m_settings.gaplessEnabled()); });
+    connect(&m_settings, &StudioSettings::directOutputUIDChanged, this, &StudioPlayer::followChosenOutput);
+    connect(&m_settings, &StudioSettings::softwareVolumeEnabledChanged, this, [this] {
+        applyVolume(m_settings.config().volume);
+        Q_EMIT outputRouteChanged();
+    });
+    connect(&m_language, &StudioLanguage::changed, this, &StudioPlayer::volumeFixedTextChanged);
+    connect(&m_settings, &StudioSettings::followsFileRateChanged, this, [this] {
+        m_rateFollowingRefused = false;
+        if (!m_settings.followsFileRate())
+            restoreServerRate();
+        else if (m_playbackState == PlaybackState::playing)
+            followTrackRate();
+    });
 }
 
 StudioPlayer::~StudioPlayer()
 {
     m_engine->setNowPlayingCenter(nullptr);
+    restoreServerRate();
 }
 
 void StudioPlayer::wireEngine()
@@ -40,6 +58,14 @@ void StudioPlayer::wireEngine()
     // The engine is a member and calls back only on this thread, so it never outlives `this`.
     MusicPlaybackEngine& engine = *m_engine;
     engine.onStateChanged = [this](PlaybackState state) {
+        switch (state) {
+        case PlaybackState::playing:
+            noteDirectOutputStarted();
+            followTrackRate();
+            break;
+        case PlaybackState::paused: m_route.playbackPaused(); break;
+        case PlaybackState::stopped: m_route.playbackStopped(); break;
+        }
         setPlaybackState(state);
         m_spectrumState.setPlaying(state == PlaybackState::playing);
         Q_EMIT statusChanged();
@@ -107,6 +133,7 @@ void StudioPlayer::publishQueue(int previousIndex)
 
 void StudioPlayer::startTrack(const AudioTrack& track)
 {
+    prepareOutputForPlayback();
     m_library.played(track.id);
     m_clockState.reset(track.duration);
     m_engine->play(track, 0);
@@ -126,6 +153,8 @@ void StudioPlayer::playTrack(const AudioTrack& track, const std::optional<QList<
 
 void StudioPlayer::togglePlayPause()
 {
+    if (m_playbackState != PlaybackState::playing)
+        prepareOutputForPlayback();
     if (m_playbackState != PlaybackState::stopped) {
         m_engine->togglePlayPause();
         return;
@@ -142,8 +171,10 @@ void StudioPlayer::togglePlayPause()
 
 void StudioPlayer::play()
 {
-    if (m_playbackState == PlaybackState::paused)
+    if (m_playbackState == PlaybackState::paused) {
+        prepareOutputForPlayback();
         m_engine->resume();
+    }
     else if (m_playbackState == PlaybackState::stopped)
         togglePlayPause();
 }
@@ -160,6 +191,7 @@ void StudioPlayer::playNext(bool userInitiated)
     publishQueue(previousIndex);
     switch (step.action) {
     case PlayQueue::Step::Action::replayCurrent:
+        prepareOutputForPlayback();
         m_engine->play(*step.track, 0);
         m_library.played(step.track->id);
         break;
@@ -168,6 +200,7 @@ void StudioPlayer::playNext(bool userInitiated)
         break;
     case PlayQueue::Step::Action::stop:
         m_engine->stop();
+        restoreServerRate(); // between the queue's tracks the rate stays, so that none of them waits for it
         Q_EMIT statusChanged();
         break;
     case PlayQueue::Step::Action::seekToStart:
@@ -209,8 +242,125 @@ void StudioPlayer::seek(double seconds)
 
 void StudioPlayer::applyVolume(float volume)
 {
-    m_engine->setVolume(volume);
+    if (usesHardwareVolume()) {
+        m_engine->setVolume(1.0f);
+        if (!m_hardwareVolume->setVolume(volume))
+            m_logger.warn(QStringLiteral("The direct output's %1 control refused the volume").arg(m_hardwareVolume->controlName()),
+                          QStringLiteral("audio"));
+    } else {
+        m_engine->setVolume(isVolumeFixed() ? 1.0f : volume);
+    }
     Q_EMIT volumeChanged();
+}
+
+// ---- where the sound goes ----
+
+QString StudioPlayer::directOutputUID() const
+{
+    return m_route.isTaken() ? QString::fromLatin1(alsaOutputPrefix) + m_route.pcmName() : QString();
+}
+
+bool StudioPlayer::isVolumeFixed() const
+{
+    return m_route.isTaken() && !m_hardwareVolume && !m_settings.softwareVolumeEnabled();
+}
+
+bool StudioPlayer::usesHardwareVolume() const
+{
+    return m_route.isTaken() && m_hardwareVolume && !m_settings.softwareVolumeEnabled();
+}
+
+QString StudioPlayer::volumeFixedText() const
+{
+    return m_language.t(QStringLiteral("Volume is fixed at 100% to keep the path bit-perfect. Turn the sound down on the "
+                                       "amplifier, or switch on Software Volume in the DAC studio."),
+                        QStringLiteral("Yolun bit-perfect kalması için ses %100'de sabit. Sesi amfiden kısın ya da DAC "
+                                       "stüdyosunda Yazılım Ses Düzeyi'ni açın."));
+}
+
+std::optional<DirectOutputPath> StudioPlayer::directOutputPath() const
+{
+    if (!m_route.isTaken())
+        return std::nullopt;
+    return m_directPath;
+}
+
+void StudioPlayer::followChosenOutput()
+{
+    const QString uid = m_settings.directOutputUID();
+    const QString prefix = QString::fromLatin1(alsaOutputPrefix);
+    const QString pcmName = uid.startsWith(prefix) ? uid.mid(prefix.size()) : QString();
+    if (pcmName == m_route.pcmName())
+        return;
+    // One direct output is let go of before another is taken: both may be the same card.
+    leaveDirectOutput();
+    if (!pcmName.isEmpty()) {
+        restoreServerRate(); // a direct output opens at the track's rate by itself
+        QString problem;
+        std::unique_ptr<AudioOutput> direct = m_route.take(pcmName, &problem);
+        if (direct) {
+            m_directPath = DirectOutputPath {uid, std::nullopt, {}, std::nullopt};
+            m_hardwareVolume = AlsaMixerVolume::forPcm(pcmName);
+            m_serverOutput = m_engine->replaceOutput(std::move(direct));
+            m_logger.info(QStringLiteral("Playing to the direct output %1").arg(uid), QStringLiteral("audio"));
+        } else {
+            fallBackToSoundServer(problem);
+        }
+    }
+    applyVolume(m_settings.config().volume);
+    Q_EMIT outputRouteChanged();
+    Q_EMIT directOutputPathChanged();
+}
+
+void StudioPlayer::leaveDirectOutput()
+{
+    if (!m_route.isTaken())
+        return;
+    // The device is closed before its card is given back.
+    m_engine->replaceOutput(std::move(m_serverOutput));
+    m_route.leave();
+    m_hardwareVolume.reset();
+    m_directPath = {};
+}
+
+void StudioPlayer::prepareOutputForPlayback()
+{
+    QString problem;
+    if (m_route.playbackStarting(&problem))
+        return;
+    leaveDirectOutput();
+    fallBackToSoundServer(problem);
+    applyVolume(m_settings.config().volume);
+    Q_EMIT outputRouteChanged();
+    Q_EMIT directOutputPathChanged();
+}
+
+void StudioPlayer::fallBackToSoundServer(const QString& problem)
+{
+    const QString message = m_language.t(QStringLiteral("%1; playing through the sound server instead."),
+                                         QStringLiteral("%1; bunun yerine ses sunucusu üzerinden çalınıyor."))
+                                .arg(problem);
+    m_logger.warn(message, QStringLiteral("audio"));
+    m_toasts.show(message, true);
+}
+
+void StudioPlayer::noteDirectOutputStarted()
+{
+    if (!m_route.isTaken())
+        return;
+    AudioOutput& output = m_engine->output();
+    DirectOutputPath path = m_directPath;
+    const std::optional<AudioStreamFormat> format = output.deviceFormat();
+    if (format && m_directPath.deviceFormat && !format->matches(*m_directPath.deviceFormat))
+        path.reopened = DirectOutputPath::Reopening {m_directPath.deviceFormat->sampleRate, format->sampleRate};
+    else if (format && m_directPath.deviceFormat)
+        path.reopened.reset();
+    path.deviceFormat = format;
+    path.resamplerName = output.resamplerName();
+    if (path == m_directPath)
+        return;
+    m_directPath = std::move(path);
+    Q_EMIT directOutputPathChanged();
 }
 
 void StudioPlayer::setVolumeRealtime(float volume)
@@ -280,4 +430,29 @@ void StudioPlayer::cycleRepeatMode()
 {
     m_settings.change([](MusicAppConfig& config) { config.repeatMode = config.repeatMode.next(); }, StudioSettings::Save::now);
     m_engine->refreshGaplessPreload();
+}
+
+void StudioPlayer::followTrackRate()
+{
+    const std::optional<AudioStreamFormat>& format = m_engine->connectedFormat();
+    if (!m_settings.followsFileRate() || m_rateFollowingRefused || m_route.isTaken() || !format
+        || m_engine->output().name() != u"pulse")
+        return;
+    if (!m_rateFollower)
+        m_rateFollower = std::make_unique<PipeWireRateFollower>();
+    if (m_rateFollower->follow(format->sampleRate))
+        return;
+    m_rateFollowingRefused = true;
+    const QString message = m_language.t(QStringLiteral("PipeWire did not take the track's rate; the sound server resamples it."),
+                                         QStringLiteral("PipeWire parçanın hızını almadı; ses sunucusu onu dönüştürüyor."));
+    m_logger.warn(message, QStringLiteral("audio"));
+    m_toasts.show(message, true);
+}
+
+void StudioPlayer::restoreServerRate()
+{
+    if (!m_rateFollower)
+        return;
+    m_rateFollower->restore();
+    m_rateFollower.reset();
 }

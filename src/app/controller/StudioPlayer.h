@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/controller/DirectOutputPath.h"
+#include "app/controller/DirectOutputRoute.h"
 #include "app/controller/PlayQueue.h"
 #include "app/controller/PlaybackClockState.h"
 #include "app/controller/PlaybackLyricsState.h"
@@ -17,7 +19,9 @@
 #include <memory>
 #include <optional>
 
+class AlsaMixerVolume;
 class AudioOutput;
+class PipeWireRateFollower;
 class MusicPlaybackEngine;
 class NowPlayingCenter;
 class StudioLanguage;
@@ -50,6 +54,13 @@ class StudioPlayer : public QObject {
     Q_PROPERTY(bool currentIsLossless READ currentIsLossless NOTIFY currentTrackChanged)
     Q_PROPERTY(bool currentIsFavorite READ currentIsFavorite NOTIFY currentTrackChanged)
     Q_PROPERTY(QString currentArtworkKey READ currentArtworkKey NOTIFY currentTrackChanged)
+    // The direct output the engine plays to ("alsa:hw:1,0"); empty while the sound server plays, also
+    // when a chosen direct output could not be had.
+    Q_PROPERTY(QString directOutputUID READ directOutputUID NOTIFY outputRouteChanged)
+    // The volume stays at 100% so that the samples reach the direct output unchanged (it has no volume
+    // control of its own, and software volume is off); the text says so.
+    Q_PROPERTY(bool isVolumeFixed READ isVolumeFixed NOTIFY outputRouteChanged)
+    Q_PROPERTY(QString volumeFixedText READ volumeFixedText NOTIFY volumeFixedTextChanged)
 
 public:
     // Previous restarts the track once more than this has played.
@@ -98,6 +109,14 @@ public:
     QString currentArtworkKey() const;
     double currentTime() const { return m_clockState.currentTime(); }
     double duration() const { return m_clockState.duration(); }
+    QString directOutputUID() const;
+    bool isVolumeFixed() const;
+    // The volume turns the direct output's own volume control, not the samples.
+    bool usesHardwareVolume() const;
+    QString volumeFixedText() const;
+    // What the direct output plays at; none while the sound server plays.
+    std::optional<DirectOutputPath> directOutputPath() const;
+
     // The library's copy of the current track changed (its tags, its mark): the player shows it.
     void setCurrentTrack(const std::optional<AudioTrack>& track);
 
@@ -134,6 +153,11 @@ Q_SIGNALS:
     void statusChanged();
     // The engine reported the position.
     void progressed();
+    // The engine plays to another output, or whether the volume is fixed changed.
+    void outputRouteChanged();
+    void volumeFixedTextChanged();
+    // What the direct output runs at changed (a track opened it, at another rate).
+    void directOutputPathChanged();
 
 private:
     void wireEngine();
@@ -141,6 +165,19 @@ private:
     void setPlaybackState(PlaybackState state);
     void publishQueue(int previousIndex);
     void applyVolume(float volume);
+    // The engine plays to the direct output the settings name, or to the sound server.
+    void followChosenOutput();
+    void leaveDirectOutput();
+    // Before playback starts on a direct output: its card is reserved again if it was given back; when
+    // it cannot be, the sound server plays instead.
+    void prepareOutputForPlayback();
+    void fallBackToSoundServer(const QString& problem);
+    void noteDirectOutputStarted();
+    // With the setting on and the sound server playing, PipeWire runs at the playing track's rate;
+    // restoreServerRate() gives the server its own rate back (the queue ended, the setting went off,
+    // a direct output plays, quit).
+    void followTrackRate();
+    void restoreServerRate();
 
     Library m_library;
     StudioSettings& m_settings;
@@ -154,5 +191,12 @@ private:
     PlayQueue m_queue;
     PlaybackState m_playbackState = PlaybackState::stopped;
     std::optional<AudioTrack> m_currentTrack;
+    DirectOutputRoute m_route; // before the engine, whose direct output goes first
+    std::unique_ptr<AudioOutput> m_serverOutput; // the sound server's, while a direct output plays
+    DirectOutputPath m_directPath;
+    // The direct output's card's own volume control, which the volume turns instead of the samples.
+    std::unique_ptr<AlsaMixerVolume> m_hardwareVolume;
+    std::unique_ptr<PipeWireRateFollower> m_rateFollower; // while a rate is forced
+    bool m_rateFollowingRefused = false; // told once; tried again when the setting is switched on again
     std::unique_ptr<MusicPlaybackEngine> m_engine; // last: its callbacks reach the state above
 };

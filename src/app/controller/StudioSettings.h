@@ -4,6 +4,7 @@
 #include "core/config/MusicAppConfig.h"
 
 #include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,13 @@ class StudioSettings : public QObject {
     Q_PROPERTY(bool startInMenuBarOnly READ startInMenuBarOnly NOTIFY startInMenuBarOnlyChanged)
     Q_PROPERTY(bool hideDockIcon READ hideDockIcon NOTIFY hideDockIconChanged)
     Q_PROPERTY(QString visualizerStyle READ visualizerStyleName NOTIFY visualizerStyleChanged)
+    // The direct output the user plays to ("alsa:hw:1,0"); empty: the sound server.
+    Q_PROPERTY(QString directOutputUID READ directOutputUID NOTIFY directOutputUIDChanged)
+    // With a direct output that has no volume control of its own, the player scales the samples itself
+    // (the path is then no longer bit-perfect); off, the volume stays at 100%.
+    Q_PROPERTY(bool softwareVolumeEnabled READ softwareVolumeEnabled NOTIFY softwareVolumeEnabledChanged)
+    // On PipeWire, the sound server runs at each track's rate while the player plays through it.
+    Q_PROPERTY(bool followsFileRate READ followsFileRate NOTIFY followsFileRateChanged)
 
 public:
     // How long a change waits for the next before it is saved, when it may wait.
@@ -48,6 +56,13 @@ public:
     bool startInMenuBarOnly() const { return m_config.startInMenuBarOnly; }
     bool hideDockIcon() const { return m_config.hideDockIcon; }
     QString visualizerStyleName() const { return m_config.visualizerStyle.rawValue(); }
+    QString directOutputUID() const;
+    bool softwareVolumeEnabled() const;
+    bool followsFileRate() const;
+    // Stored at once, beside the configuration file (output.ini).
+    void setDirectOutputUID(const QString& uid);
+    Q_INVOKABLE void setSoftwareVolumeEnabled(bool enabled);
+    Q_INVOKABLE void setFollowsFileRate(bool follows);
 
     // Applies `change` to the configuration and announces every field it changed, then saves it: at once,
     // or once no other change has come for saveDebounceSeconds (sliders).
@@ -70,11 +85,18 @@ Q_SIGNALS:
     void hideDockIconChanged();
     void preferredOutputDeviceChanged();
     void visualizerStyleChanged();
+    void directOutputUIDChanged();
+    void softwareVolumeEnabledChanged();
+    void followsFileRateChanged();
 
 private:
     void scheduleSave(Save save);
+    void storeOutputPreference(const char* key, bool on, void (StudioSettings::*changed)());
 
     MusicLibraryStore& m_store;
     MusicAppConfig m_config;
+    // How the sound leaves the machine belongs to this machine's hardware, so it is kept apart from the
+    // configuration file, which follows the library.
+    QSettings m_outputPreferences;
     DeferredTask m_saveDebounceTask;
 };

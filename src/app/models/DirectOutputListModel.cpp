@@ -25,7 +25,8 @@ QVariant DirectOutputListModel::data(const QModelIndex& index, int role) const
     case FormatsTextRole: return formatsText(device);
     case HasHardwareVolumeRole: return device.hasHardwareVolume;
     case IsBusyRole: return device.isBusy;
-    case StatusTextRole: return statusText(device, m_language);
+    case StatusTextRole: return statusText(device, device.uid() == m_selectedUID, m_language);
+    case IsSelectedRole: return device.uid() == m_selectedUID;
     default: return {};
     }
 }
@@ -38,7 +39,8 @@ QHash<int, QByteArray> DirectOutputListModel::roleNames() const
             {FormatsTextRole, "formatsText"},
             {HasHardwareVolumeRole, "hasHardwareVolume"},
             {IsBusyRole, "isBusy"},
-            {StatusTextRole, "statusText"}};
+            {StatusTextRole, "statusText"},
+            {IsSelectedRole, "isSelected"}};
 }
 
 void DirectOutputListModel::setDevices(const std::vector<AlsaPlaybackDevice>& devices, ZorvLanguage language)
@@ -49,6 +51,15 @@ void DirectOutputListModel::setDevices(const std::vector<AlsaPlaybackDevice>& de
         m_devices = devices;
         m_language = language;
     });
+}
+
+void DirectOutputListModel::setSelectedUID(const QString& uid)
+{
+    if (uid == m_selectedUID)
+        return;
+    m_selectedUID = uid;
+    if (!m_devices.empty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), {IsSelectedRole, StatusTextRole});
 }
 
 QString DirectOutputListModel::ratesText(const AlsaPlaybackDevice& device)
@@ -71,8 +82,10 @@ QString DirectOutputListModel::formatsText(const AlsaPlaybackDevice& device)
     return device.sampleFormats.join(QStringLiteral(" · "));
 }
 
-QString DirectOutputListModel::statusText(const AlsaPlaybackDevice& device, ZorvLanguage language)
+QString DirectOutputListModel::statusText(const AlsaPlaybackDevice& device, bool isSelected, ZorvLanguage language)
 {
+    if (device.isBusy && isSelected)
+        return zorvText(QStringLiteral("Playing here"), QStringLiteral("Burada çalıyor"), {}, language);
     if (device.isBusy)
         return zorvText(QStringLiteral("Busy: another program is using it"),
                         QStringLiteral("Meşgul: başka bir program kullanıyor"), {}, language);

@@ -2,6 +2,7 @@
 
 #include "core/audio/output/AudioOutputError.h"
 #include "core/audio/output/alsa/AlsaFormatChoice.h"
+#include "core/audio/output/alsa/AlsaMixerVolume.h"
 #include "core/audio/output/alsa/AlsaPcm.h"
 #include "core/audio/output/alsa/AlsaPcmCapabilities.h"
 
@@ -80,6 +81,8 @@ AlsaPlaybackDevice AlsaDeviceCatalog::describe(const QString& pcmName)
     device.pcmName = pcmName;
     device.name = pcmName;
     readParameters(device);
+    // A PCM the configuration names may come with a control device of the same name.
+    device.hasHardwareVolume = AlsaMixerVolume::forPcm(pcmName) != nullptr;
     return device;
 }
 

@@ -12,7 +12,8 @@ public:
     // Every card's playback devices, by card and device; empty on a machine without sound cards.
     static std::vector<AlsaPlaybackDevice> playbackDevices();
 
-    // What `pcmName` takes, read from its hardware parameters with conversions off.
+    // What `pcmName` takes, read from its hardware parameters with conversions off, and whether its
+    // control device (AlsaMixerVolume) has a playback volume.
     static AlsaPlaybackDevice describe(const QString& pcmName);
 
     // Whether card `card`'s mixer has a playback volume control.

@@ -175,6 +175,24 @@ void MusicPlaybackEngine::startOutput()
     ensureEngineRunning();
 }
 
+std::unique_ptr<AudioOutput> MusicPlaybackEngine::replaceOutput(std::unique_ptr<AudioOutput> output)
+{
+    const PlaybackState before = m_state;
+    const double position = before == PlaybackState::playing ? computeCurrentTime() : m_currentTime;
+    m_isReconfiguringGraph = true; // closing the old stream is no change of configuration to follow
+    removeSpectrumTap();
+    if (before == PlaybackState::playing) {
+        m_graph->player().stop();
+        m_progressTimer.stop();
+    }
+    std::unique_ptr<AudioOutput> replaced = m_graph->replaceOutput(std::move(output));
+    clearReconfiguringFlagSoon();
+    // A paused track keeps what the player holds and resumes on the new output, which opens then.
+    if (before == PlaybackState::playing && m_currentTrack)
+        play(*m_currentTrack, position);
+    return replaced;
+}
+
 void MusicPlaybackEngine::setVolume(float volume)
 {
     m_volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);

@@ -51,6 +51,9 @@ public:
     // The format the graph is connected in, if any.
     const std::optional<AudioStreamFormat>& connectedFormat() const { return m_connectedFormat; }
     AudioOutput& output() { return m_graph->output(); }
+    // Plays through `output` from now on: what plays goes on from where it was on the new output, and
+    // a paused track resumes there. Returns the output that was replaced, closed.
+    std::unique_ptr<AudioOutput> replaceOutput(std::unique_ptr<AudioOutput> output);
     // The equaliser's parameters as applied (the guard included), for checks from outside.
     const AudioEqualizerUnit& equalizerForInspection() const { return m_graph->equalizer(); }
 

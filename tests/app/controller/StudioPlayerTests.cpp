@@ -11,12 +11,16 @@
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
+#include "core/devices/PipeWireRateFollower.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/files/ZorvFilePath.h"
 #include "kit/log/ZorvAppLogger.h"
 
+#include "support/EnvironmentOverride.h"
 #include "support/ExternalTool.h"
+#include "support/PrivatePipeWireServer.h"
 #include "support/TemporaryHome.h"
+#include "support/TestAlsaDevices.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +277,150 @@ TEST_F(StudioPlayerTest, theStatusSignalFollowsTheStateTheTrackAndTheVolume)
     player.setCurrentTrack(marked);
     EXPECT_EQ(tracks.size(), 2);
     EXPECT_TRUE(player.currentIsFavorite());
+}
+
+// ---- direct outputs ----
+
+class StudioPlayerDirectOutputTest : public StudioPlayerTest {
+protected:
+    // A player made now, as at a start, over the same settings.
+    std::unique_ptr<StudioPlayer> startAgain()
+    {
+        return std::make_unique<StudioPlayer>(
+            createAudioOutput(QStringLiteral("null")), nullptr,
+            StudioPlayer::Library {[](const QUuid&) {}, [this] { return m_shown; }, [this] { return m_list; }}, m_settings,
+            m_language, m_toasts, ZorvAppLogger::shared(QStringLiteral("ZorvMusic")));
+    }
+
+    QByteArray decodedS16(const AudioTrack& track)
+    {
+        const QString raw = m_home.filePath(QStringLiteral("decoded.s16le"));
+        const ExternalToolRun run = runExternalTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), track.url.toLocalFile(),
+             QStringLiteral("-f"), QStringLiteral("s16le"), raw});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile file(raw);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    const TestAlsaDevices m_alsa;
+};
+
+// The choice is kept beside the configuration and taken again at the next start; the file then reaches
+// the device sample for sample, at 100% whatever the stored volume, and leaving it brings the sound
+// server back with the stored volume.
+TEST_F(StudioPlayerDirectOutputTest, theChosenDirectOutputIsTakenAgainAtStartAndGetsTheSamplesUnchanged)
+{
+    m_settings.setDirectOutputUID(QStringLiteral("alsa:zm_any"));
+    EXPECT_EQ(StudioSettings(m_store, m_clock).directOutputUID(), QStringLiteral("alsa:zm_any")) << "stored at once";
+    m_player.reset();
+    std::unique_ptr<StudioPlayer> player = startAgain();
+    EXPECT_EQ(player->directOutputUID(), QStringLiteral("alsa:zm_any"));
+    EXPECT_EQ(player->engine().output().name(), QStringLiteral("alsa"));
+    EXPECT_FALSE(m_toasts.isShown());
+    EXPECT_TRUE(player->isVolumeFixed());
+    EXPECT_FLOAT_EQ(player->engine().volume(), 1.0f) << "the stored volume is " << m_settings.config().volume;
+
+    player->playTrack(m_list[0], QList<AudioTrack> {m_list[0]});
+    ASSERT_TRUE(waitUntil([&] { return player->isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return player->directOutputPath() && player->directOutputPath()->deviceFormat; }));
+    EXPECT_EQ(player->directOutputPath()->deviceFormat->sampleFormat, AudioSampleFormat::signed16);
+    EXPECT_EQ(player->directOutputPath()->deviceFormat->sampleRate, 44100);
+    EXPECT_TRUE(player->directOutputPath()->resamplerName.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return player->playbackState() == PlaybackState::stopped; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(TestAlsaDevices::holdsExactly(m_alsa.onlyCapture(QStringLiteral("zm_any")), decodedS16(m_list[0]), 4));
+
+    QSignalSpy routes(player.get(), &StudioPlayer::outputRouteChanged);
+    m_settings.setDirectOutputUID({});
+    EXPECT_EQ(routes.size(), 1);
+    EXPECT_EQ(player->directOutputUID(), QString());
+    EXPECT_EQ(player->directOutputPath(), std::nullopt);
+    EXPECT_EQ(player->engine().output().name(), QStringLiteral("null")) << "the output it was given is back";
+    EXPECT_FALSE(player->isVolumeFixed());
+    EXPECT_FLOAT_EQ(player->engine().volume(), m_settings.config().volume);
+}
+
+// Software volume, when switched on, scales the samples again; off, the volume is back at 100%.
+TEST_F(StudioPlayerDirectOutputTest, softwareVolumeScalesADirectOutputOnlyWhenSwitchedOn)
+{
+    StudioPlayer& player = *m_player;
+    player.setVolume(0.5f);
+    m_settings.setDirectOutputUID(QStringLiteral("alsa:zm_any"));
+    EXPECT_FLOAT_EQ(player.engine().volume(), 1.0f);
+    QSignalSpy routes(&player, &StudioPlayer::outputRouteChanged);
+    m_settings.setSoftwareVolumeEnabled(true);
+    EXPECT_EQ(routes.size(), 1);
+    EXPECT_FALSE(player.isVolumeFixed());
+    EXPECT_FLOAT_EQ(player.engine().volume(), 0.5f);
+    player.setVolume(0.4f);
+    EXPECT_FLOAT_EQ(player.engine().volume(), 0.4f);
+    m_settings.setSoftwareVolumeEnabled(false);
+    EXPECT_TRUE(player.isVolumeFixed());
+    EXPECT_FLOAT_EQ(player.engine().volume(), 1.0f);
+    EXPECT_FLOAT_EQ(m_settings.config().volume, 0.4f) << "the user's volume is kept for the sound server";
+}
+
+// A direct output that cannot be had leaves the sound server playing, after one toast saying why; the
+// choice stays stored, so the next start tries again.
+TEST_F(StudioPlayerDirectOutputTest, aDirectOutputThatCannotBeHadLeavesTheSoundServerPlaying)
+{
+    const struct {
+        const char* uid;
+        const char* reason;
+    } cases[] = {
+        {"alsa:zm_missing", "zm_missing"},
+        {"alsa:hw:97,0", "hw:97,0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uid);
+        m_settings.setDirectOutputUID(QString::fromLatin1(c.uid));
+        EXPECT_EQ(m_player->directOutputUID(), QString());
+        EXPECT_EQ(m_player->engine().output().name(), QStringLiteral("null"));
+        EXPECT_FALSE(m_player->isVolumeFixed());
+        ASSERT_TRUE(m_toasts.isShown());
+        EXPECT_TRUE(m_toasts.isError());
+        const QString message = m_toasts.message().value_or(QString());
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.reason))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("; playing through the sound server instead."))) << message.toStdString();
+        EXPECT_EQ(m_settings.directOutputUID(), QString::fromLatin1(c.uid));
+    }
+    m_player->playTrack(m_list[0], m_list);
+    EXPECT_TRUE(waitUntil([&] { return m_player->isPlaying(); })) << "through the sound server";
+}
+
+// On PipeWire, following the file's rate forces the graph to the track's rate while the queue plays,
+// and gives the server its own rate back when the queue ends and when the setting goes off.
+TEST_F(StudioPlayerTest, followingTheFilesRateForcesPipeWiresRateWhileTheQueuePlays)
+{
+    const QString missing = PrivatePipeWireServer::missingProgram();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed: following the file's rate is not tested";
+    const PrivatePipeWireServer server;
+    ASSERT_TRUE(server.isRunning()) << server.startError().toStdString();
+    const EnvironmentOverride runtime("PIPEWIRE_RUNTIME_DIR", server.runtimeDirectory());
+    const EnvironmentOverride pulse("PULSE_SERVER", server.pulseServer());
+    const auto unforced = [] { return PipeWireRateFollower::forcedRate().isEmpty() || PipeWireRateFollower::forcedRate() == u"0"; };
+    ASSERT_TRUE(unforced());
+    m_settings.setFollowsFileRate(true);
+    StudioPlayer player(createAudioOutput(QStringLiteral("pulse")), nullptr,
+                        StudioPlayer::Library {[](const QUuid&) {}, [this] { return m_shown; }, [this] { return m_list; }},
+                        m_settings, m_language, m_toasts, ZorvAppLogger::shared(QStringLiteral("ZorvMusic")));
+
+    player.playTrack(m_list[0], QList<AudioTrack> {m_list[0], m_list[1]});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    EXPECT_EQ(PipeWireRateFollower::forcedRate(), QStringLiteral("44100"));
+    ASSERT_TRUE(waitUntil([&] { return player.queueIndex() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(PipeWireRateFollower::forcedRate(), QStringLiteral("44100")) << "kept between the queue's tracks";
+    ASSERT_TRUE(waitUntil([&] { return player.playbackState() == PlaybackState::stopped; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(unforced()) << "the queue ended: " << PipeWireRateFollower::forcedRate().toStdString();
+
+    player.playTrack(m_list[2], QList<AudioTrack> {m_list[2]});
+    ASSERT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    EXPECT_EQ(PipeWireRateFollower::forcedRate(), QStringLiteral("44100"));
+    m_settings.setFollowsFileRate(false);
+    EXPECT_TRUE(unforced()) << "switched off: " << PipeWireRateFollower::forcedRate().toStdString();
+    EXPECT_FALSE(m_toasts.isShown());
 }
 
 } // namespace

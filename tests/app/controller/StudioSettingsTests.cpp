@@ -69,21 +69,28 @@ protected:
 
 TEST_F(StudioSettingsTest, eachFieldAnnouncesOnlyItsOwnChange)
 {
+    const auto config = [](std::function<void(MusicAppConfig&)> change) {
+        return [change](StudioSettings& settings) { settings.change(change, StudioSettings::Save::now); };
+    };
     const struct {
         const char* changed;
-        std::function<void(MusicAppConfig&)> change;
+        std::function<void(StudioSettings&)> change;
+        bool isConfigField; // else one of the output preferences kept beside the configuration
     } cases[] = {
-        {"volumeChanged", [](MusicAppConfig& c) { c.volume = 0.4f; }},
-        {"shuffleEnabledChanged", [](MusicAppConfig& c) { c.shuffleEnabled = true; }},
-        {"repeatModeChanged", [](MusicAppConfig& c) { c.repeatMode = RepeatMode::one; }},
-        {"gaplessEnabledChanged", [](MusicAppConfig& c) { c.gaplessEnabled = false; }},
-        {"watchedFoldersChanged", [](MusicAppConfig& c) { c.watchedFolders = {QStringLiteral("/music"), QStringLiteral("/more")}; }},
-        {"eqConfigChanged", [](MusicAppConfig& c) { c.eqConfig.preampDB = -3; }},
-        {"showMiniBarOnMinimizeChanged", [](MusicAppConfig& c) { c.showMiniBarOnMinimize = false; }},
-        {"startInMenuBarOnlyChanged", [](MusicAppConfig& c) { c.startInMenuBarOnly = true; }},
-        {"hideDockIconChanged", [](MusicAppConfig& c) { c.hideDockIcon = true; }},
-        {"preferredOutputDeviceChanged", [](MusicAppConfig& c) { c.preferredOutputDeviceUID = QStringLiteral("sink"); }},
-        {"visualizerStyleChanged", [](MusicAppConfig& c) { c.visualizerStyle = SpectrumVisualizerStyle::dotMatrix; }},
+        {"volumeChanged", config([](MusicAppConfig& c) { c.volume = 0.4f; }), true},
+        {"shuffleEnabledChanged", config([](MusicAppConfig& c) { c.shuffleEnabled = true; }), true},
+        {"repeatModeChanged", config([](MusicAppConfig& c) { c.repeatMode = RepeatMode::one; }), true},
+        {"gaplessEnabledChanged", config([](MusicAppConfig& c) { c.gaplessEnabled = false; }), true},
+        {"watchedFoldersChanged", config([](MusicAppConfig& c) { c.watchedFolders = {QStringLiteral("/music"), QStringLiteral("/more")}; }), true},
+        {"eqConfigChanged", config([](MusicAppConfig& c) { c.eqConfig.preampDB = -3; }), true},
+        {"showMiniBarOnMinimizeChanged", config([](MusicAppConfig& c) { c.showMiniBarOnMinimize = false; }), true},
+        {"startInMenuBarOnlyChanged", config([](MusicAppConfig& c) { c.startInMenuBarOnly = true; }), true},
+        {"hideDockIconChanged", config([](MusicAppConfig& c) { c.hideDockIcon = true; }), true},
+        {"preferredOutputDeviceChanged", config([](MusicAppConfig& c) { c.preferredOutputDeviceUID = QStringLiteral("sink"); }), true},
+        {"visualizerStyleChanged", config([](MusicAppConfig& c) { c.visualizerStyle = SpectrumVisualizerStyle::dotMatrix; }), true},
+        {"directOutputUIDChanged", [](StudioSettings& s) { s.setDirectOutputUID(QStringLiteral("alsa:hw:1,0")); }, false},
+        {"softwareVolumeEnabledChanged", [](StudioSettings& s) { s.setSoftwareVolumeEnabled(true); }, false},
+        {"followsFileRateChanged", [](StudioSettings& s) { s.setFollowsFileRate(true); }, false},
     };
     auto spies = spyOnEveryChange();
     ASSERT_EQ(spies.size(), std::size(cases)) << "a case for every change signal";
@@ -92,18 +99,24 @@ TEST_F(StudioSettingsTest, eachFieldAnnouncesOnlyItsOwnChange)
         for (auto& [name, spy] : spies)
             spy->clear();
         const MusicAppConfig before = m_settings->config();
-        m_settings->change(c.change, StudioSettings::Save::now);
-        EXPECT_NE(m_settings->config(), before);
+        c.change(*m_settings);
+        EXPECT_EQ(m_settings->config() != before, c.isConfigField);
         for (const auto& [name, spy] : spies)
             EXPECT_EQ(spy->size(), name == c.changed ? 1 : 0) << name.toStdString();
 
 
         for (auto& [name, spy] : spies)
             spy->clear();
-        m_settings->change(c.change, StudioSettings::Save::now);
+        c.change(*m_settings);
         for (const auto& [name, spy] : spies)
             EXPECT_EQ(spy->size(), 0) << name.toStdString() << " for the same value again";
     }
+    // The output preferences are this machine's: kept beside the configuration, not in it.
+    const StudioSettings again(m_store, m_clock);
+    EXPECT_EQ(again.directOutputUID(), QStringLiteral("alsa:hw:1,0"));
+    EXPECT_TRUE(again.softwareVolumeEnabled());
+    EXPECT_TRUE(again.followsFileRate());
+    EXPECT_TRUE(QFile::exists(QDir(directory()).filePath(QStringLiteral("output.ini"))));
 }
 
 TEST_F(StudioSettingsTest, theFieldsReadAsTheViewsShowThem)

@@ -1,9 +1,14 @@
+#include "core/audio/output/alsa/AlsaMixerVolume.h"
 #include "core/devices/AlsaDeviceCatalog.h"
 #include "core/devices/AudioDACInspectorService.h"
 #include "support/EnvironmentOverride.h"
+#include "support/ExternalTool.h"
 #include "support/TestAlsaDevices.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 // The test devices are alsa-lib's own plugins: what they take is what alsa-lib says of them.
 TEST(AlsaDeviceCatalogTest, describesWhatAPcmTakesWithoutConversion)
@@ -50,4 +55,45 @@ TEST(AlsaDeviceCatalogTest, theInspectorListsThePcmsTheEnvironmentNamesAfterTheC
     EXPECT_EQ(listed[cards].sampleFormats, QStringList {QStringLiteral("S24_LE")});
     EXPECT_EQ(listed[cards + 1].pcmName, QStringLiteral("zm_missing"));
     EXPECT_FALSE(listed[cards + 1].problem.isEmpty());
+}
+
+// A PCM's volume control: a card's mixer for a card's device, else the control device of the PCM's own
+// name. zm_mixer's is the tests' sound server's default sink's volume, so what the control is set to
+// shows there.
+TEST(AlsaMixerVolumeTest, aPcmsOwnVolumeControlIsFoundAndTurned)
+{
+    const struct {
+        const char* pcm;
+        const char* control;
+    } names[] = {{"hw:1,0", "hw:1"}, {"plughw:2,0", "hw:2"}, {"hw:3", "hw:3"}, {"zm_mixer", "zm_mixer"}, {"default", "default"}};
+    for (const auto& name : names)
+        EXPECT_EQ(AlsaMixerVolume::controlNameForPcm(QString::fromLatin1(name.pcm)), QString::fromLatin1(name.control)) << name.pcm;
+
+    TestAlsaDevices devices;
+    EXPECT_EQ(AlsaMixerVolume::forPcm(QStringLiteral("zm_any")), nullptr) << "no control device of that name";
+    EXPECT_EQ(AlsaMixerVolume::forPcm(QStringLiteral("hw:97,0")), nullptr) << "no such card";
+    EXPECT_FALSE(AlsaDeviceCatalog::describe(QStringLiteral("zm_any")).hasHardwareVolume);
+    EXPECT_TRUE(AlsaDeviceCatalog::describe(QStringLiteral("zm_mixer")).hasHardwareVolume);
+
+    // The server's other tests compare samples at full volume: it is put back however this one ends.
+    struct FullVolumeAtTheEnd {
+        ~FullVolumeAtTheEnd()
+        {
+            runExternalTool(QStringLiteral("pactl"), {QStringLiteral("set-sink-volume"), QStringLiteral("@DEFAULT_SINK@"), QStringLiteral("100%")});
+        }
+    } const fullVolumeAtTheEnd;
+    const std::unique_ptr<AlsaMixerVolume> volume = AlsaMixerVolume::forPcm(QStringLiteral("zm_mixer"));
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->controlName(), QStringLiteral("Master"));
+    const auto serverVolume = [] {
+        const ExternalToolRun run = runExternalTool(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), QStringLiteral("@DEFAULT_SINK@")});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return run.out.section(u'/', 1, 1).trimmed();
+    };
+    for (const float share : {0.5f, 0.25f, 1.0f}) {
+        ASSERT_TRUE(volume->setVolume(share));
+        ASSERT_TRUE(volume->volume().has_value());
+        EXPECT_NEAR(*volume->volume(), share, 0.001);
+        EXPECT_EQ(serverVolume(), QStringLiteral("%1%").arg(std::lround(share * 100)));
+    }
 }

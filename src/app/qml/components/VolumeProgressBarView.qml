@@ -4,16 +4,28 @@ import Zorv.Design
 import ZorvMusic 1.0
 
 // The volume: a speaker that mutes and unmutes, a bar to drag and, optionally, the percentage. A drag
-// plays at once and is kept when it ends.
+// plays at once and is kept when it ends. While a direct output keeps the samples untouched the volume
+// is fixed at 100%: the bar stays full, takes no drag and says why when hovered.
 Row {
     id: view
 
-    property real volume: Studio.settings.volume
+    readonly property bool isFixed: Studio.player.isVolumeFixed
+    property real volume: isFixed ? 1 : Studio.settings.volume
     property bool compact: false
     property bool showPercentage: true
     readonly property real trackHeight: compact ? 7 : 8.5
 
     spacing: compact ? 6 : 7
+    opacity: isFixed ? 0.6 : 1
+    Accessible.description: isFixed ? Studio.player.volumeFixedText : ""
+    ToolTip.visible: isFixed && hover.hovered
+    ToolTip.delay: 400
+    ToolTip.text: Studio.player.volumeFixedText
+
+    HoverHandler {
+        id: hover
+        objectName: "volumeFixedHover"
+    }
 
     VolumeBarInteraction {
         id: interaction
@@ -34,6 +46,7 @@ Row {
         icon.width: view.compact ? 11 : 12
         icon.height: view.compact ? 11 : 12
         background: null
+        enabled: !view.isFixed
         onClicked: interaction.toggleMute()
     }
 
@@ -76,6 +89,7 @@ Row {
         }
         MouseArea {
             anchors.fill: parent
+            enabled: !view.isFixed
             preventStealing: true
             onPressed: (mouse) => interaction.dragTo(mouse.x, bar.width)
             onPositionChanged: (mouse) => interaction.dragTo(mouse.x, bar.width)

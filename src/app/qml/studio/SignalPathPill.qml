@@ -4,6 +4,7 @@ import Zorv.Design
 import ZorvMusic 1.0
 
 // The signal path in a word: a dot in the verdict's colour and the short text; opens the DAC studio.
+// Its tooltip adds the last proof of the path, with when it was taken.
 AbstractButton {
     id: pill
 
@@ -24,7 +25,8 @@ AbstractButton {
     implicitHeight: content.implicitHeight + 8
     ToolTip.visible: hovered
     ToolTip.delay: 600
-    ToolTip.text: Accessible.name
+    ToolTip.text: Studio.output.verificationText.length > 0 ? Accessible.name + "\n" + Studio.output.verificationText
+                                                            : Accessible.name
 
     background: Rectangle {
         radius: height / 2

@@ -134,6 +134,21 @@ Item {
                             }
                         }
                         Item { Layout.fillWidth: true }
+                        GlassToggleSwitch {
+                            objectName: "followFileRateSwitch"
+                            visible: studio.onPipeWire
+                            text: studio.t("Follow the File's Rate", "Dosyanın Hızını İzle")
+                            checked: Studio.settings.followsFileRate
+                            onToggled: Studio.settings.setFollowsFileRate(checked)
+                        }
+                        ZorvGlassButton {
+                            objectName: "verifyBitPerfectButton"
+                            enabled: !Studio.output.isVerifying
+                            text: studio.t("Verify Bit-Perfect", "Bit-Perfect Doğrula")
+                            Accessible.name: text
+                            icon.source: "qrc:/zorvmusic/symbols/checkmark.seal.fill.svg"
+                            onClicked: Studio.output.verifyBitPerfect()
+                        }
                         ZorvPrimaryButton {
                             objectName: "rateMatchButton"
                             visible: Studio.output.offersRateMatch
@@ -212,6 +227,31 @@ Item {
                                 }
                             }
                         }
+                    }
+
+                    // The last proof of the path, with when it was taken.
+                    Text {
+                        objectName: "verificationText"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: Studio.output.verificationText
+                        wrapMode: Text.WordWrap
+                        color: Studio.output.verificationState === "bitPerfect" ? ZorvGlassTokens.success
+                             : Studio.output.verificationState === "altered" || Studio.output.verificationState === "failed"
+                               ? ZorvGlassTokens.warning : ZorvGlassTokens.textSecondary
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+
+                    // A direct path: what stands between, or that nothing does.
+                    Text {
+                        objectName: "directPathText"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: Studio.output.directPathText
+                        wrapMode: Text.WordWrap
+                        color: ZorvGlassTokens.textSecondary
+                        font.pixelSize: 12
                     }
 
                     // The player's volume is a stage of its own while it scales the samples.
@@ -452,7 +492,7 @@ Item {
                                 }
                                 Row {
                                     objectName: "activeOutputLabel:" + device.uid
-                                    visible: device.isDefault
+                                    visible: device.isDefault && Studio.output.directOutputUID.length === 0
                                     spacing: 5
                                     SymbolIcon {
                                         anchors.verticalCenter: parent.verticalCenter
@@ -470,7 +510,7 @@ Item {
                                 }
                                 ZorvGlassButton {
                                     objectName: "useOutputButton:" + device.uid
-                                    visible: !device.isDefault
+                                    visible: !device.isDefault || Studio.output.directOutputUID.length > 0
                                     text: studio.t("Use Output", "Çıkışı Seç")
                                     Accessible.name: text + " " + device.name
                                     onClicked: Studio.output.selectDevice(device.index)
@@ -493,9 +533,27 @@ Item {
                     width: parent.width
                     spacing: 12
 
-                    CardHeading {
-                        symbol: "cable.connector"
-                        text: studio.t("Direct Outputs (ALSA, without the sound server)", "Doğrudan Çıkışlar (ALSA, ses sunucusu olmadan)")
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        CardHeading {
+                            Layout.fillWidth: true
+                            symbol: "cable.connector"
+                            text: studio.t("Direct Outputs (ALSA, without the sound server)", "Doğrudan Çıkışlar (ALSA, ses sunucusu olmadan)")
+                        }
+                        GlassToggleSwitch {
+                            objectName: "softwareVolumeSwitch"
+                            text: studio.t("Software Volume", "Yazılım Ses Düzeyi")
+                            checked: Studio.settings.softwareVolumeEnabled
+                            onToggled: Studio.settings.setSoftwareVolumeEnabled(checked)
+                        }
+                        ZorvGlassButton {
+                            objectName: "useSoundServerButton"
+                            visible: Studio.output.directOutputUID.length > 0
+                            text: studio.t("Use the Sound Server", "Ses Sunucusunu Kullan")
+                            Accessible.name: text
+                            onClicked: Studio.output.selectSoundServer()
+                        }
                     }
                     Text {
                         objectName: "noDirectOutputsText"
@@ -517,14 +575,16 @@ Item {
                             required property bool hasHardwareVolume
                             required property bool isBusy
                             required property string statusText
+                            required property bool isSelected
+                            required property int index
 
                             objectName: "directOutput:" + uid
                             Layout.fillWidth: true
                             implicitHeight: directRow.implicitHeight + 22
                             radius: 10
-                            color: ZorvGlassTokens.surface1
+                            color: isSelected ? studio.faded(studio.accent, 0.14) : ZorvGlassTokens.surface1
                             border.width: 1
-                            border.color: ZorvGlassTokens.borderSubtle
+                            border.color: isSelected ? studio.faded(studio.accent, 0.55) : ZorvGlassTokens.borderSubtle
 
                             RowLayout {
                                 id: directRow
@@ -537,9 +597,9 @@ Item {
                                     Layout.preferredHeight: 24
                                     SymbolIcon {
                                         anchors.centerIn: parent
-                                        symbol: direct.isBusy ? "lock.fill" : "hifispeaker.fill"
+                                        symbol: direct.isBusy && !direct.isSelected ? "lock.fill" : "hifispeaker.fill"
                                         size: 20
-                                        color: ZorvGlassTokens.textSecondary
+                                        color: direct.isSelected ? studio.accent : ZorvGlassTokens.textSecondary
                                     }
                                 }
                                 ColumnLayout {
@@ -584,10 +644,35 @@ Item {
                                     text: direct.statusText
                                     horizontalAlignment: Text.AlignRight
                                     wrapMode: Text.WordWrap
-                                    color: direct.isBusy ? ZorvGlassTokens.warning
+                                    color: direct.isBusy && !direct.isSelected ? ZorvGlassTokens.warning
                                                          : direct.hasHardwareVolume ? ZorvGlassTokens.success : ZorvGlassTokens.textSecondary
                                     font.pixelSize: 11
                                     font.weight: Font.DemiBold
+                                }
+                                Row {
+                                    objectName: "activeDirectOutputLabel:" + direct.uid
+                                    visible: direct.isSelected
+                                    spacing: 5
+                                    SymbolIcon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        symbol: "checkmark.circle.fill"
+                                        size: 13
+                                        color: ZorvGlassTokens.success
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: studio.t("Active Output", "Aktif Çıkış")
+                                        color: ZorvGlassTokens.success
+                                        font.pixelSize: 11
+                                        font.weight: Font.DemiBold
+                                    }
+                                }
+                                ZorvGlassButton {
+                                    objectName: "useDirectOutputButton:" + direct.uid
+                                    visible: !direct.isSelected
+                                    text: studio.t("Use Output", "Çıkışı Seç")
+                                    Accessible.name: text + " " + direct.name
+                                    onClicked: Studio.output.selectDirectOutput(direct.index)
                                 }
                             }
                         }

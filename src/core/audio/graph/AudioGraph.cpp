@@ -69,7 +69,19 @@ void AudioGraph::setVolume(float volume)
 
 void AudioGraph::setConfigurationChangeHandler(std::function<void()> handler)
 {
+    m_configurationChanged = handler;
     m_output->setConfigurationChangeHandler(std::move(handler));
+}
+
+std::unique_ptr<AudioOutput> AudioGraph::replaceOutput(std::unique_ptr<AudioOutput> output)
+{
+    m_output->close();
+    output->setConfigurationChangeHandler(m_configurationChanged);
+    // The decoding thread asks for the latency under the player's lock, which setLatencySource takes:
+    // once it returns, the old output is no longer asked and may go.
+    m_player.setLatencySource([latencySource = output.get()] { return latencySource->latencyFrames(); });
+    std::swap(m_output, output);
+    return output;
 }
 
 void AudioGraph::render(float* interleaved, std::size_t frameCount) noexcept

@@ -25,6 +25,10 @@ public:
     const AudioEqualizerUnit& equalizer() const { return m_equalizer; }
     AudioTap& tap() { return m_tap; }
     AudioOutput& output() { return *m_output; }
+    // Closes the output stream and plays through `output` from the next start() on, in the connected
+    // format; the configuration-change handler moves over to it. Returns the output that was replaced,
+    // closed.
+    std::unique_ptr<AudioOutput> replaceOutput(std::unique_ptr<AudioOutput> output);
 
     // Closes the output stream, stops the player and prepares every stage for `format`; the stream
     // opens again on the next start().
@@ -55,6 +59,7 @@ private:
 
     // The output outlives the player's decoding thread, which asks it for its latency.
     std::unique_ptr<AudioOutput> m_output;
+    std::function<void()> m_configurationChanged; // given to each output in turn
     RenderGate m_gate;
     AudioPlayerNode m_player {m_gate};
     AudioEqualizerUnit m_equalizer;

@@ -17,4 +17,6 @@ struct AudioStreamFormat {
         return std::abs(sampleRate - other.sampleRate) < 0.5 && channelCount == other.channelCount
             && sampleFormat == other.sampleFormat;
     }
+
+    bool operator==(const AudioStreamFormat&) const = default;
 };

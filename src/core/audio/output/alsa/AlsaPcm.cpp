@@ -21,12 +21,17 @@ QString openFailure(int error)
 
 } // namespace
 
+void AlsaPcm::quietLibraryMessages()
+{
+    static std::once_flag quieted;
+    std::call_once(quieted, [] { snd_lib_error_set_handler(ignoreLibraryMessage); });
+}
+
 AlsaPcm AlsaPcm::openForPlayback(const QString& name, bool nonBlocking)
 {
     const int mode = SND_PCM_NO_AUTO_RESAMPLE | SND_PCM_NO_AUTO_CHANNELS | SND_PCM_NO_AUTO_FORMAT
         | (nonBlocking ? SND_PCM_NONBLOCK : 0);
-    static std::once_flag quieted;
-    std::call_once(quieted, [] { snd_lib_error_set_handler(ignoreLibraryMessage); });
+    quietLibraryMessages();
     snd_pcm_t* handle = nullptr;
     const int error = snd_pcm_open(&handle, name.toUtf8().constData(), SND_PCM_STREAM_PLAYBACK, mode);
     if (error < 0)

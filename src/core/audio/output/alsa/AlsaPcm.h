@@ -17,6 +17,8 @@ public:
     // the cause ("another program is using it", "there is no device of that name"). alsa-lib's own
     // messages on stderr are silenced the first time, since these errors say the same.
     static AlsaPcm openForPlayback(const QString& name, bool nonBlocking = false);
+    // Silences alsa-lib's own messages on stderr from now on (once is enough): our errors say the same.
+    static void quietLibraryMessages();
 
     snd_pcm_t* get() const { return m_handle.get(); }
     explicit operator bool() const { return static_cast<bool>(m_handle); }
