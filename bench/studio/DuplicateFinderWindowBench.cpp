@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     }
     QQuickWindow& window = *program.window();
     MusicStudioViewModel& studio = program.studio();
-    waitFor([&] { return studio.isLibraryLoaded() && studio.trackCount() == trackCount && !studio.isScanning(); }, 120000);
+    waitFor([&] { return studio.library().isLoaded() && studio.library().trackCount() == trackCount && !studio.library().isScanning(); }, 120000);
     nextFrame(window, [] {});
 
     report("open-finder-frame", nextFrame(window, [&] { studio.selectSidebarDestination(QStringLiteral("duplicateFinder")); }), "ms");

@@ -251,7 +251,7 @@ TEST_F(LibraryWorkspacesTest, theFirstArtistIsActiveUntilAnotherIsClickedAndPlay
         ASSERT_TRUE(studio().player().currentTrack());
         EXPECT_EQ(studio().player().currentTrack()->artist, QString::fromUtf8(testCase.active));
         QStringList expected;
-        for (const AudioTrack& track : studio().tracks())
+        for (const AudioTrack& track : studio().library().tracks())
             if (track.artist == QString::fromUtf8(testCase.active))
                 expected.append(track.title);
         EXPECT_EQ(queueTitles(), expected) << "the artist's tracks in library order";

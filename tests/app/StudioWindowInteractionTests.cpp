@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
         const int expected = withMusic ? static_cast<int>(std::size(sampleFiles)) : 0;
         ASSERT_TRUE(waitUntil([&] {
-            return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected
+            return studio().library().isLoaded() && !studio().library().isScanning() && studio().library().trackCount() == expected
                 && m_window->isExposed();
         })) << "the library never arrived";
         nextFrame();
@@ -211,7 +211,7 @@ TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKe
         {"allTracks", false, "trackTable"},
     };
     for (const RowCase& row : rows) {
-        studio().setSelectedAlbumID(studio().albumsModel()->albums().front().id);
+        studio().setSelectedAlbumID(studio().library().albumsModel()->albums().front().id);
         ASSERT_FALSE(studio().selectedAlbumID().isEmpty());
         click(QStringLiteral("sidebarRow:") + QString::fromLatin1(row.destination));
         EXPECT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(row.destination));
@@ -357,8 +357,8 @@ TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne
     ASSERT_NE(name, nullptr) << "the dialog opened";
     typeText(QStringLiteral("Road Trip"));
     click(QStringLiteral("newPlaylistCreate"));
-    ASSERT_EQ(studio().playlists().size(), 1);
-    EXPECT_EQ(studio().playlists()[0].name, QStringLiteral("Road Trip"));
+    ASSERT_EQ(studio().library().playlists().size(), 1);
+    EXPECT_EQ(studio().library().playlists()[0].name, QStringLiteral("Road Trip"));
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)))
         << "the dialog closed";
 
@@ -373,14 +373,14 @@ TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne
     EXPECT_TRUE(reopened->property("text").toString().isEmpty());
     click(QStringLiteral("newPlaylistCancel"));
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)));
-    EXPECT_EQ(studio().playlists().size(), 1);
+    EXPECT_EQ(studio().library().playlists().size(), 1);
 
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     click(QStringLiteral("addToPlaylistButton"));
     click(QStringLiteral("addToPlaylist:Road Trip"));
-    EXPECT_TRUE(waitUntil([&] { return studio().playlists()[0].trackPaths.size() == 2; }, std::chrono::seconds(5)))
-        << studio().playlists()[0].trackPaths.size() << " tracks in the playlist";
+    EXPECT_TRUE(waitUntil([&] { return studio().library().playlists()[0].trackPaths.size() == 2; }, std::chrono::seconds(5)))
+        << studio().library().playlists()[0].trackPaths.size() << " tracks in the playlist";
 }
 
 TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemoveOnlyInTheQueue)
@@ -491,7 +491,7 @@ TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
     QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_window, &drop);
 
-    ASSERT_TRUE(waitUntil([&] { return studio().player().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().hasCurrentTrack() && studio().library().trackCount() == 2 && !studio().library().isScanning(); }));
     EXPECT_EQ(studio().player().currentTitle(), QStringLiteral("Dropped Song"));
     EXPECT_TRUE(studio().settings().watchedFolders().contains(folder));
 }

@@ -71,7 +71,7 @@ protected:
 
     const AudioTrack& track(const char* fileName)
     {
-        for (const AudioTrack& candidate : studio().tracks())
+        for (const AudioTrack& candidate : studio().library().tracks())
             if (QFileInfo(candidate.url.toLocalFile()).fileName() == QString::fromUtf8(fileName))
                 return candidate;
         static const AudioTrack none;
@@ -122,7 +122,7 @@ protected:
 
     void playAndWaitFor(const char* fileName)
     {
-        studio().player().playTrack(track(fileName), studio().tracks());
+        studio().player().playTrack(track(fileName), studio().library().tracks());
         ASSERT_TRUE(waitUntil([&] { return studio().player().currentTrack() && studio().player().isPlaying(); }));
     }
 

@@ -7,18 +7,18 @@ std::optional<AlbumGroup> MusicStudioViewModel::openAlbum() const
 {
     if (!m_selectedAlbumForDetail)
         return std::nullopt;
-    if (const LibraryIndex::Album* album = m_index.album(m_selectedAlbumForDetail->id()))
-        return LibraryIndex::albumGroup(*album, m_tracks);
+    if (const LibraryIndex::Album* album = m_library->index().album(m_selectedAlbumForDetail->id()))
+        return LibraryIndex::albumGroup(*album, m_library->tracks());
     return m_selectedAlbumForDetail;
 }
 
 std::optional<ArtistGroup> MusicStudioViewModel::artistNamed(const QString& name) const
 {
-    const std::vector<LibraryIndex::Artist>& artists = m_index.artists();
+    const std::vector<LibraryIndex::Artist>& artists = m_library->index().artists();
     const auto artist = std::find_if(artists.begin(), artists.end(), [&](const auto& candidate) { return candidate.name == name; });
     if (artist == artists.end())
         return std::nullopt;
-    return LibraryIndex::artistGroup(*artist, m_tracks);
+    return LibraryIndex::artistGroup(*artist, m_library->tracks());
 }
 
 void MusicStudioViewModel::playAlbumTrack(int row)

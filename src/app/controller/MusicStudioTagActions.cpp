@@ -62,7 +62,7 @@ std::optional<QList<AudioTrack>> MusicStudioViewModel::beginTagBatch(const QList
         return std::nullopt;
     const QSet<QUuid> wanted(trackIDs.cbegin(), trackIDs.cend());
     QList<AudioTrack> batch;
-    for (const AudioTrack& track : std::as_const(m_tracks))
+    for (const AudioTrack& track : m_library->tracks())
         if (wanted.contains(track.id))
             batch.append(track);
     if (batch.isEmpty())
@@ -79,20 +79,8 @@ void MusicStudioViewModel::endTagBatch()
 void MusicStudioViewModel::changeLibraryTracks(const QList<QUuid>& ids,
                                                const std::function<void(AudioTrack&, qsizetype)>& change)
 {
-    bool changed = false;
-    for (qsizetype position = 0; position < ids.size(); ++position) {
-        const std::optional<qsizetype> index = m_index.indexOf(ids[position]);
-        if (!index || *index >= m_tracks.size())
-            continue;
-        AudioTrack& track = m_tracks[*index];
-        change(track, position);
-        changed = true;
-        if (m_player->currentTrack() && m_player->currentTrack()->id == track.id)
-            m_player->setCurrentTrack(track);
-    }
-    if (changed)
-        Q_EMIT tracksChanged();
-    rebuildLibraryIndex();
+    for (const AudioTrack& track : m_library->changeTracks(ids, change))
+        followInPlayer(track);
 }
 
 void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
@@ -182,7 +170,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                 }
                 track.fileModifiedAt = now;
             });
-            scheduleLibrarySave(true);
+            m_library->save(StudioLibrary::Save::now);
             publishLiveTile(true);
             // The flag drops once the library holds the new values, so whoever waits for it sees them.
             endTagBatch();
@@ -251,7 +239,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                     track.discNumber = suggestion.discNumber;
                 track.fileModifiedAt = now;
             });
-            scheduleLibrarySave(true);
+            m_library->save(StudioLibrary::Save::now);
             endTagBatch();
             m_toasts.show(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
                             QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
@@ -310,7 +298,7 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 QList<QUuid> ids;
                 for (const Renamed& record : std::as_const(renamed))
                     ids.append(record.id);
-                QList<UserPlaylist> playlists = m_playlists;
+                QList<std::pair<QString, QString>> moves;
                 changeLibraryTracks(ids, [&](AudioTrack& track, qsizetype position) {
                     const Renamed& record = renamed[position];
                     track.url = record.newURL;
@@ -319,12 +307,10 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                     // Lyrics left under the old name are no longer found by name: the track points at them.
                     if (!record.oldSidecar.isEmpty() && record.newSidecar.isEmpty() && !track.lyricsPath)
                         track.lyricsPath = record.oldSidecar;
-                    for (UserPlaylist& playlist : playlists)
-                        std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
-                                     record.newURL.toLocalFile());
+                    moves.append({record.oldPath, record.newURL.toLocalFile()});
                 });
-                setPlaylists(std::move(playlists));
-                scheduleLibrarySave(true);
+                m_library->movePlaylistEntries(moves);
+                m_library->save(StudioLibrary::Save::now);
             }
             endTagBatch();
             const auto count = renamed.size();
@@ -343,14 +329,13 @@ void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyric
     const bool hasLines = !lyrics.lines.isEmpty();
     m_player->lyricsState()->setLyrics(std::move(lyrics), m_player->currentTime());
     setHasActiveLyrics(hasLines);
-    const std::optional<qsizetype> index = m_index.indexOf(m_player->currentTrack()->id);
-    if (!index || *index >= m_tracks.size())
+    std::optional<AudioTrack> track = m_library->track(m_player->currentTrack()->id);
+    if (!track)
         return;
-    AudioTrack track = m_tracks.at(*index);
-    track.lyricsPath = lyricsPath;
-    replaceTrackInPlace(track);
-    m_player->setCurrentTrack(track);
-    scheduleLibrarySave(true);
+    track->lyricsPath = lyricsPath;
+    m_library->replaceTrack(*track);
+    m_player->setCurrentTrack(*track);
+    m_library->save(StudioLibrary::Save::now);
 }
 
 void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)

@@ -1,14 +1,11 @@
 #include "app/controller/MusicStudioViewModel.h"
 
 #include "app/controller/DisplayedTrackList.h"
-#include "app/controller/LibraryCountsText.h"
-#include "app/controller/LibraryRescan.h"
 #include "app/controller/SystemTaskClock.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutput.h"
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/audio/output/AudioOutputFactory.h"
-#include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/playback/MusicPlaybackEngine.h"
@@ -65,20 +62,19 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_settings(store, m_clock)
     , m_toasts(m_clock)
     , m_liveStatus(environment.telemetry ? *environment.telemetry : ZorvSuiteTelemetryBus::shared(), m_clock)
+    , m_library(std::make_unique<StudioLibrary>(store, scanner, m_settings, m_language, m_toasts, m_logger, m_clock))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
     , m_searchDebounceTask(m_clock)
-    , m_librarySaveDebounceTask(m_clock)
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
-    m_lowPriorityWorkers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.lowPriorityWorkers"));
-    m_libraryCountsText = ::libraryCountsText(0, 0, m_language.current());
-    m_libraryStatusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
+    // All Tracks shows the library's own list: a track changed in place is set once for both.
+    m_library->shareTracksWith(&m_displayedTracks);
 
     m_player = std::make_unique<StudioPlayer>(
         environment.output ? std::move(environment.output) : defaultOutput(m_logger), environment.nowPlaying,
         StudioPlayer::Library {[this](const QUuid& trackID) { incrementPlayCount(trackID); },
-                               [this] { return displayedTracks(); }, [this] { return m_tracks; }},
+                               [this] { return displayedTracks(); }, [this] { return m_library->tracks(); }},
         m_settings, m_language, m_toasts, m_logger);
     m_output = std::make_unique<StudioOutput>(
         dacInspector, m_settings, m_language, m_toasts,
@@ -105,36 +101,43 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
         m_settings, m_language, m_toasts, *m_player->spectrumState(),
         [this](const EQConfiguration& eq) { m_player->engine().setEQConfiguration(eq); });
     m_duplicates = std::make_unique<StudioDuplicates>(
-        StudioDuplicates::Library {[this] { return m_tracks; },
-                                   [this](const QSet<QUuid>& trashed, const QUuid& kept) { takeOutTrashedCopies(trashed, kept); }},
+        StudioDuplicates::Library {[this] { return m_library->tracks(); },
+                                   [this](const QSet<QUuid>& trashed, const QUuid& kept) {
+                                       followInPlayer(m_library->takeOutTrashedCopies(trashed, kept));
+                                   }},
         m_language, m_toasts, m_logger);
     m_playlistFiles = std::make_unique<StudioPlaylistFiles>(
-        StudioPlaylistFiles::Studio {[this] { return m_fileChooser; }, [this] { return m_tracks; },
+        StudioPlaylistFiles::Studio {[this] { return m_fileChooser; }, [this] { return m_library->tracks(); },
                                      [this] { return displayedTracks(); },
                                      [this](QList<AudioTrack> newTracks, UserPlaylist playlist) {
-                                         addImportedPlaylist(std::move(newTracks), std::move(playlist));
+                                         const QUuid id = playlist.id;
+                                         m_library->addImportedPlaylist(std::move(newTracks), std::move(playlist));
+                                         setSelectedDestination(MusicSidebarDestination::userPlaylist(id));
                                      }},
         m_scanner, m_language, m_toasts);
     applySurfaceVisibility();
-    m_libraryFileSync = std::make_unique<LibraryFileSync>(
-        m_store, m_clock,
-        LibraryFileSync::Owner{[this] { return snapshotNow(); },
-                               [this](MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought) {
-                                   adoptOutsideChanges(std::move(merged), brought);
-                               }});
-    startLoadingLibrary();
+
+    // The shown list follows the library: rebuilt with its index, a row changed with its track, and the
+    // selection without the tracks that left.
+    connect(m_library.get(), &StudioLibrary::indexChanged, this, &MusicStudioViewModel::rebuildDisplayedTracks);
+    connect(m_library.get(), &StudioLibrary::trackChanged, this, &MusicStudioViewModel::followChangedTrack);
+    connect(m_library.get(), &StudioLibrary::tracksRemoved, this,
+            [this](const QSet<QUuid>& ids) { setSelectedTrackIDs(m_selectedTrackIDs - ids); });
+    connect(m_library.get(), &StudioLibrary::isLoadedChanged, this, &MusicStudioViewModel::finishLoadingLibrary);
 
     connect(&m_language, &StudioLanguage::changed, this, [this] {
         Q_EMIT languageChanged();
-        updateCountsText();
         publishLiveTile(true);
     });
-    // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment.
-    for (const auto changed : {&MusicStudioViewModel::tracksChanged, &MusicStudioViewModel::playlistsChanged,
-                               &MusicStudioViewModel::hiResTrackCountChanged, &MusicStudioViewModel::languageChanged,
-                               &MusicStudioViewModel::selectedDestinationChanged})
+    // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment. A change to one
+    // track changes no count.
+    for (const auto changed : {&StudioLibrary::tracksChanged, &StudioLibrary::playlistsChanged,
+                               &StudioLibrary::hiResTrackCountChanged})
+        connect(m_library.get(), changed, this, &MusicStudioViewModel::updateSidebar);
+    for (const auto changed : {&MusicStudioViewModel::languageChanged, &MusicStudioViewModel::selectedDestinationChanged})
         connect(this, changed, this, &MusicStudioViewModel::updateSidebar);
-    for (CountedListModel* list : {static_cast<CountedListModel*>(&m_albums), static_cast<CountedListModel*>(&m_artists),
+    for (CountedListModel* list : {static_cast<CountedListModel*>(m_library->albumsModel()),
+                                   static_cast<CountedListModel*>(m_library->artistsModel()),
                                    static_cast<CountedListModel*>(m_player->queueModel())})
         connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
     updateSidebar();
@@ -149,86 +152,22 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
 MusicStudioViewModel::~MusicStudioViewModel()
 {
     m_workers.waitForDone();
-    m_lowPriorityWorkers.waitForDone();
 }
 
 // ---- loading ----
 
-MusicStudioViewModel::LibraryRead MusicStudioViewModel::readLibrary(MusicLibraryStore& store)
+void MusicStudioViewModel::finishLoadingLibrary()
 {
-    LibraryRead read;
-    try {
-        read.snapshot = store.loadLibrary(&read.failure);
-        read.index = LibraryIndex::build(read.snapshot.tracks);
-    } catch (const std::exception& error) {
-        read = {{}, {}, QString::fromLocal8Bit(error.what())};
-    } catch (...) {
-        read = {{}, {}, QStringLiteral("The library could not be read for an unknown reason.")};
-    }
-    return read;
-}
-
-void MusicStudioViewModel::startLoadingLibrary()
-{
-    // Read beside the window's start, yielding to its threads: the window's first frame comes as soon as
-    // without a library, and the read takes the processor time the window leaves (on two cores, most of
-    // it while the views load), so a large library is shown sooner than when read after that frame.
-    MusicLibraryStore* store = &m_store;
-    runInLowPriorityBackground<LibraryRead>([store] { return readLibrary(*store); },
-                                            [this](LibraryRead read) { finishLoadingLibrary(std::move(read)); });
-}
-
-void MusicStudioViewModel::finishLoadingLibrary(LibraryRead read)
-{
-    setTracks(std::move(read.snapshot.tracks));
-    setPlaylists(std::move(read.snapshot.playlists));
-    adoptLibraryIndex(std::move(read.index));
-    if (read.failure.isEmpty()) {
-        setLibraryStatusText({});
-    } else {
-        m_logger.error(read.failure, QStringLiteral("library"));
-        setLibraryStatusText(t(QStringLiteral("Your library file could not be read and has been left as it is. %1"),
-                               QStringLiteral("Kitaplık dosyanız okunamadı ve olduğu gibi bırakıldı. %1"))
-                                 .arg(read.failure));
-    }
-    m_isLibraryLoaded = true;
-    Q_EMIT isLibraryLoadedChanged();
     publishLiveTile(true);
-    const bool libraryWasEmpty = m_tracks.isEmpty();
     for (const auto& [urls, playFirst] : std::exchange(m_opensAwaitingLibrary, {}))
         openExternalAudioURLs(urls, playFirst);
-    for (const std::function<void()>& handOver : std::exchange(m_handOversAwaitingLibrary, {}))
-        handOver();
-    if (libraryWasEmpty)
-        rescanLibrary(true);
 }
 
 // ---- library index and displayed list ----
 
-void MusicStudioViewModel::rebuildLibraryIndex()
-{
-    adoptLibraryIndex(LibraryIndex::build(m_tracks));
-}
-
-void MusicStudioViewModel::adoptLibraryIndex(LibraryIndex index)
-{
-    m_index = std::move(index);
-    if (m_hiResTrackCount != m_index.hiResTrackCount()) {
-        m_hiResTrackCount = m_index.hiResTrackCount();
-        Q_EMIT hiResTrackCountChanged();
-    }
-    if (m_losslessTrackCount != m_index.losslessTrackCount()) {
-        m_losslessTrackCount = m_index.losslessTrackCount();
-        Q_EMIT losslessTrackCountChanged();
-    }
-    m_albums.setAlbums(m_index.albums());
-    m_artists.setArtists(m_index.artists());
-    rebuildDisplayedTracks();
-}
-
 void MusicStudioViewModel::rebuildDisplayedTracks()
 {
-    const DisplayedTrackList::Sources sources {m_tracks, m_index, m_playlists, m_player->queue(),
+    const DisplayedTrackList::Sources sources {m_library->tracks(), m_library->index(), m_library->playlists(), m_player->queue(),
                                                m_selectedAlbumForDetail, QDateTime::currentDateTimeUtc()};
     QList<AudioTrack> shown = DisplayedTrackList::build(m_selectedDestination, m_searchQuery, sources);
     if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue)
@@ -313,7 +252,7 @@ QList<AudioTrack> MusicStudioViewModel::selectedTracks() const
     QList<AudioTrack> selected;
     if (m_selectedTrackIDs.isEmpty())
         return selected;
-    for (const AudioTrack& track : m_tracks)
+    for (const AudioTrack& track : m_library->tracks())
         if (m_selectedTrackIDs.contains(track.id))
             selected.append(track);
     return selected;
@@ -330,64 +269,11 @@ void MusicStudioViewModel::setSelectedAlbumForDetail(const std::optional<AlbumGr
 
 void MusicStudioViewModel::setSelectedAlbumID(const QString& id)
 {
-    const LibraryIndex::Album* album = m_index.album(id);
-    setSelectedAlbumForDetail(album ? std::optional(LibraryIndex::albumGroup(*album, m_tracks)) : std::nullopt);
+    const LibraryIndex::Album* album = m_library->index().album(id);
+    setSelectedAlbumForDetail(album ? std::optional(LibraryIndex::albumGroup(*album, m_library->tracks())) : std::nullopt);
 }
 
 // ---- state setters: each notifies only a real change ----
-
-void MusicStudioViewModel::setTracks(QList<AudioTrack> tracks)
-{
-    if (tracks == m_tracks)
-        return;
-    m_tracks = std::move(tracks);
-    Q_EMIT tracksChanged();
-    updateCountsText();
-}
-
-void MusicStudioViewModel::setPlaylists(QList<UserPlaylist> playlists)
-{
-    if (playlists == m_playlists)
-        return;
-    m_playlists = std::move(playlists);
-    m_playlistsModel.setPlaylists(m_playlists);
-    Q_EMIT playlistsChanged();
-    updateCountsText();
-}
-
-void MusicStudioViewModel::updateCountsText()
-{
-    const QString text = ::libraryCountsText(m_tracks.size(), m_playlists.size(), m_language.current());
-    if (text == m_libraryCountsText)
-        return;
-    m_libraryCountsText = text;
-    Q_EMIT libraryCountsTextChanged();
-}
-
-void MusicStudioViewModel::setLibraryStatusText(const QString& text)
-{
-    if (text == m_libraryStatusText)
-        return;
-    m_libraryStatusText = text;
-    Q_EMIT libraryStatusTextChanged();
-}
-
-void MusicStudioViewModel::setScanning(bool scanning, const QString& statusText)
-{
-    if (scanning != m_isScanning) {
-        m_isScanning = scanning;
-        Q_EMIT isScanningChanged();
-    }
-    setScanStatusText(statusText);
-}
-
-void MusicStudioViewModel::setScanStatusText(const QString& text)
-{
-    if (text == m_scanStatusText)
-        return;
-    m_scanStatusText = text;
-    Q_EMIT scanStatusTextChanged();
-}
 
 void MusicStudioViewModel::setHasActiveLyrics(bool has)
 {
@@ -395,75 +281,6 @@ void MusicStudioViewModel::setHasActiveLyrics(bool has)
         return;
     m_hasActiveLyrics = has;
     Q_EMIT hasActiveLyricsChanged();
-}
-
-// ---- rescan ----
-
-void MusicStudioViewModel::rescanLibrary(bool silentIfEmpty)
-{
-    if (m_isScanning)
-        return;
-    setScanning(true, t(QStringLiteral("Scanning audio library…"), QStringLiteral("Müzik kütüphanesi taranıyor…")));
-    const QStringList folders = m_settings.config().watchedFolders;
-    const QList<AudioTrack> libraryAtStart = m_tracks;
-    const QPointer<MusicStudioViewModel> guard(this);
-    const MusicLibraryScanner* scanner = &m_scanner;
-    const MusicLibraryScanner::Progress progress = [this, guard](int filesDone, const QString& fileName) {
-        QMetaObject::invokeMethod(
-            this,
-            [guard, filesDone, fileName] {
-                if (guard && guard->m_isScanning)
-                    guard->setScanStatusText(QString::number(filesDone) + QStringLiteral(" · ") + fileName);
-            },
-            Qt::QueuedConnection);
-    };
-    runInBackground<QList<AudioTrack>>(
-        [scanner, folders, libraryAtStart, progress] {
-            try {
-                return LibraryRescan::scan(*scanner, folders, libraryAtStart, progress).tracks;
-            } catch (...) {
-                return libraryAtStart; // the scanner absorbs file errors; anything else keeps the library
-            }
-        },
-        [this, libraryAtStart, folderCount = static_cast<int>(folders.size()), silentIfEmpty](QList<AudioTrack> scanned) {
-            finishRescan(std::move(scanned), libraryAtStart, folderCount, silentIfEmpty);
-        });
-}
-
-void MusicStudioViewModel::finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart,
-                                        int folderCount, bool silentIfEmpty)
-{
-    setTracks(LibraryRescan::mergeChangesMadeDuringScan(std::move(scanned), libraryAtStart, m_tracks));
-    setScanning(false, {});
-    rebuildLibraryIndex();
-    // Nothing leaves a playlist when a sheet goes, and the log says where an entry now points.
-    for (const QString& note : m_index.entriesFoundAsWholeImages(m_playlists))
-        m_logger.info(note, QStringLiteral("library"));
-    scheduleLibrarySave(true);
-    const qsizetype count = m_tracks.size();
-    m_logger.info(QStringLiteral("Scanned %1 audio tracks across %2 folder(s)").arg(count).arg(folderCount),
-                  QStringLiteral("library"));
-    if (silentIfEmpty && count == 0)
-        return;
-    m_toasts.show(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
-                      .arg(QString::number(count), QString::number(m_hiResTrackCount)));
-}
-
-// ---- saving and configuration ----
-
-MusicLibrarySnapshot MusicStudioViewModel::snapshotNow() const
-{
-    return {m_tracks, m_playlists, QDateTime::currentDateTimeUtc()};
-}
-
-void MusicStudioViewModel::scheduleLibrarySave(bool immediate)
-{
-    m_librarySaveDebounceTask.cancel();
-    if (immediate) {
-        m_store.saveLibraryAsync(snapshotNow());
-        return;
-    }
-    m_librarySaveDebounceTask.schedule(librarySaveDebounceSeconds, [this] { m_store.saveLibraryAsync(snapshotNow()); });
 }
 
 // ---- surfaces, termination ----
@@ -515,44 +332,36 @@ void MusicStudioViewModel::applySurfaceVisibility()
 void MusicStudioViewModel::prepareForTermination()
 {
     m_searchDebounceTask.cancel();
-    m_librarySaveDebounceTask.cancel();
     ++m_lyricsLoadGeneration;
     m_output->dropPendingListing();
     m_player->engine().shutdown();
     m_liveStatus.clear();
-    m_store.saveLibrary(snapshotNow());
+    m_library->saveBeforeQuitting();
     m_settings.saveNow();
     m_store.flush();
 }
 
 // ---- play counts, lyrics ----
 
-bool MusicStudioViewModel::replaceTrackInPlace(const AudioTrack& track)
+void MusicStudioViewModel::followChangedTrack(const AudioTrack& track)
 {
-    const std::optional<qsizetype> index = m_index.indexOf(track.id);
-    if (!index || *index >= m_tracks.size())
-        return false;
-    if (!m_displayedTracks.updateTrackSharedWith(m_tracks, *index, track)) {
-        m_tracks[*index] = track;
+    // A shown list that is the library's own (All Tracks) changed with it.
+    if (m_displayedTracks.tracks().constData() != m_library->tracks().constData())
         m_displayedTracks.updateTrack(track);
-    }
-    m_index.trackChanged(*index, track);
-    Q_EMIT tracksChanged();
     m_player->queueModel()->updateTrack(track);
-    return true;
+}
+
+void MusicStudioViewModel::followInPlayer(const std::optional<AudioTrack>& track)
+{
+    if (track && m_player->currentTrack() && m_player->currentTrack()->id == track->id)
+        m_player->setCurrentTrack(*track);
 }
 
 void MusicStudioViewModel::incrementPlayCount(const QUuid& trackID)
 {
-    const std::optional<qsizetype> index = m_index.indexOf(trackID);
-    if (!index || *index >= m_tracks.size())
-        return;
-    AudioTrack track = m_tracks.at(*index);
-    ++track.playCount;
-    replaceTrackInPlace(track);
-    if (m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::mostPlayed))
+    if (m_library->incrementPlayCount(trackID)
+        && m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::mostPlayed))
         rebuildDisplayedTracks();
-    scheduleLibrarySave(false);
 }
 
 void MusicStudioViewModel::loadLyrics(const AudioTrack& track)

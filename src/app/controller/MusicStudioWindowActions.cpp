@@ -16,11 +16,13 @@ QString MusicStudioViewModel::versionTag() const
 
 void MusicStudioViewModel::updateSidebar()
 {
-    const StudioSidebarCounts counts {m_tracks.size(), m_albums.count(), m_artists.count(), m_hiResTrackCount,
+    const StudioLibrary& library = *m_library;
+    const StudioSidebarCounts counts {library.tracks().size(), m_library->albumsModel()->count(),
+                                      m_library->artistsModel()->count(), library.hiResTrackCount(),
                                       m_player->queue().size()};
-    m_sidebar.setRows(studioSidebarRows(counts, m_playlists, m_language.current()));
+    m_sidebar.setRows(studioSidebarRows(counts, library.playlists(), m_language.current()));
     m_sidebar.setSelectedDestination(m_selectedDestination.key());
-    const QString title = ::trackWorkspaceTitle(m_selectedDestination, m_playlists, m_language.current());
+    const QString title = ::trackWorkspaceTitle(m_selectedDestination, library.playlists(), m_language.current());
     if (title != m_trackWorkspaceTitle) {
         m_trackWorkspaceTitle = title;
         Q_EMIT trackWorkspaceTitleChanged();
@@ -167,7 +169,7 @@ void MusicStudioViewModel::toggleFavoriteOfCurrentTrack()
 
 void MusicStudioViewModel::createPlaylistNamed(const QString& name)
 {
-    createPlaylist(name, {});
+    m_library->createPlaylist(name, {});
 }
 
 void MusicStudioViewModel::sortDisplayedTracksBy(const QString& column)
@@ -195,19 +197,5 @@ void MusicStudioViewModel::openDroppedURLs(const QList<QUrl>& urls)
     if (!files.isEmpty())
         openExternalAudioURLs(files, true);
     if (!folders.isEmpty())
-        addWatchedFolders(folders);
-}
-
-void MusicStudioViewModel::addWatchedFolders(const QList<QUrl>& chosen)
-{
-    QStringList folders = m_settings.config().watchedFolders;
-    for (const QUrl& url : chosen) {
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        if (!path.isEmpty() && !folders.contains(path))
-            folders.append(path);
-    }
-    if (folders == m_settings.config().watchedFolders)
-        return;
-    m_settings.change([&](MusicAppConfig& config) { config.watchedFolders = folders; }, StudioSettings::Save::now);
-    rescanLibrary(false);
+        m_library->addWatchedFolders(folders);
 }

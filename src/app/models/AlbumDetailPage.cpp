@@ -12,7 +12,7 @@ void AlbumDetailPage::setStudio(MusicStudioViewModel* studio)
     if (m_studio) {
         connect(m_studio, &MusicStudioViewModel::selectedAlbumForDetailChanged, this, &AlbumDetailPage::refresh);
         // The albums are rebuilt whenever the library changes: the open album may have changed with it.
-        connect(m_studio->albumsModel(), &QAbstractItemModel::modelReset, this, &AlbumDetailPage::refresh);
+        connect(m_studio->library().albumsModel(), &QAbstractItemModel::modelReset, this, &AlbumDetailPage::refresh);
     }
     Q_EMIT studioChanged();
     refresh();

@@ -67,14 +67,17 @@ void BatchTagFormState::setStudio(MusicStudioViewModel* studio)
 {
     if (studio == m_studio)
         return;
-    if (m_studio)
+    if (m_studio) {
         disconnect(m_studio, nullptr, this, nullptr);
+        disconnect(&m_studio->library(), nullptr, this, nullptr);
+    }
     m_studio = studio;
     if (m_studio) {
         m_wasProcessingTags = m_studio->isProcessingTags();
         connect(m_studio, &MusicStudioViewModel::selectedTrackIDsChanged, this, &BatchTagFormState::preloadFieldsFromTarget);
         connect(m_studio, &MusicStudioViewModel::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
-        connect(m_studio, &MusicStudioViewModel::tracksChanged, this, &BatchTagFormState::followTargets);
+        connect(&m_studio->library(), &StudioLibrary::tracksChanged, this, &BatchTagFormState::followTargets);
+        connect(&m_studio->library(), &StudioLibrary::trackChanged, this, &BatchTagFormState::followTargets);
         connect(m_studio, &MusicStudioViewModel::currentTrackChanged, this, &BatchTagFormState::followTargets);
     }
     Q_EMIT studioChanged();
@@ -148,8 +151,8 @@ bool BatchTagFormState::refreshTargets()
         targets = m_studio->selectedTracks();
         if (targets.isEmpty() && m_studio->player().currentTrack())
             targets.append(*m_studio->player().currentTrack());
-        if (targets.isEmpty() && !m_studio->tracks().isEmpty())
-            targets.append(m_studio->tracks().first());
+        if (targets.isEmpty() && !m_studio->library().tracks().isEmpty())
+            targets.append(m_studio->library().tracks().first());
     }
     if (targets == m_targets)
         return false;
@@ -247,8 +250,8 @@ void BatchTagFormState::selectAllLibrary()
     if (!m_studio)
         return;
     QSet<QUuid> all;
-    all.reserve(m_studio->tracks().size());
-    for (const AudioTrack& track : m_studio->tracks())
+    all.reserve(m_studio->library().tracks().size());
+    for (const AudioTrack& track : m_studio->library().tracks())
         all.insert(track.id);
     m_studio->setSelectedTrackIDs(all);
 }

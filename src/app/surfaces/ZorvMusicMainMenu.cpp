@@ -70,7 +70,7 @@ void ZorvMusicMainMenu::openAudioFiles()
     m_viewModel.importAudioFilesViaPanel();
 }
 
-void ZorvMusicMainMenu::rescanLibrary() { m_viewModel.rescanLibrary(false); }
+void ZorvMusicMainMenu::rescanLibrary() { m_viewModel.library().rescan(false); }
 void ZorvMusicMainMenu::openStudio() { call(m_surfaces.showStudio); }
 void ZorvMusicMainMenu::enterMiniBar() { call(m_surfaces.enterMiniBar); }
 void ZorvMusicMainMenu::hideStudio() { call(m_surfaces.hideStudio); }

@@ -47,13 +47,13 @@ protected:
             snapshot.tracks.append(track);
         }
         start(snapshot);
-        ASSERT_EQ(m_studio->trackCount(), 6);
+        ASSERT_EQ(m_studio->library().trackCount(), 6);
         ASSERT_FALSE(m_studio->settings().config().shuffleEnabled);
     }
 
     QString albumID(const char* title) const
     {
-        for (const LibraryIndex::Album& album : m_studio->libraryIndex().albums())
+        for (const LibraryIndex::Album& album : m_studio->library().index().albums())
             if (album.title == QLatin1String(title))
                 return album.id;
         ADD_FAILURE() << "no album " << title;
@@ -76,8 +76,8 @@ TEST_F(StudioCollectionTest, theOpenAlbumAndArtistsComeFromTheLibraryAsItIsNow)
     // A tag changed since the album was opened: the open album follows the library.
     AudioTrack renamed = trackTitled(QStringLiteral("Dusk"));
     renamed.title = QStringLiteral("Evening");
-    ASSERT_TRUE(studio.replaceTrackInPlace(renamed));
-    studio.rebuildLibraryIndex();
+    ASSERT_TRUE(studio.library().replaceTrack(renamed));
+    studio.library().rebuildIndex();
     EXPECT_EQ(titlesOf(studio.openAlbum()->tracks), utf8List({"Midnight", "Evening", "Dawn"}));
 
     const struct {
@@ -186,8 +186,8 @@ TEST_F(StudioCollectionTest, theAlbumPageFollowsTheOpenAlbum)
     studio.setSelectedAlbumID(albumID("Night Songs"));
     AudioTrack renamed = trackTitled(QStringLiteral("Dawn"));
     renamed.title = QStringLiteral("Sunrise");
-    ASSERT_TRUE(studio.replaceTrackInPlace(renamed));
-    studio.rebuildLibraryIndex();
+    ASSERT_TRUE(studio.library().replaceTrack(renamed));
+    studio.library().rebuildIndex();
     EXPECT_EQ(titlesOf(page.tracks()->tracks()), utf8List({"Midnight", "Dusk", "Sunrise"})) << "the page follows the library";
 }
 
@@ -197,7 +197,7 @@ TEST_F(StudioCollectionTest, theActiveArtistIsTheChosenOneOrElseTheFirst)
     ArtistsUIState state;
     QAbstractItemModelTester tester(state.tracks(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     state.setStudio(&studio);
-    ASSERT_EQ(studio.artistsModel()->count(), 2);
+    ASSERT_EQ(studio.library().artistsModel()->count(), 2);
 
     const struct {
         const char* name;
@@ -232,9 +232,9 @@ TEST_F(StudioCollectionTest, theActiveArtistIsTheChosenOneOrElseTheFirst)
     for (const QString& title : utf8List({"Dusk", "Hall", "Midnight", "Dawn"})) {
         AudioTrack track = trackTitled(title);
         track.artist = QStringLiteral("Marina");
-        ASSERT_TRUE(studio.replaceTrackInPlace(track));
+        ASSERT_TRUE(studio.library().replaceTrack(track));
     }
-    studio.rebuildLibraryIndex();
+    studio.library().rebuildIndex();
     EXPECT_EQ(changes.size(), 1);
     EXPECT_EQ(state.activeRow(), 0);
     EXPECT_EQ(state.activeName(), QStringLiteral("Marina"));

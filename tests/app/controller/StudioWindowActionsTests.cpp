@@ -202,7 +202,7 @@ TEST_F(StudioWindowActionsTest, theSidebarFollowsTheLibraryAndClosesTheAlbumPage
     MusicStudioViewModel& studio = start(sampleLibrary(9, 1));
     const SidebarListModel& sidebar = *studio.sidebarModel();
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("allTracks"))->badge, QStringLiteral("9"));
-    EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("albums"))->badge, QString::number(studio.albumsModel()->count()));
+    EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("albums"))->badge, QString::number(studio.library().albumsModel()->count()));
 
     studio.playDisplayedTrack(0);
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("queue"))->badge, QStringLiteral("9"));
@@ -212,12 +212,12 @@ TEST_F(StudioWindowActionsTest, theSidebarFollowsTheLibraryAndClosesTheAlbumPage
 
     // The album page stays open only for the Albums row.
     studio.selectSidebarDestination(QStringLiteral("albums"));
-    studio.setSelectedAlbumID(studio.albumsModel()->albums().front().id);
+    studio.setSelectedAlbumID(studio.library().albumsModel()->albums().front().id);
     ASSERT_FALSE(studio.selectedAlbumID().isEmpty());
     studio.selectSidebarDestination(QStringLiteral("albums"));
     EXPECT_FALSE(studio.selectedAlbumID().isEmpty());
     for (const char* key : {"artists", "smartPlaylist:favorites", "lyrics", "allTracks"}) {
-        studio.setSelectedAlbumID(studio.albumsModel()->albums().front().id);
+        studio.setSelectedAlbumID(studio.library().albumsModel()->albums().front().id);
         studio.selectSidebarDestination(QString::fromLatin1(key));
         EXPECT_EQ(studio.selectedDestinationKey(), QString::fromLatin1(key));
         EXPECT_TRUE(studio.selectedAlbumID().isEmpty()) << key;
@@ -334,14 +334,14 @@ TEST_F(StudioWindowActionsTest, contextMenuHeartsAndPlaylistsReachTheLibrary)
     EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {shown[2].id});
 
     studio.createPlaylistNamed(QStringLiteral("  "));
-    EXPECT_TRUE(studio.playlists().isEmpty()) << "a blank name makes no playlist";
+    EXPECT_TRUE(studio.library().playlists().isEmpty()) << "a blank name makes no playlist";
     studio.createPlaylistNamed(QStringLiteral("Road"));
-    ASSERT_EQ(studio.playlists().size(), 1);
+    ASSERT_EQ(studio.library().playlists().size(), 1);
     studio.selectSidebarDestination(QStringLiteral("allTracks"));
     studio.clickDisplayedTrack(0, Qt::NoModifier);
     studio.clickDisplayedTrack(1, Qt::ControlModifier);
-    studio.addSelectedTracksToPlaylist(studio.playlists()[0].id.toString());
-    EXPECT_EQ(studio.playlists()[0].trackPaths.size(), 2);
+    studio.addSelectedTracksToPlaylist(studio.library().playlists()[0].id.toString());
+    EXPECT_EQ(studio.library().playlists()[0].trackPaths.size(), 2);
 }
 
 TEST_F(StudioWindowActionsTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
@@ -353,7 +353,7 @@ TEST_F(StudioWindowActionsTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
     makeWav(folder + QStringLiteral("/inside.flac"));
 
     studio.openDroppedURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder), QUrl(QStringLiteral("https://example.org/a.mp3"))});
-    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value() && studio.trackCount() == 2 && !studio.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value() && studio.library().trackCount() == 2 && !studio.library().isScanning(); }));
     EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(song));
     EXPECT_TRUE(studio.settings().watchedFolders().contains(folder));
     EXPECT_EQ(studio.settings().watchedFolders().size(), 2);

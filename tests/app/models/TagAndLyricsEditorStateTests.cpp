@@ -42,7 +42,7 @@ protected:
             track.albumArtist = QStringLiteral("Same");
             track.genre = QStringLiteral("Jazz");
             track.year = fields[number - 1].year;
-            studio.replaceTrackInPlace(track);
+            studio.library().replaceTrack(track);
             m_ids.append(track.id);
         }
         return studio;
@@ -101,11 +101,11 @@ TEST_F(TagFormTest, withoutASelectionEditsThePlayingTrackElseTheFirstOneAndFollo
     BatchTagFormState form;
     form.setStudio(&studio);
     EXPECT_EQ(form.targetCount(), 1);
-    EXPECT_EQ(form.targetTracks().first().id, studio.tracks().first().id) << "nothing selected, nothing playing";
+    EXPECT_EQ(form.targetTracks().first().id, studio.library().tracks().first().id) << "nothing selected, nothing playing";
     EXPECT_TRUE(form.editsTitle());
 
     const AudioTrack third = libraryTrack(m_ids[2]);
-    studio.player().playTrack(third, studio.tracks());
+    studio.player().playTrack(third, studio.library().tracks());
     ASSERT_EQ(form.targetCount(), 1);
     EXPECT_EQ(form.targetTracks().first().id, third.id);
     // A title typed for one track is never written to the next one playback moves to.
@@ -198,7 +198,7 @@ TEST_F(TagFormTest, previewsTheFirstTargetsFileNameAndRename)
     song.artist = QStringLiteral("Band");
     song.title = QStringLiteral("Song");
     song.trackNumber = 7;
-    studio.replaceTrackInPlace(song);
+    studio.library().replaceTrack(song);
     studio.setSelectedTrackIDs({song.id});
     const QStringList expected = {QStringLiteral("→ 07 - Band - Song.mp3"), QStringLiteral("→ 07 - Song.mp3"), QStringLiteral("→ Band - Song.mp3")};
     ASSERT_EQ(BatchTagFormState::templateChoices().size(), expected.size());
@@ -287,8 +287,8 @@ protected:
         AudioTrack track = trackNamed(QStringLiteral("song.flac"));
         track.title = QStringLiteral("Song");
         track.artist = QStringLiteral("Band");
-        studio.replaceTrackInPlace(track);
-        studio.player().playTrack(libraryTrack(track.id), studio.tracks());
+        studio.library().replaceTrack(track);
+        studio.player().playTrack(libraryTrack(track.id), studio.library().tracks());
         studio.player().pause();
         return studio;
     }

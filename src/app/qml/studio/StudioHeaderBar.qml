@@ -153,13 +153,13 @@ Item {
                 objectName: "scanButton"
                 text: Studio.language.t("Scan", "Tara")
                 Accessible.name: text
-                enabled: !Studio.isScanning
-                icon.source: Studio.isScanning ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
-                leftPadding: Studio.isScanning ? 11 + 20 : 11
-                onClicked: Studio.rescanLibrary(false)
+                enabled: !Studio.library.isScanning
+                icon.source: Studio.library.isScanning ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
+                leftPadding: Studio.library.isScanning ? 11 + 20 : 11
+                onClicked: Studio.library.rescan(false)
                 BusyIndicator {
                     objectName: "scanningIndicator"
-                    visible: Studio.isScanning
+                    visible: Studio.library.isScanning
                     running: visible
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter

@@ -38,7 +38,7 @@ Item {
         spacing: 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: Studio.artists
+        model: Studio.library.artists
         Accessible.name: workspace.t("Artists", "Sanatçılar")
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 

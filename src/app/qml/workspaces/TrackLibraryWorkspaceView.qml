@@ -54,13 +54,13 @@ Item {
                     }
                     Text { text: "·"; color: ZorvGlassTokens.textMuted; font.pixelSize: 12 }
                     Text {
-                        text: Studio.hiResTrackCount + " Hi-Res"
+                        text: Studio.library.hiResTrackCount + " Hi-Res"
                         color: ZorvGlassTokens.hiResGold
                         font.pixelSize: 12
                     }
                     Text { text: "·"; color: ZorvGlassTokens.textMuted; font.pixelSize: 12 }
                     Text {
-                        text: Studio.losslessTrackCount + " Lossless"
+                        text: Studio.library.losslessTrackCount + " Lossless"
                         color: workspace.accent
                         font.pixelSize: 12
                     }
@@ -73,8 +73,8 @@ Item {
                     Text {
                         id: scanStatus
                         objectName: "scanStatus"
-                        visible: Studio.isScanning && Studio.scanStatusText.length > 0
-                        text: Studio.scanStatusText
+                        visible: Studio.library.isScanning && Studio.library.scanStatusText.length > 0
+                        text: Studio.library.scanStatusText
                         color: workspace.accent
                         font.pixelSize: 12
                     }
@@ -82,8 +82,8 @@ Item {
                 Text {
                     objectName: "libraryStatus"
                     width: parent.width
-                    visible: Studio.libraryStatusText.length > 0
-                    text: Studio.libraryStatusText
+                    visible: Studio.library.statusText.length > 0
+                    text: Studio.library.statusText
                     wrapMode: Text.Wrap
                     color: ZorvGlassTokens.warning
                     font.pixelSize: 12
@@ -118,7 +118,7 @@ Item {
                 ZorvGlassButton {
                     id: addToPlaylist
                     objectName: "addToPlaylistButton"
-                    visible: Studio.selectedTrackIDs.length > 0 && Studio.playlists.count > 0
+                    visible: Studio.selectedTrackIDs.length > 0 && Studio.library.playlists.count > 0
                     text: Studio.language.t("+ Playlist", "+ Liste")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/text.badge.plus.svg"
@@ -127,7 +127,7 @@ Item {
                         id: playlistMenu
                         objectName: "addToPlaylistMenu"
                         Repeater {
-                            model: Studio.playlists
+                            model: Studio.library.playlists
                             MenuItem {
                                 required property string playlistID
                                 required property string name
