@@ -132,7 +132,7 @@ void openAlbum(benchmark::State& state)
     const std::vector<LibraryIndex::Album>& albums = studio.library().index().albums();
     qsizetype next = 0;
     for (auto _ : state) {
-        studio.setSelectedAlbumID(albums[static_cast<std::size_t>(next)].id);
+        studio.browser().setSelectedAlbumID(albums[static_cast<std::size_t>(next)].id);
         next = (next + 997) % static_cast<qsizetype>(albums.size());
     }
     state.counters["albums"] = static_cast<double>(albums.size());

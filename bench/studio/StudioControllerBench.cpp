@@ -126,16 +126,16 @@ void toggleFavorite(benchmark::State& state, bool afterViewChange)
     QObject::connect(studio.library().albumsModel(), &QAbstractItemModel::modelReset, countRebuilds);
     QObject::connect(studio.library().artistsModel(), &QAbstractItemModel::modelReset, countRebuilds);
     int displayedResets = 0;
-    QObject::connect(studio.displayedTracksModel(), &QAbstractItemModel::modelReset, [&displayedResets] { ++displayedResets; });
+    QObject::connect(studio.browser().displayedTracksModel(), &QAbstractItemModel::modelReset, [&displayedResets] { ++displayedResets; });
     const QList<AudioTrack> tracks = studio.library().tracks();
     qsizetype next = 0;
     for (auto _ : state) {
         if (afterViewChange) {
             state.PauseTiming();
-            studio.rebuildDisplayedTracks();
+            studio.browser().rebuildDisplayedTracks();
             state.ResumeTiming();
         }
-        studio.toggleFavorite(tracks[next].id);
+        studio.browser().toggleFavorite(tracks[next].id);
         next = (next + 7919) % tracks.size(); // spread over the library
     }
     state.counters["groupRebuilds"] = groupRebuilds;

@@ -190,7 +190,7 @@ protected:
     void showDestination(const char* destination)
     {
         click(QStringLiteral("sidebarRow:") + QString::fromLatin1(destination));
-        ASSERT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(destination));
+        ASSERT_EQ(studio().browser().selectedDestinationKey(), QString::fromLatin1(destination));
         nextFrame();
     }
 

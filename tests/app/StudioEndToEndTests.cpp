@@ -210,7 +210,7 @@ TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
 
     ASSERT_TRUE(waitUntil([&] { return first.studio().player().currentTrack().has_value(); }));
     EXPECT_EQ(first.studio().player().currentTrack()->url, QUrl::fromLocalFile(file));
-    EXPECT_EQ(first.studio().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
+    EXPECT_EQ(first.studio().browser().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 2) << "the URL and the opened file each bring the studio forward";
 }
 
@@ -245,7 +245,7 @@ TEST_F(StudioOnPrivateBusTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEn
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zorvmusic-test-no-display"));
     opener.setProcessEnvironment(environment);
     opener.start(QStringLiteral("xdg-open"), {QStringLiteral("zorvmusic://dac")});
-    ASSERT_TRUE(waitUntil([&] { return first.studio().selectedDestinationKey() == u"dacAndEQ"; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(waitUntil([&] { return first.studio().browser().selectedDestinationKey() == u"dacAndEQ"; }, std::chrono::seconds(20)))
         << opener.readAllStandardError().toStdString();
     EXPECT_EQ(studioRequests, 1);
     EXPECT_TRUE(waitUntil([&] { return opener.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
@@ -265,7 +265,7 @@ protected:
         m_application = std::make_unique<ZorvMusicApplication>(options());
         ASSERT_TRUE(waitUntil([&] { return studio().library().trackCount() == 2 && !studio().library().isScanning(); }));
         m_favorite = studio().library().tracks()[0].id;
-        studio().toggleFavorite(m_favorite);
+        studio().browser().toggleFavorite(m_favorite);
     }
 
     MusicStudioViewModel& studio() { return m_application->studio(); }
@@ -333,7 +333,7 @@ TEST_F(StudioHoldingItsLibraryTest, aFileAnotherProgramWroteWhileTheStudioRunsIs
 
     // The studio's next change is saved beside the other program's work, not over it.
     const QUuid second = studio().library().tracks()[1].id;
-    studio().toggleFavorite(second);
+    studio().browser().toggleFavorite(second);
     m_application->terminate();
     const MusicLibrarySnapshot final = stored();
     ASSERT_EQ(final.tracks.size(), 3);

@@ -85,7 +85,7 @@ protected:
         QSet<QUuid> ids;
         for (const char* name : fileNames)
             ids.insert(track(name).id);
-        studio().setSelectedTrackIDs(ids);
+        studio().browser().setSelectedTrackIDs(ids);
     }
 
     QString fieldText(const char* objectName)

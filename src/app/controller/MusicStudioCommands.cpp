@@ -28,7 +28,7 @@ void MusicStudioViewModel::handleURLCommand(const MusicURLCommand& command)
     case Kind::studio: openStudio(); break;
     case Kind::eq:
     case Kind::dac:
-        setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::dacAndEQ));
+        m_browser->setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::dacAndEQ));
         openStudio();
         break;
     case Kind::open: {

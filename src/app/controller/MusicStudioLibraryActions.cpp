@@ -1,5 +1,5 @@
-// Library actions of the studio controller: opened files, folders, playlists and favourites as the shown
-// list follows them, the demo track, showing a file in its folder.
+// Library actions of the studio controller: files opened and folders chosen in the desktop's dialogs, the
+// demo track, showing a file in its folder.
 #include "app/controller/MusicStudioViewModel.h"
 
 #include "app/controller/MusicFileChooser.h"
@@ -59,31 +59,6 @@ void MusicStudioViewModel::addWatchedFolderViaPanel()
             if (guard)
                 m_library->addWatchedFolders(chosen);
         });
-}
-
-void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID)
-{
-    if (m_library->addTracksToPlaylist(trackIDs, playlistID)
-        && m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
-        rebuildDisplayedTracks();
-}
-
-void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
-{
-    m_library->deletePlaylist(playlistID);
-    if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
-        setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::allTracks));
-}
-
-void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
-{
-    const std::optional<AudioTrack> track = m_library->toggleFavorite(trackID);
-    if (!track)
-        return;
-    followInPlayer(track);
-    if (m_selectedDestination == MusicSidebarDestination::of(MusicSidebarDestination::Kind::favorites)
-        || m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::favorites))
-        rebuildDisplayedTracks();
 }
 
 void MusicStudioViewModel::generateAndPlaySampleHiResTrack()

@@ -1,6 +1,5 @@
 #include "app/controller/MusicStudioViewModel.h"
 
-#include "app/controller/DisplayedTrackList.h"
 #include "app/controller/SystemTaskClock.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/audio/output/AudioOutput.h"
@@ -65,16 +64,13 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     , m_library(std::make_unique<StudioLibrary>(store, scanner, m_settings, m_language, m_toasts, m_logger, m_clock))
     , m_artworkCache(environment.artworkCache ? *environment.artworkCache : ArtworkDiskCache::shared())
     , m_fileRevealer(environment.fileRevealer)
-    , m_searchDebounceTask(m_clock)
 {
     m_workers.setObjectName(QStringLiteral("com.zorvantis.zorvmusic.studio.workers"));
-    // All Tracks shows the library's own list: a track changed in place is set once for both.
-    m_library->shareTracksWith(&m_displayedTracks);
 
     m_player = std::make_unique<StudioPlayer>(
         environment.output ? std::move(environment.output) : defaultOutput(m_logger), environment.nowPlaying,
-        StudioPlayer::Library {[this](const QUuid& trackID) { incrementPlayCount(trackID); },
-                               [this] { return displayedTracks(); }, [this] { return m_library->tracks(); }},
+        StudioPlayer::Library {[this](const QUuid& trackID) { m_browser->incrementPlayCount(trackID); },
+                               [this] { return m_browser->displayedTracks(); }, [this] { return m_library->tracks(); }},
         m_settings, m_language, m_toasts, m_logger);
     m_output = std::make_unique<StudioOutput>(
         dacInspector, m_settings, m_language, m_toasts,
@@ -84,7 +80,6 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     for (const auto changed : {&StudioPlayer::currentTrackChanged, &StudioPlayer::volumeChanged})
         connect(m_player.get(), changed, m_output.get(), &StudioOutput::playbackChanged);
     connect(m_player.get(), &StudioPlayer::currentTrackChanged, this, &MusicStudioViewModel::currentTrackChanged);
-    connect(m_player.get(), &StudioPlayer::queueChanged, this, &MusicStudioViewModel::rebuildDisplayedTracksIfShowingQueue);
     connect(m_player.get(), &StudioPlayer::trackStarted, this, [this](const AudioTrack& track) {
         loadLyrics(track);
         m_output->playbackChanged(); // a track started again may be the same track
@@ -97,6 +92,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
         if (onHideDockIconChanged)
             onHideDockIconChanged(m_settings.hideDockIcon());
     });
+    m_browser = std::make_unique<StudioBrowser>(*m_library, *m_player, m_language, m_clock);
     m_equalizer = std::make_unique<StudioEqualizer>(
         m_settings, m_language, m_toasts, *m_player->spectrumState(),
         [this](const EQConfiguration& eq) { m_player->engine().setEQConfiguration(eq); });
@@ -108,39 +104,21 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
         m_language, m_toasts, m_logger);
     m_playlistFiles = std::make_unique<StudioPlaylistFiles>(
         StudioPlaylistFiles::Studio {[this] { return m_fileChooser; }, [this] { return m_library->tracks(); },
-                                     [this] { return displayedTracks(); },
+                                     [this] { return m_browser->displayedTracks(); },
                                      [this](QList<AudioTrack> newTracks, UserPlaylist playlist) {
                                          const QUuid id = playlist.id;
                                          m_library->addImportedPlaylist(std::move(newTracks), std::move(playlist));
-                                         setSelectedDestination(MusicSidebarDestination::userPlaylist(id));
+                                         m_browser->setSelectedDestination(MusicSidebarDestination::userPlaylist(id));
                                      }},
         m_scanner, m_language, m_toasts);
     applySurfaceVisibility();
 
-    // The shown list follows the library: rebuilt with its index, a row changed with its track, and the
-    // selection without the tracks that left.
-    connect(m_library.get(), &StudioLibrary::indexChanged, this, &MusicStudioViewModel::rebuildDisplayedTracks);
-    connect(m_library.get(), &StudioLibrary::trackChanged, this, &MusicStudioViewModel::followChangedTrack);
-    connect(m_library.get(), &StudioLibrary::tracksRemoved, this,
-            [this](const QSet<QUuid>& ids) { setSelectedTrackIDs(m_selectedTrackIDs - ids); });
     connect(m_library.get(), &StudioLibrary::isLoadedChanged, this, &MusicStudioViewModel::finishLoadingLibrary);
 
     connect(&m_language, &StudioLanguage::changed, this, [this] {
         Q_EMIT languageChanged();
         publishLiveTile(true);
     });
-    // The sidebar follows every count it shows; a handful of rows, rebuilt in a moment. A change to one
-    // track changes no count.
-    for (const auto changed : {&StudioLibrary::tracksChanged, &StudioLibrary::playlistsChanged,
-                               &StudioLibrary::hiResTrackCountChanged})
-        connect(m_library.get(), changed, this, &MusicStudioViewModel::updateSidebar);
-    for (const auto changed : {&MusicStudioViewModel::languageChanged, &MusicStudioViewModel::selectedDestinationChanged})
-        connect(this, changed, this, &MusicStudioViewModel::updateSidebar);
-    for (CountedListModel* list : {static_cast<CountedListModel*>(m_library->albumsModel()),
-                                   static_cast<CountedListModel*>(m_library->artistsModel()),
-                                   static_cast<CountedListModel*>(m_player->queueModel())})
-        connect(list, &CountedListModel::countChanged, this, &MusicStudioViewModel::updateSidebar);
-    updateSidebar();
 }
 
 MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibraryScanner& scanner,
@@ -161,116 +139,6 @@ void MusicStudioViewModel::finishLoadingLibrary()
     publishLiveTile(true);
     for (const auto& [urls, playFirst] : std::exchange(m_opensAwaitingLibrary, {}))
         openExternalAudioURLs(urls, playFirst);
-}
-
-// ---- library index and displayed list ----
-
-void MusicStudioViewModel::rebuildDisplayedTracks()
-{
-    const DisplayedTrackList::Sources sources {m_library->tracks(), m_library->index(), m_library->playlists(), m_player->queue(),
-                                               m_selectedAlbumForDetail, QDateTime::currentDateTimeUtc()};
-    QList<AudioTrack> shown = DisplayedTrackList::build(m_selectedDestination, m_searchQuery, sources);
-    if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue)
-        m_tableSort.apply(shown);
-    m_displayedTracks.setTracks(shown);
-    // The keyboard's place was a row of the old list.
-    const int previousFocus = m_tableSelection.focusRow();
-    m_tableSelection.reset();
-    if (previousFocus >= 0)
-        Q_EMIT focusedTrackRowChanged();
-}
-
-void MusicStudioViewModel::rebuildDisplayedTracksIfShowingQueue()
-{
-    if (m_selectedDestination.kind == MusicSidebarDestination::Kind::queue)
-        rebuildDisplayedTracks();
-}
-
-void MusicStudioViewModel::scheduleSearchFilterRebuild()
-{
-    m_searchDebounceTask.cancel();
-    if (m_searchQuery.trimmed().isEmpty()) {
-        rebuildDisplayedTracks();
-        return;
-    }
-    m_searchDebounceTask.schedule(searchDebounceSeconds, [this] { rebuildDisplayedTracks(); });
-}
-
-void MusicStudioViewModel::setSelectedDestination(const MusicSidebarDestination& destination)
-{
-    if (destination == m_selectedDestination)
-        return;
-    m_selectedDestination = destination;
-    Q_EMIT selectedDestinationChanged();
-    rebuildDisplayedTracks();
-}
-
-void MusicStudioViewModel::setSelectedDestinationKey(const QString& key)
-{
-    if (const std::optional<MusicSidebarDestination> destination = MusicSidebarDestination::fromKey(key))
-        setSelectedDestination(*destination);
-}
-
-void MusicStudioViewModel::setSearchQuery(const QString& query)
-{
-    if (query == m_searchQuery)
-        return;
-    m_searchQuery = query;
-    Q_EMIT searchQueryChanged();
-    scheduleSearchFilterRebuild();
-}
-
-void MusicStudioViewModel::setSelectedTrackIDs(const QSet<QUuid>& ids)
-{
-    if (ids == m_selectedTrackIDs)
-        return;
-    m_selectedTrackIDs = ids;
-    m_displayedTracks.setSelectedIDs(ids);
-    m_player->queueModel()->setSelectedIDs(ids);
-    Q_EMIT selectedTrackIDsChanged();
-}
-
-QStringList MusicStudioViewModel::selectedTrackIDList() const
-{
-    QStringList ids;
-    for (const AudioTrack& track : selectedTracks())
-        ids.append(track.id.toString(QUuid::WithoutBraces).toUpper());
-    return ids;
-}
-
-void MusicStudioViewModel::setSelectedTrackIDList(const QStringList& ids)
-{
-    QSet<QUuid> set;
-    for (const QString& id : ids)
-        if (const QUuid uuid = QUuid::fromString(id); !uuid.isNull())
-            set.insert(uuid);
-    setSelectedTrackIDs(set);
-}
-
-QList<AudioTrack> MusicStudioViewModel::selectedTracks() const
-{
-    QList<AudioTrack> selected;
-    if (m_selectedTrackIDs.isEmpty())
-        return selected;
-    for (const AudioTrack& track : m_library->tracks())
-        if (m_selectedTrackIDs.contains(track.id))
-            selected.append(track);
-    return selected;
-}
-
-void MusicStudioViewModel::setSelectedAlbumForDetail(const std::optional<AlbumGroup>& album)
-{
-    if (album == m_selectedAlbumForDetail)
-        return;
-    m_selectedAlbumForDetail = album;
-    Q_EMIT selectedAlbumForDetailChanged();
-    rebuildDisplayedTracks();
-}
-
-void MusicStudioViewModel::setSelectedAlbumID(const QString& id)
-{
-    const LibraryIndex::Album* album = m_library->index().album(id);
-    setSelectedAlbumForDetail(album ? std::optional(LibraryIndex::albumGroup(*album, m_library->tracks())) : std::nullopt);
 }
 
 // ---- state setters: each notifies only a real change ----
@@ -331,7 +199,7 @@ void MusicStudioViewModel::applySurfaceVisibility()
 
 void MusicStudioViewModel::prepareForTermination()
 {
-    m_searchDebounceTask.cancel();
+    m_browser->dropPendingSearch();
     ++m_lyricsLoadGeneration;
     m_output->dropPendingListing();
     m_player->engine().shutdown();
@@ -343,25 +211,10 @@ void MusicStudioViewModel::prepareForTermination()
 
 // ---- play counts, lyrics ----
 
-void MusicStudioViewModel::followChangedTrack(const AudioTrack& track)
-{
-    // A shown list that is the library's own (All Tracks) changed with it.
-    if (m_displayedTracks.tracks().constData() != m_library->tracks().constData())
-        m_displayedTracks.updateTrack(track);
-    m_player->queueModel()->updateTrack(track);
-}
-
 void MusicStudioViewModel::followInPlayer(const std::optional<AudioTrack>& track)
 {
     if (track && m_player->currentTrack() && m_player->currentTrack()->id == track->id)
         m_player->setCurrentTrack(*track);
-}
-
-void MusicStudioViewModel::incrementPlayCount(const QUuid& trackID)
-{
-    if (m_library->incrementPlayCount(trackID)
-        && m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::mostPlayed))
-        rebuildDisplayedTracks();
 }
 
 void MusicStudioViewModel::loadLyrics(const AudioTrack& track)

@@ -4,6 +4,7 @@
 #include "app/controller/LibraryIndex.h"
 #include "app/controller/LiveStatusPublisher.h"
 #include "app/controller/MusicSidebarDestination.h"
+#include "app/controller/StudioBrowser.h"
 #include "app/controller/StudioDuplicates.h"
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
@@ -13,10 +14,6 @@
 #include "app/controller/StudioPlaylistFiles.h"
 #include "app/controller/StudioSettings.h"
 #include "app/controller/StudioToasts.h"
-#include "app/controller/TrackTableSelection.h"
-#include "app/controller/TrackTableSort.h"
-#include "app/models/SidebarListModel.h"
-#include "app/models/TrackListModel.h"
 #include "core/config/MusicAppConfig.h"
 #include "core/model/MusicURLCommand.h"
 #include "kit/text/ZorvLanguage.h"
@@ -52,7 +49,7 @@ class ZorvSuiteTelemetryBus;
 // QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns of their own are
 // typed sub-objects it creates and wires, each with its own tests: the language (Studio.language), the
 // stored settings (Studio.settings), the passing messages (Studio.toasts), the library and its lists
-// (Studio.library), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
+// (Studio.library), what the window browses and shows of it (Studio.browser), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
 // output devices and signal path (Studio.output), the duplicate finder (Studio.duplicates), and
 // playlist files in and out (Studio.playlistFiles).
 //
@@ -62,31 +59,14 @@ class ZorvSuiteTelemetryBus;
 // of its kind, is dropped. Deferred work (debounced saves, the search, the toasts) runs through one task
 // clock, so tests can drive time.
 //
-// The operations are split by concern over several files: MusicStudioViewModel.cpp (wiring, the shown
-// list), MusicStudioCommands.cpp (URL and suite commands, live status), MusicStudioCollectionActions.cpp
-// (albums and artists).
+// The operations are split by concern over several files: MusicStudioViewModel.cpp (wiring, the
+// surfaces), MusicStudioCommands.cpp (URL and suite commands, live status).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
     Q_PROPERTY(QString versionTag READ versionTag CONSTANT)
-    Q_PROPERTY(TrackListModel* displayedTracks READ displayedTracksModel CONSTANT)
-    Q_PROPERTY(SidebarListModel* sidebar READ sidebarModel CONSTANT)
-    // The track table's heading for the destination shown.
-    Q_PROPERTY(QString trackWorkspaceTitle READ trackWorkspaceTitle NOTIFY trackWorkspaceTitleChanged)
-    Q_PROPERTY(int focusedTrackRow READ focusedTrackRow NOTIFY focusedTrackRowChanged)
-    Q_PROPERTY(QString sortColumn READ sortColumnName NOTIFY trackSortChanged)
-    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY trackSortChanged)
-
     Q_PROPERTY(StudioLibrary* library READ libraryObject CONSTANT)
-
-    // "allTracks", "albums", "smartPlaylist:favorites", "userPlaylist:<UUID>" … (MusicSidebarDestination).
-    Q_PROPERTY(QString selectedDestination READ selectedDestinationKey WRITE setSelectedDestinationKey NOTIFY
-                   selectedDestinationChanged)
-    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
-    Q_PROPERTY(QStringList selectedTrackIDs READ selectedTrackIDList WRITE setSelectedTrackIDList NOTIFY
-                   selectedTrackIDsChanged)
-    // The album opened in the album view ("" for none), by its id.
-    Q_PROPERTY(QString selectedAlbumID READ selectedAlbumID WRITE setSelectedAlbumID NOTIFY selectedAlbumForDetailChanged)
+    Q_PROPERTY(StudioBrowser* browser READ browserObject CONSTANT)
 
     // The language and its texts; notifies with every switch of language, so that a binding on one of
     // its texts follows the switch.
@@ -110,8 +90,6 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(bool isSystemTrayAvailable READ isSystemTrayAvailable NOTIFY isSystemTrayAvailableChanged)
 
 public:
-    static constexpr double searchDebounceSeconds = 0.08;
-
     // What the controller is given besides its three services; every member has a default for the
     // application, and tests replace them.
     struct Environment {
@@ -135,35 +113,12 @@ public:
     QString windowTitle() const { return QStringLiteral("ZorvMusic"); }
     // "v1.0.0": the version the header's badge shows.
     QString versionTag() const;
-    TrackListModel* displayedTracksModel() { return &m_displayedTracks; }
-    SidebarListModel* sidebarModel() { return &m_sidebar; }
-    const QString& trackWorkspaceTitle() const { return m_trackWorkspaceTitle; }
-    int focusedTrackRow() const { return m_tableSelection.focusRow(); }
-    QString sortColumnName() const { return TrackTableSort::nameOf(m_tableSort.column); }
-    bool sortAscending() const { return m_tableSort.ascending; }
-
     StudioLibrary& library() { return *m_library; }
     const StudioLibrary& library() const { return *m_library; }
     StudioLibrary* libraryObject() { return m_library.get(); }
-    const QList<AudioTrack>& displayedTracks() const { return m_displayedTracks.tracks(); }
-
-    const MusicSidebarDestination& selectedDestination() const { return m_selectedDestination; }
-    void setSelectedDestination(const MusicSidebarDestination& destination);
-    QString selectedDestinationKey() const { return m_selectedDestination.key(); }
-    void setSelectedDestinationKey(const QString& key);
-    const QString& searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& query);
-    const QSet<QUuid>& selectedTrackIDs() const { return m_selectedTrackIDs; }
-    void setSelectedTrackIDs(const QSet<QUuid>& ids);
-    QStringList selectedTrackIDList() const;
-    void setSelectedTrackIDList(const QStringList& ids);
-    // The selected tracks in library order.
-    QList<AudioTrack> selectedTracks() const;
-    const std::optional<AlbumGroup>& selectedAlbumForDetail() const { return m_selectedAlbumForDetail; }
-    void setSelectedAlbumForDetail(const std::optional<AlbumGroup>& album);
-    QString selectedAlbumID() const { return m_selectedAlbumForDetail ? m_selectedAlbumForDetail->id() : QString(); }
-    void setSelectedAlbumID(const QString& id);
-
+    StudioBrowser& browser() { return *m_browser; }
+    const StudioBrowser& browser() const { return *m_browser; }
+    StudioBrowser* browserObject() { return m_browser.get(); }
     StudioLanguage& language() { return m_language; }
     const StudioLanguage& language() const { return m_language; }
     StudioLanguage* languageObject() { return &m_language; }
@@ -215,10 +170,6 @@ public:
     // Once, when the application quits: what was pending is saved now.
     void prepareForTermination();
 
-    void rebuildDisplayedTracks();
-    void scheduleSearchFilterRebuild();
-    // A play counted in the library; the Most Played list follows it.
-    void incrementPlayCount(const QUuid& trackID);
     void loadLyrics(const AudioTrack& track);
 
 
@@ -239,10 +190,6 @@ public:
     // ---- library actions ----
     Q_INVOKABLE void importAudioFilesViaPanel();
     Q_INVOKABLE void addWatchedFolderViaPanel();
-    // The library's playlist operations, with the shown list following them.
-    void addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID);
-    void deletePlaylist(const QUuid& playlistID);
-    void toggleFavorite(const QUuid& trackID);
     Q_INVOKABLE void generateAndPlaySampleHiResTrack();
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
     // opened. `trackID` as the track lists give it.
@@ -254,19 +201,6 @@ public:
     static QVariantList fallbackReleases();
     // "<n> tracks in library" in the language of `languageCode`.
     Q_INVOKABLE QString libraryTrackCountCaption(const QString& languageCode) const;
-    // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
-    // The open album as the library holds it now; the album as it was opened when the library no longer
-    // has it; none when no album is open.
-    std::optional<AlbumGroup> openAlbum() const;
-    // The first artist of that exact name, with its tracks in library order; none when there is none.
-    std::optional<ArtistGroup> artistNamed(const QString& name) const;
-    // Plays the open album's track in `row` (its first by default) with the album as the queue; nothing
-    // without an open album or such a row.
-    Q_INVOKABLE void playAlbumTrack(int row = 0);
-    // Plays the named artist's track in `row` (the first by default) with the artist's tracks as the
-    // queue; nothing without such an artist or row.
-    Q_INVOKABLE void playArtistTrack(const QString& artistName, int row = 0);
-
 
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
@@ -279,68 +213,30 @@ public:
     void openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst);
 
     // ---- the studio window's controls (MusicStudioWindowActions.cpp) ----
-    // A sidebar row: its destination, and the album page closed unless the row is "Albums".
-    Q_INVOKABLE void selectSidebarDestination(const QString& key);
     // "Mini Bar" in the header and the transport bar: what the application installed for it.
     Q_INVOKABLE void toggleMiniBar();
-    // A click on a row of the track table; `modifiers` as Qt's keyboard modifiers (Ctrl toggles the
-    // row, Shift selects the range from the last plain click).
-    Q_INVOKABLE void clickDisplayedTrack(int row, int modifiers);
-    // Up and Down in the track table, with Shift to extend the selection.
-    Q_INVOKABLE void moveTrackSelection(int delta, bool extend);
-    // The displayed track in `row`, in the context of the displayed list.
-    Q_INVOKABLE void playDisplayedTrack(int row);
-    // Enter in the track table: plays the focused row.
-    Q_INVOKABLE void playFocusedTrack();
-    Q_INVOKABLE void clearTrackSelection();
-    Q_INVOKABLE void playAllDisplayed();
-    Q_INVOKABLE void playDisplayedTrackNext(int row);
-    Q_INVOKABLE void addDisplayedTrackToQueue(int row);
-    // "Edit Tags…": the row becomes the selection and the tag editor opens on it.
-    Q_INVOKABLE void editTagsOfDisplayedTrack(int row);
-    Q_INVOKABLE void addSelectedTracksToPlaylist(const QString& playlistID);
-    // Delete in the queue: the focused entry leaves the queue.
-    Q_INVOKABLE void removeFocusedQueueEntry();
-    // "Remove from Queue" on a row of the queue as shown, which a search may have thinned out; false
-    // when the queue is not shown or has no such row.
-    Q_INVOKABLE bool removeDisplayedQueueEntry(int row);
     Q_INVOKABLE void toggleFavoriteTrack(const QString& trackID);
     Q_INVOKABLE void toggleFavoriteOfCurrentTrack();
     Q_INVOKABLE void createPlaylistNamed(const QString& name);
-    // A click on a column header of the track table: sorted by it, or the other way round.
-    Q_INVOKABLE void sortDisplayedTracksBy(const QString& column);
     // Things dropped on the window: audio files are opened and the first plays; folders are watched.
     Q_INVOKABLE void openDroppedURLs(const QList<QUrl>& urls);
 
 Q_SIGNALS:
     void isSystemTrayAvailableChanged();
-    void selectedDestinationChanged();
-    void searchQueryChanged();
-    void selectedTrackIDsChanged();
-    void selectedAlbumForDetailChanged();
     void languageChanged();
     // The player's, for the properties here that follow the current track.
     void currentTrackChanged();
     void hasActiveLyricsChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
-    void focusedTrackRowChanged();
-    void trackSortChanged();
-    void trackWorkspaceTitleChanged();
 
 private:
     // Once the library is read: the files opened before it are opened now.
     void finishLoadingLibrary();
-    // A track changed in the library: the rows that show it follow.
-    void followChangedTrack(const AudioTrack& track);
     // The player's current track follows its library entry when it is `track`.
     void followInPlayer(const std::optional<AudioTrack>& track);
-    void updateSidebar();
-    // The selection and focus after a selection change made in the track table.
-    void adoptTableSelection(const QSet<QUuid>& selected, int previousFocus);
     void setHasActiveLyrics(bool has);
     void applySurfaceVisibility();
-    void rebuildDisplayedTracksIfShowingQueue();
     // The frame of the tag operations: false (and nothing started) while one runs or for no tracks;
     // otherwise the batch in library order, with isProcessingTags set.
     std::optional<QList<AudioTrack>> beginTagBatch(const QList<QUuid>& trackIDs);
@@ -368,16 +264,6 @@ private:
 
     StudioLanguage m_language;
     std::unique_ptr<StudioLibrary> m_library;
-    TrackListModel m_displayedTracks;
-    SidebarListModel m_sidebar;
-    TrackTableSelection m_tableSelection;
-    TrackTableSort m_tableSort;
-    QString m_trackWorkspaceTitle;
-
-    MusicSidebarDestination m_selectedDestination;
-    QString m_searchQuery;
-    QSet<QUuid> m_selectedTrackIDs;
-    std::optional<AlbumGroup> m_selectedAlbumForDetail;
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     std::unique_ptr<StudioDuplicates> m_duplicates;
     std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
@@ -398,12 +284,12 @@ private:
     };
     QList<ExternalOpen> m_opensAwaitingLibrary;
 
-    DeferredTask m_searchDebounceTask;
     // Newer requests of these kinds make older results stale.
     quint64 m_lyricsLoadGeneration = 0;
 
     std::unique_ptr<StudioPlayer> m_player;
     std::unique_ptr<StudioOutput> m_output; // after the player, whose track and volume it reads
+    std::unique_ptr<StudioBrowser> m_browser; // after the player, whose queue it shows
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
 };

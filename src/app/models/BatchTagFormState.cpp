@@ -70,11 +70,12 @@ void BatchTagFormState::setStudio(MusicStudioViewModel* studio)
     if (m_studio) {
         disconnect(m_studio, nullptr, this, nullptr);
         disconnect(&m_studio->library(), nullptr, this, nullptr);
+        disconnect(&m_studio->browser(), nullptr, this, nullptr);
     }
     m_studio = studio;
     if (m_studio) {
         m_wasProcessingTags = m_studio->isProcessingTags();
-        connect(m_studio, &MusicStudioViewModel::selectedTrackIDsChanged, this, &BatchTagFormState::preloadFieldsFromTarget);
+        connect(&m_studio->browser(), &StudioBrowser::selectedTrackIDsChanged, this, &BatchTagFormState::preloadFieldsFromTarget);
         connect(m_studio, &MusicStudioViewModel::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
         connect(&m_studio->library(), &StudioLibrary::tracksChanged, this, &BatchTagFormState::followTargets);
         connect(&m_studio->library(), &StudioLibrary::trackChanged, this, &BatchTagFormState::followTargets);
@@ -148,7 +149,7 @@ bool BatchTagFormState::refreshTargets()
 {
     QList<AudioTrack> targets;
     if (m_studio) {
-        targets = m_studio->selectedTracks();
+        targets = m_studio->browser().selectedTracks();
         if (targets.isEmpty() && m_studio->player().currentTrack())
             targets.append(*m_studio->player().currentTrack());
         if (targets.isEmpty() && !m_studio->library().tracks().isEmpty())
@@ -253,7 +254,7 @@ void BatchTagFormState::selectAllLibrary()
     all.reserve(m_studio->library().tracks().size());
     for (const AudioTrack& track : m_studio->library().tracks())
         all.insert(track.id);
-    m_studio->setSelectedTrackIDs(all);
+    m_studio->browser().setSelectedTrackIDs(all);
 }
 
 void BatchTagFormState::pickCoverArtFile()

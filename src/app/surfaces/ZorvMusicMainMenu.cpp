@@ -56,7 +56,7 @@ void ZorvMusicMainMenu::call(const std::function<void()>& action)
 
 void ZorvMusicMainMenu::openSettings()
 {
-    m_viewModel.setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::settings));
+    m_viewModel.browser().setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::settings));
     call(m_surfaces.showStudio);
 }
 

@@ -33,7 +33,7 @@ TEST_F(StudioTest, storedLibraryIsShownAndAnnounced)
     MusicStudioViewModel& studio = start(stored);
 
     EXPECT_EQ(studio.library().tracks(), stored.tracks);
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 12);
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 12);
 
     studio.publishLiveTile(true);
     const std::vector<ZorvLiveActivityTile> tiles = m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60);
@@ -49,7 +49,7 @@ TEST_F(StudioTest, anOpenedFileOutsideTheWatchedFoldersStaysWhileItExists)
     const QString outside = makeWav(m_home.filePath(QStringLiteral("Downloads/single.wav")));
     studio.openExternalAudioURLs({QUrl::fromLocalFile(outside)}, false);
     ASSERT_TRUE(waitUntil([&] { return studio.library().trackCount() == 1; }));
-    studio.incrementPlayCount(studio.library().tracks().first().id);
+    studio.browser().incrementPlayCount(studio.library().tracks().first().id);
 
     rescanAndWait();
     ASSERT_EQ(studio.library().trackCount(), 1) << "a rescan must not drop a file outside the watched folders";
@@ -60,78 +60,11 @@ TEST_F(StudioTest, anOpenedFileOutsideTheWatchedFoldersStaysWhileItExists)
     EXPECT_EQ(studio.library().trackCount(), 0) << "once the file is gone, so is the track";
 }
 
-TEST_F(StudioTest, searchWaitsForAPauseInTypingButClearsAtOnce)
-{
-    MusicLibrarySnapshot library = sampleLibrary(6, 0);
-    library.tracks[4].title = QStringLiteral("Needle");
-    MusicStudioViewModel& studio = start(library);
-    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
-
-    for (const char* typed : {"n", "ne", "nee"}) {
-        studio.setSearchQuery(QString::fromUtf8(typed));
-        m_clock.advance(0.05);
-    }
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 6);
-    m_clock.advance(0.029);
-    EXPECT_EQ(resets.size(), 0);
-    m_clock.advance(0.002);
-    EXPECT_EQ(resets.size(), 1) << "one rebuild 80 ms after the last keystroke";
-    ASSERT_EQ(studio.displayedTracksModel()->count(), 1);
-    EXPECT_EQ(studio.displayedTracks().first().title, QStringLiteral("Needle"));
-
-    studio.setSearchQuery(QStringLiteral("   "));
-    EXPECT_EQ(resets.size(), 2) << "a blank query rebuilds at once";
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 6);
-}
-
-TEST_F(StudioTest, destinationsAndAlbumsChangeTheDisplayedList)
-{
-    MusicStudioViewModel& studio = start(sampleLibrary(9, 1));
-    QSignalSpy destinations(&studio, &MusicStudioViewModel::selectedDestinationChanged);
-    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 3);
-    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
-    studio.setSelectedDestinationKey(QStringLiteral("no such place"));
-    EXPECT_EQ(destinations.size(), 1);
-
-    studio.setSelectedDestinationKey(QStringLiteral("albums"));
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
-    const AlbumGroup album = LibraryIndex::albumGroup(studio.library().albumsModel()->albums().front(), studio.library().tracks());
-    studio.setSelectedAlbumID(album.id());
-    EXPECT_EQ(studio.displayedTracks(), album.tracks);
-    EXPECT_EQ(studio.selectedAlbumForDetail(), album);
-    studio.setSelectedAlbumID(QString());
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
-}
-
-TEST_F(StudioTest, playCountsChangeOneRowAndAreSavedAfterAPause)
-{
-    MusicStudioViewModel& studio = start(sampleLibrary(5, 0));
-    const AudioTrack track = studio.library().tracks()[2];
-    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
-    QSignalSpy rows(studio.displayedTracksModel(), &QAbstractItemModel::dataChanged);
-
-    studio.incrementPlayCount(track.id);
-    studio.incrementPlayCount(track.id);
-    studio.incrementPlayCount(QUuid::createUuid()); // unknown: nothing
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.first().first().value<QModelIndex>().row(), 2);
-    EXPECT_EQ(studio.library().tracks()[2].playCount, track.playCount + 2);
-    EXPECT_EQ(studio.displayedTracks()[2].playCount, track.playCount + 2);
-
-    m_clock.advance(0.5);
-    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount) << "not saved before 0.6 s of quiet";
-    m_clock.advance(0.11);
-    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount + 2);
-}
-
 TEST_F(StudioTest, terminationSavesWhatWasStillPending)
 {
     MusicStudioViewModel& studio = start(sampleLibrary(3, 0));
     const AudioTrack track = studio.library().tracks().first();
-    studio.incrementPlayCount(track.id);
+    studio.browser().incrementPlayCount(track.id);
     studio.player().setVolume(0.2f);
     m_clock.advance(0.1);
 
@@ -161,6 +94,59 @@ TEST_F(StudioTest, surfacesDecideWhatTheEngineComputes)
         EXPECT_EQ(engine.isSpectrumEnabled(), testCase.spectrum);
         EXPECT_EQ(engine.isHighFrequencyProgressEnabled(), testCase.fastProgress);
     }
+}
+
+// ---- the track table's menu and dropped files, through the controller's own entry points ----
+
+TEST_F(StudioTest, contextMenuHeartsAndPlaylistsReachTheLibrary)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(4, 0));
+    studio.browser().playDisplayedTrack(0);
+    const QList<AudioTrack> shown = studio.browser().displayedTracks();
+
+    studio.browser().playDisplayedTrackNext(3);
+    ASSERT_GE(studio.player().queue().size(), 2);
+    EXPECT_EQ(studio.player().queue()[studio.player().queueIndex() + 1].id, shown[3].id);
+    const qsizetype queued = studio.player().queue().size();
+    studio.browser().addDisplayedTrackToQueue(2);
+    EXPECT_EQ(studio.player().queue().size(), queued + 1);
+    EXPECT_EQ(studio.player().queue().constLast().id, shown[2].id);
+
+    const bool wasFavorite = shown[1].isFavorite;
+    studio.toggleFavoriteTrack(shown[1].id.toString());
+    EXPECT_NE(studio.browser().displayedTracks()[1].isFavorite, wasFavorite);
+    const bool currentWasFavorite = studio.player().currentTrack()->isFavorite;
+    studio.toggleFavoriteOfCurrentTrack();
+    EXPECT_NE(studio.player().currentTrack()->isFavorite, currentWasFavorite);
+
+    studio.browser().editTagsOfDisplayedTrack(2);
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
+    EXPECT_EQ(studio.browser().selectedTrackIDs(), QSet<QUuid> {shown[2].id});
+
+    studio.createPlaylistNamed(QStringLiteral("  "));
+    EXPECT_TRUE(studio.library().playlists().isEmpty()) << "a blank name makes no playlist";
+    studio.createPlaylistNamed(QStringLiteral("Road"));
+    ASSERT_EQ(studio.library().playlists().size(), 1);
+    studio.browser().selectSidebarDestination(QStringLiteral("allTracks"));
+    studio.browser().clickDisplayedTrack(0, Qt::NoModifier);
+    studio.browser().clickDisplayedTrack(1, Qt::ControlModifier);
+    studio.browser().addSelectedTracksToPlaylist(studio.library().playlists()[0].id.toString());
+    EXPECT_EQ(studio.library().playlists()[0].trackPaths.size(), 2);
+}
+
+TEST_F(StudioTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
+{
+    MusicStudioViewModel& studio = start();
+    const QString elsewhere = m_home.filePath(QStringLiteral("Dropped"));
+    const QString song = makeWav(elsewhere + QStringLiteral("/song.wav"));
+    const QString folder = m_home.filePath(QStringLiteral("More Music"));
+    makeWav(folder + QStringLiteral("/inside.flac"));
+
+    studio.openDroppedURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder), QUrl(QStringLiteral("https://example.org/a.mp3"))});
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value() && studio.library().trackCount() == 2 && !studio.library().isScanning(); }));
+    EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(song));
+    EXPECT_TRUE(studio.settings().watchedFolders().contains(folder));
+    EXPECT_EQ(studio.settings().watchedFolders().size(), 2);
 }
 
 // ---- transport, with real files on the silent output ----
@@ -212,12 +198,12 @@ TEST_F(StudioTransportTest, queueEditsKeepTheCurrentEntry)
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Queued next: ") + m_list[4].title);
 
     studio.player().playTrack(m_list[2], m_list.mid(0, 4));
-    studio.setSelectedDestinationKey(QStringLiteral("queue"));
+    studio.browser().setSelectedDestinationKey(QStringLiteral("queue"));
     studio.player().removeFromQueue(2);
     EXPECT_EQ(studio.player().queue().size(), 4) << "the current entry stays";
     studio.player().removeFromQueue(0);
     EXPECT_EQ(studio.player().queueIndex(), 1);
-    EXPECT_EQ(studio.displayedTracks(), studio.player().queue());
+    EXPECT_EQ(studio.browser().displayedTracks(), studio.player().queue());
     studio.player().enqueueEnd(m_list[6]);
     EXPECT_EQ(studio.player().queue().last().id, m_list[6].id);
     EXPECT_EQ(studio.player().queueModel()->count(), 4);
@@ -261,7 +247,7 @@ TEST_F(StudioTransportTest, urlsOpenFilesAndTheDeviceStudio)
     studio.onOpenStudioRequested = [&] { ++studioRequests; };
 
     EXPECT_TRUE(studio.openURL(QUrl(QStringLiteral("zorvmusic://dac"))));
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("dacAndEQ"));
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 1);
     EXPECT_FALSE(studio.openURL(QUrl(QStringLiteral("zorvmusic://nothing"))));
     EXPECT_EQ(studioRequests, 1);

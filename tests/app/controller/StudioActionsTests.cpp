@@ -150,33 +150,16 @@ TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
     EXPECT_EQ(created.name, QStringLiteral("Late Night"));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Playlist 'Late Night' created."));
 
-    studio.setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
-    studio.addTracksToPlaylist({studio.library().tracks()[0].id, studio.library().tracks()[2].id, QUuid::createUuid()}, created.id);
+    studio.browser().setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
+    studio.browser().addTracksToPlaylist({studio.library().tracks()[0].id, studio.library().tracks()[2].id, QUuid::createUuid()}, created.id);
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
     EXPECT_EQ(studio.library().playlists().first().trackPaths.size(), 2) << "a path already there is not added twice";
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 2);
 
-    studio.deletePlaylist(created.id);
+    studio.browser().deletePlaylist(created.id);
     EXPECT_EQ(studio.library().playlistCount(), 0);
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("allTracks"));
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("allTracks"));
     EXPECT_EQ(storedLibrary().playlists.size(), 0);
-}
-
-TEST_F(StudioActionsTest, favouritesChangeOneRowOrTheFavouritesList)
-{
-    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(6, 0));
-    const AudioTrack track = studio.library().tracks()[1];
-    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
-    studio.toggleFavorite(track.id);
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(studio.displayedTracks()[1].isFavorite, !track.isFavorite);
-
-    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
-    const int favourites = studio.displayedTracksModel()->count();
-    studio.toggleFavorite(track.id);
-    EXPECT_EQ(studio.displayedTracksModel()->count(), favourites + (track.isFavorite ? 1 : -1));
-    m_clock.advance(0.61);
-    EXPECT_EQ(storedLibrary().tracks[1].isFavorite, track.isFavorite);
 }
 
 TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
@@ -196,8 +179,8 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
     ASSERT_TRUE(waitUntil([&] { return studio.library().playlistCount() == 1; }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
     EXPECT_EQ(studio.library().trackCount(), 2) << "the file outside the library was added";
-    EXPECT_EQ(studio.selectedDestination(), MusicSidebarDestination::userPlaylist(studio.library().playlists().first().id));
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
+    EXPECT_EQ(studio.browser().selectedDestination(), MusicSidebarDestination::userPlaylist(studio.library().playlists().first().id));
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 2);
 
     const QString exported = m_home.filePath(QStringLiteral("out.m3u8"));
     m_chooser.willChoose({QUrl::fromLocalFile(exported)});
@@ -250,9 +233,9 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     const AudioTrack redundantTrack = group.redundantTracks().first();
     const QString redundant = redundantTrack.url.toLocalFile();
     const QString kept = studio.library().tracks()[*studio.library().index().indexOf(group.recommendedKeepTrackID)].url.toLocalFile();
-    studio.incrementPlayCount(redundantTrack.id);
-    studio.incrementPlayCount(redundantTrack.id);
-    studio.toggleFavorite(redundantTrack.id);
+    studio.browser().incrementPlayCount(redundantTrack.id);
+    studio.browser().incrementPlayCount(redundantTrack.id);
+    studio.browser().toggleFavorite(redundantTrack.id);
     studio.library().createPlaylist(QStringLiteral("Only the copy"), {redundant});
     studio.library().createPlaylist(QStringLiteral("Both"), {kept, redundant});
     studio.duplicates().trashRedundant(group);

@@ -22,8 +22,8 @@ TEST_F(StudioActionsTest, openingAFileTheLibraryKnowsPlaysItsEntry)
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_EQ(studio.library().trackCount(), 1);
     const AudioTrack known = studio.library().tracks().first();
-    studio.incrementPlayCount(known.id);
-    studio.incrementPlayCount(known.id);
+    studio.browser().incrementPlayCount(known.id);
+    studio.browser().incrementPlayCount(known.id);
 
     studio.openExternalAudioURLs({known.url}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
@@ -92,24 +92,6 @@ TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
     EXPECT_EQ(storedConfig().watchedFolders.count(m_store.demoTracksDirectoryPath()), 1);
     EXPECT_EQ(storedLibrary().tracks.size(), 1);
     EXPECT_EQ(QDir(m_store.demoTracksDirectoryPath()).entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 1);
-}
-
-TEST_F(StudioActionsTest, theMostPlayedViewFollowsPlayCounts)
-{
-    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(5, 0)); // played 0, 1, 2, 3 and 4 times
-    const AudioTrack neverPlayed = studio.library().tracks().first();
-    ASSERT_EQ(neverPlayed.playCount, 0);
-    studio.setSelectedDestinationKey(QStringLiteral("smartPlaylist:mostPlayed"));
-    EXPECT_EQ(titlesOf(studio.displayedTracks()), (QStringList {studio.library().tracks()[4].title, studio.library().tracks()[3].title,
-                                                                studio.library().tracks()[2].title, studio.library().tracks()[1].title}));
-
-    studio.incrementPlayCount(neverPlayed.id);
-    ASSERT_EQ(studio.displayedTracksModel()->count(), 5) << "a first play brings it in";
-    EXPECT_EQ(studio.displayedTracks().last().id, studio.library().tracks()[1].id) << "ties keep title order";
-    for (int play = 0; play < 4; ++play)
-        studio.incrementPlayCount(neverPlayed.id);
-    EXPECT_EQ(studio.displayedTracks().first().id, neverPlayed.id) << "five plays lead the list";
-    EXPECT_EQ(studio.displayedTracks().first().playCount, 5);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
         QSet<QUuid> ids;
         for (int number : numbers)
             ids.insert(m_ids[number - 1]);
-        m_studio->setSelectedTrackIDs(ids);
+        m_studio->browser().setSelectedTrackIDs(ids);
     }
 
     static QStringList fieldsOf(const BatchTagFormState& form)
@@ -189,7 +189,7 @@ TEST_F(TagFormTest, previewsTheFirstTargetsFileNameAndRename)
     form.setStudio(&studio);
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.file);
-        studio.setSelectedTrackIDs({trackNamed(QString::fromUtf8(testCase.file)).id});
+        studio.browser().setSelectedTrackIDs({trackNamed(QString::fromUtf8(testCase.file)).id});
         EXPECT_EQ(form.parsePreviewFileLine(), QString::fromUtf8(testCase.fileLine));
         EXPECT_EQ(form.parsePreviewTagsLine(), QString::fromUtf8(testCase.tagsLine));
     }
@@ -199,7 +199,7 @@ TEST_F(TagFormTest, previewsTheFirstTargetsFileNameAndRename)
     song.title = QStringLiteral("Song");
     song.trackNumber = 7;
     studio.library().replaceTrack(song);
-    studio.setSelectedTrackIDs({song.id});
+    studio.browser().setSelectedTrackIDs({song.id});
     const QStringList expected = {QStringLiteral("→ 07 - Band - Song.mp3"), QStringLiteral("→ 07 - Song.mp3"), QStringLiteral("→ Band - Song.mp3")};
     ASSERT_EQ(BatchTagFormState::templateChoices().size(), expected.size());
     for (int index = 0; index < expected.size(); ++index) {
@@ -226,7 +226,7 @@ TEST_F(TagFormTest, writingThroughTheFormChangesTheFilesAndReloadsWithoutThePick
     form.setStudio(&studio);
     const QString mp3 = trackNamed(QStringLiteral("a.mp3")).url.toLocalFile();
     const QString flac = trackNamed(QStringLiteral("b.flac")).url.toLocalFile();
-    studio.setSelectedTrackIDs({trackNamed(QStringLiteral("a.mp3")).id, trackNamed(QStringLiteral("b.flac")).id});
+    studio.browser().setSelectedTrackIDs({trackNamed(QStringLiteral("a.mp3")).id, trackNamed(QStringLiteral("b.flac")).id});
     EXPECT_EQ(form.directlyWritableCount(), 2);
 
     // A file that is not a picture is kept as picked but shows no preview; an unreadable one changes nothing.
@@ -271,7 +271,7 @@ TEST_F(TagFormTest, selectAllLibraryTargetsEveryTrack)
     BatchTagFormState form;
     form.setStudio(&studio);
     form.selectAllLibrary();
-    EXPECT_EQ(studio.selectedTrackIDList().size(), 4);
+    EXPECT_EQ(studio.browser().selectedTrackIDList().size(), 4);
     EXPECT_EQ(form.targetCount(), 4);
 }
 

@@ -59,7 +59,7 @@ TEST_F(MainMenuTest, itemsReachTheControllerAndTheSurfaces)
     ZorvMusicMainMenu menu(studio, recordingSurfaces());
 
     menu.openSettings();
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("settings"));
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("settings"));
     menu.openStudio();
     menu.enterMiniBar();
     menu.hideStudio();

@@ -152,7 +152,7 @@ Item {
                     summary: workspace.tracksSummary(cell.trackCount, cell.duration)
                     artworkKey: cell.artworkKey
                     isHiRes: cell.isHiRes
-                    onClicked: Studio.selectedAlbumID = cell.albumID
+                    onClicked: Studio.browser.selectedAlbumID = cell.albumID
                 }
             }
         }
@@ -185,7 +185,7 @@ Item {
                 text: workspace.t("Albums", "Albümler")
                 icon.source: "qrc:/zorvmusic/symbols/chevron.left.svg"
                 Accessible.name: workspace.t("Back to Albums", "Albümlere dön")
-                onClicked: Studio.selectedAlbumID = ""
+                onClicked: Studio.browser.selectedAlbumID = ""
             }
 
             TrackArtworkView {
@@ -233,7 +233,7 @@ Item {
                 text: workspace.t("Play Album", "Albümü Oynat")
                 icon.source: "qrc:/zorvmusic/symbols/play.fill.svg"
                 Accessible.name: text
-                onClicked: Studio.playAlbumTrack(0)
+                onClicked: Studio.browser.playAlbumTrack(0)
             }
         }
 
@@ -286,8 +286,8 @@ Item {
                 bottomPadding: 8
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.name: title
-                onDoubleClicked: Studio.playAlbumTrack(row.index)
-                Keys.onReturnPressed: Studio.playAlbumTrack(row.index)
+                onDoubleClicked: Studio.browser.playAlbumTrack(row.index)
+                Keys.onReturnPressed: Studio.browser.playAlbumTrack(row.index)
 
                 background: Rectangle {
                     radius: 8
