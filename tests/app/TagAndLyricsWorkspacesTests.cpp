@@ -270,7 +270,7 @@ TEST_F(TagAndLyricsWorkspacesTest, clickingALyricLineSeeksTheEngineAndTheLineBec
     screenshot("lyrics-no-track-en.png");
 
     ASSERT_NO_FATAL_FAILURE(playAndWaitFor("b.flac"));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasActiveLyrics(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().lyrics().hasActiveLyrics(); }));
     ASSERT_NE(shownItem(QStringLiteral("lyricsCanvas")), nullptr);
     EXPECT_EQ(textOf("lyricsTrackLine"), QStringLiteral("Bee — Band · Click any line to seek"));
 
@@ -353,7 +353,7 @@ TEST_F(TagAndLyricsWorkspacesTest, theLRCEditorInsertsThePlaybackTimeAndTapToSyn
         EXPECT_EQ(stamped[i].text, QString::fromUtf8(expected[i].text));
         EXPECT_NEAR(stamped[i].timestamp, expected[i].time, 0.3) << "stamped with the playback time";
     }
-    ASSERT_TRUE(waitUntil([&] { return studio().hasActiveLyrics(); })) << "the saved lyrics play at once";
+    ASSERT_TRUE(waitUntil([&] { return studio().lyrics().hasActiveLyrics(); })) << "the saved lyrics play at once";
 }
 
 TEST_F(TagAndLyricsWorkspacesTest, editLRCOnATrackWithoutLyricsStartsFromTheSample)

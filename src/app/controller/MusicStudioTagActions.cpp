@@ -1,24 +1,20 @@
-// Tag and lyrics actions of the studio controller.
+// Tag actions of the studio controller.
 #include "app/controller/MusicStudioViewModel.h"
 
 #include "app/controller/MusicFileChooser.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/cue/CueSheetEditor.h"
 #include "core/cue/CueSheetError.h"
-#include "core/lyrics/LyricLine.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/tags/AudioTagEditorEngine.h"
 #include "core/tags/AudioTagError.h"
 #include "core/tags/BatchTagPatch.h"
 #include "core/tags/FilenameTagSuggestion.h"
 #include "core/tags/FilenameTemplate.h"
-#include "core/tags/naming/FileNameParts.h"
 #include "kit/files/ZorvFileError.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "kit/log/ZorvAppLogger.h"
 
-#include <QFile>
-#include <QStringDecoder>
 
 #include <exception>
 
@@ -40,18 +36,6 @@ AudioTagMetadata tagsOf(const AudioTrack& track)
 QString describe(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
-}
-
-std::optional<QString> readUtf8File(const ZorvFilePath& path)
-{
-    QFile file;
-    if (ZorvFileSystem::openForReading(path, file))
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(file.readAll());
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 } // namespace
@@ -320,79 +304,5 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 message += u' ' + t(QStringLiteral("Tracks of a CUE sheet keep their file's name: it is the album image."),
                                     QStringLiteral("CUE sayfasının parçaları dosya adını korur: o dosya albümün kendisidir."));
             m_toasts.show(message);
-        });
-}
-
-void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyricsPath)
-{
-    ParsedLyrics lyrics = LyricsParserEngine::parse(text, ZorvFilePath::fromStoredText(lyricsPath).toUrl());
-    const bool hasLines = !lyrics.lines.isEmpty();
-    m_player->lyricsState()->setLyrics(std::move(lyrics), m_player->currentTime());
-    setHasActiveLyrics(hasLines);
-    std::optional<AudioTrack> track = m_library->track(m_player->currentTrack()->id);
-    if (!track)
-        return;
-    track->lyricsPath = lyricsPath;
-    m_library->replaceTrack(*track);
-    m_player->setCurrentTrack(*track);
-    m_library->save(StudioLibrary::Save::now);
-}
-
-void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
-{
-    if (!m_player->currentTrack())
-        return;
-    ZorvFilePath savedPath;
-    try {
-        savedPath = LyricsParserEngine::saveSidecar(text, ZorvFilePath::fromUrl(m_player->currentTrack()->url));
-    } catch (const std::exception& error) {
-        m_toasts.show(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
-                      true);
-        return;
-    }
-    adoptLyrics(text, savedPath.toStoredText());
-    const QString name = savedPath.displayName();
-    m_toasts.show(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
-}
-
-QString MusicStudioViewModel::currentFileBaseName() const
-{
-    return m_player->currentTrack() ? FileNameParts::baseName(fileNameOf(*m_player->currentTrack())) : QString();
-}
-
-QString MusicStudioViewModel::formatLyricTimestamp(double seconds) const
-{
-    return LyricLine::formatTimestamp(std::max(0.0, seconds));
-}
-
-void MusicStudioViewModel::seekToLyricLine(int index)
-{
-    const std::optional<ParsedLyrics>& lyrics = m_player->lyricsState()->activeLyrics();
-    if (!lyrics || index < 0 || index >= lyrics->lines.size())
-        return;
-    m_player->seek(lyrics->lines[index].timestamp);
-}
-
-void MusicStudioViewModel::attachLRCFileViaPanel()
-{
-    if (!m_player->currentTrack() || !m_fileChooser)
-        return;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_fileChooser->openFiles(
-        {t(QStringLiteral("Choose an .lrc file"), QStringLiteral(".lrc dosyası seçin")),
-         {t(QStringLiteral("Synced lyrics (*.lrc)"), QStringLiteral("Senkron şarkı sözleri (*.lrc)")),
-          t(QStringLiteral("Text files (*.txt)"), QStringLiteral("Metin dosyaları (*.txt)"))},
-         false,
-         {}},
-        [this, guard](QList<QUrl> chosen) {
-            if (!guard || chosen.isEmpty() || !m_player->currentTrack())
-                return;
-            const ZorvFilePath path = ZorvFilePath::fromUrl(chosen.first());
-            const std::optional<QString> text = readUtf8File(path);
-            if (!text)
-                return;
-            adoptLyrics(*text, path.toStoredText());
-            const QString name = path.displayName();
-            m_toasts.show(t(QStringLiteral("Attached synced lyrics: %1"), QStringLiteral("Şarkı sözü bağlandı: %1")).arg(name));
         });
 }

@@ -6,7 +6,6 @@
 #include "core/duplicates/DuplicateTrackGroup.h"
 #include "core/audio/output/AudioOutputFactory.h"
 #include "core/library/MusicLibraryStore.h"
-#include "core/lyrics/LyricsParserEngine.h"
 #include "core/playback/MusicPlaybackEngine.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "kit/format/ZorvByteFormatter.h"
@@ -15,9 +14,7 @@
 #include "kit/suite/ZorvSuiteTelemetryBus.h"
 #include "kit/text/ZorvText.h"
 
-#include <QFile>
 #include <QPointer>
-#include <QStringDecoder>
 
 #include <exception>
 
@@ -30,21 +27,6 @@ std::unique_ptr<AudioOutput> defaultOutput(ZorvAppLogger& logger)
     if (!warning.isEmpty())
         logger.warn(warning, QStringLiteral("audio"));
     return output;
-}
-
-std::optional<ParsedLyrics> readLyrics(const QUrl& trackURL, const std::optional<QString>& lyricsPath)
-{
-    if (lyricsPath) {
-        const ZorvFilePath path = ZorvFilePath::fromStoredText(*lyricsPath);
-        QFile file;
-        if (!ZorvFileSystem::openForReading(path, file)) {
-            QStringDecoder decoder(QStringDecoder::Utf8);
-            const QString text = decoder(file.readAll());
-            if (!decoder.hasError())
-                return LyricsParserEngine::parse(text, path.toUrl());
-        }
-    }
-    return LyricsParserEngine::loadSidecar(ZorvFilePath::fromUrl(trackURL));
 }
 
 } // namespace
@@ -79,11 +61,8 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     m_output->playbackChanged(); // the volume is a stage of the path
     for (const auto changed : {&StudioPlayer::currentTrackChanged, &StudioPlayer::volumeChanged})
         connect(m_player.get(), changed, m_output.get(), &StudioOutput::playbackChanged);
-    connect(m_player.get(), &StudioPlayer::currentTrackChanged, this, &MusicStudioViewModel::currentTrackChanged);
-    connect(m_player.get(), &StudioPlayer::trackStarted, this, [this](const AudioTrack& track) {
-        loadLyrics(track);
-        m_output->playbackChanged(); // a track started again may be the same track
-    });
+    // A track started again may be the same track.
+    connect(m_player.get(), &StudioPlayer::trackStarted, m_output.get(), &StudioOutput::playbackChanged);
     // The suite's live status follows the player: at once for the state, the track and the volume,
     // throttled for the position.
     connect(m_player.get(), &StudioPlayer::statusChanged, this, [this] { publishLiveTile(true); });
@@ -93,6 +72,7 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
             onHideDockIconChanged(m_settings.hideDockIcon());
     });
     m_browser = std::make_unique<StudioBrowser>(*m_library, *m_player, m_language, m_clock);
+    m_lyrics = std::make_unique<StudioLyrics>(*m_player, *m_library, m_language, m_toasts, [this] { return m_fileChooser; });
     m_equalizer = std::make_unique<StudioEqualizer>(
         m_settings, m_language, m_toasts, *m_player->spectrumState(),
         [this](const EQConfiguration& eq) { m_player->engine().setEQConfiguration(eq); });
@@ -143,14 +123,6 @@ void MusicStudioViewModel::finishLoadingLibrary()
 
 // ---- state setters: each notifies only a real change ----
 
-void MusicStudioViewModel::setHasActiveLyrics(bool has)
-{
-    if (has == m_hasActiveLyrics)
-        return;
-    m_hasActiveLyrics = has;
-    Q_EMIT hasActiveLyricsChanged();
-}
-
 // ---- surfaces, termination ----
 
 QString MusicStudioViewModel::formatDuration(double seconds) const
@@ -200,7 +172,7 @@ void MusicStudioViewModel::applySurfaceVisibility()
 void MusicStudioViewModel::prepareForTermination()
 {
     m_browser->dropPendingSearch();
-    ++m_lyricsLoadGeneration;
+    m_lyrics->dropPendingLoad();
     m_output->dropPendingListing();
     m_player->engine().shutdown();
     m_liveStatus.clear();
@@ -215,22 +187,6 @@ void MusicStudioViewModel::followInPlayer(const std::optional<AudioTrack>& track
 {
     if (track && m_player->currentTrack() && m_player->currentTrack()->id == track->id)
         m_player->setCurrentTrack(*track);
-}
-
-void MusicStudioViewModel::loadLyrics(const AudioTrack& track)
-{
-    const quint64 generation = ++m_lyricsLoadGeneration;
-    const QUuid trackID = track.id;
-    runInBackground<std::optional<ParsedLyrics>>(
-        [url = track.url, lyricsPath = track.lyricsPath] { return readLyrics(url, lyricsPath); },
-        [this, generation, trackID](std::optional<ParsedLyrics> lyrics) {
-            const std::optional<AudioTrack>& current = m_player->currentTrack();
-            if (generation != m_lyricsLoadGeneration || !current || current->id != trackID)
-                return;
-            const bool hasLines = lyrics && !lyrics->lines.isEmpty();
-            m_player->lyricsState()->setLyrics(std::move(lyrics), m_player->currentTime());
-            setHasActiveLyrics(hasLines);
-        });
 }
 
 void MusicStudioViewModel::setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)())

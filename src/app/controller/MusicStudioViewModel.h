@@ -9,6 +9,7 @@
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
 #include "app/controller/StudioLibrary.h"
+#include "app/controller/StudioLyrics.h"
 #include "app/controller/StudioOutput.h"
 #include "app/controller/StudioPlayer.h"
 #include "app/controller/StudioPlaylistFiles.h"
@@ -49,7 +50,8 @@ class ZorvSuiteTelemetryBus;
 // QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns of their own are
 // typed sub-objects it creates and wires, each with its own tests: the language (Studio.language), the
 // stored settings (Studio.settings), the passing messages (Studio.toasts), the library and its lists
-// (Studio.library), what the window browses and shows of it (Studio.browser), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
+// (Studio.library), what the window browses and shows of it (Studio.browser), the playing track's
+// lyrics (Studio.lyrics), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
 // output devices and signal path (Studio.output), the duplicate finder (Studio.duplicates), and
 // playlist files in and out (Studio.playlistFiles).
 //
@@ -73,9 +75,7 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(StudioLanguage* language READ languageObject NOTIFY languageChanged)
     Q_PROPERTY(StudioSettings* settings READ settingsObject CONSTANT)
 
-    // The current track's file name without its extension ("song" for ".../song.flac").
-    Q_PROPERTY(QString currentFileBaseName READ currentFileBaseName NOTIFY currentTrackChanged)
-    Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
+    Q_PROPERTY(StudioLyrics* lyrics READ lyricsObject CONSTANT)
 
     Q_PROPERTY(StudioPlayer* player READ playerObject CONSTANT)
     Q_PROPERTY(StudioOutput* output READ outputObject CONSTANT)
@@ -126,8 +126,8 @@ public:
     const StudioSettings& settings() const { return m_settings; }
     StudioSettings* settingsObject() { return &m_settings; }
 
-    QString currentFileBaseName() const;
-    bool hasActiveLyrics() const { return m_hasActiveLyrics; }
+    StudioLyrics& lyrics() { return *m_lyrics; }
+    StudioLyrics* lyricsObject() { return m_lyrics.get(); }
 
     StudioPlayer& player() { return *m_player; }
     const StudioPlayer& player() const { return *m_player; }
@@ -170,22 +170,14 @@ public:
     // Once, when the application quits: what was pending is saved now.
     void prepareForTermination();
 
-    void loadLyrics(const AudioTrack& track);
 
-
-    // ---- tags and lyrics ----
+    // ---- tags ----
     // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
     void setFileChooser(MusicFileChooser* chooser) { m_fileChooser = chooser; }
     MusicFileChooser* fileChooser() const { return m_fileChooser; }
     void applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs);
     void fillTagsFromFilenames(const QList<QUuid>& trackIDs);
     void renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate);
-    Q_INVOKABLE void saveLyricsForCurrentTrack(const QString& text);
-    Q_INVOKABLE void attachLRCFileViaPanel();
-    // Playback moves to where the active lyrics' line `index` starts.
-    Q_INVOKABLE void seekToLyricLine(int index);
-    // "mm:ss.cc", as lyrics write times.
-    Q_INVOKABLE QString formatLyricTimestamp(double seconds) const;
 
     // ---- library actions ----
     Q_INVOKABLE void importAudioFilesViaPanel();
@@ -224,9 +216,6 @@ public:
 Q_SIGNALS:
     void isSystemTrayAvailableChanged();
     void languageChanged();
-    // The player's, for the properties here that follow the current track.
-    void currentTrackChanged();
-    void hasActiveLyricsChanged();
     void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
 
@@ -235,7 +224,6 @@ private:
     void finishLoadingLibrary();
     // The player's current track follows its library entry when it is `track`.
     void followInPlayer(const std::optional<AudioTrack>& track);
-    void setHasActiveLyrics(bool has);
     void applySurfaceVisibility();
     // The frame of the tag operations: false (and nothing started) while one runs or for no tracks;
     // otherwise the batch in library order, with isProcessingTags set.
@@ -245,8 +233,6 @@ private:
     void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
     QString t(const QString& en, const QString& tr) const { return m_language.t(en, tr); }
-    // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
-    void adoptLyrics(const QString& text, const QString& lyricsPath);
 
     // Runs `job` on a worker and hands its result to `done` on the main thread, unless the controller
     // is gone by then.
@@ -267,7 +253,6 @@ private:
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     std::unique_ptr<StudioDuplicates> m_duplicates;
     std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
-    bool m_hasActiveLyrics = false;
     bool m_isProcessingTags = false;
     bool m_isGeneratingDemo = false;
     ArtworkDiskCache& m_artworkCache;
@@ -284,12 +269,11 @@ private:
     };
     QList<ExternalOpen> m_opensAwaitingLibrary;
 
-    // Newer requests of these kinds make older results stale.
-    quint64 m_lyricsLoadGeneration = 0;
 
     std::unique_ptr<StudioPlayer> m_player;
     std::unique_ptr<StudioOutput> m_output; // after the player, whose track and volume it reads
     std::unique_ptr<StudioBrowser> m_browser; // after the player, whose queue it shows
+    std::unique_ptr<StudioLyrics> m_lyrics;   // after the player, whose track it reads lyrics for
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
 };

@@ -71,6 +71,7 @@ void BatchTagFormState::setStudio(MusicStudioViewModel* studio)
         disconnect(m_studio, nullptr, this, nullptr);
         disconnect(&m_studio->library(), nullptr, this, nullptr);
         disconnect(&m_studio->browser(), nullptr, this, nullptr);
+        disconnect(&m_studio->player(), nullptr, this, nullptr);
     }
     m_studio = studio;
     if (m_studio) {
@@ -79,7 +80,7 @@ void BatchTagFormState::setStudio(MusicStudioViewModel* studio)
         connect(m_studio, &MusicStudioViewModel::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
         connect(&m_studio->library(), &StudioLibrary::tracksChanged, this, &BatchTagFormState::followTargets);
         connect(&m_studio->library(), &StudioLibrary::trackChanged, this, &BatchTagFormState::followTargets);
-        connect(m_studio, &MusicStudioViewModel::currentTrackChanged, this, &BatchTagFormState::followTargets);
+        connect(&m_studio->player(), &StudioPlayer::currentTrackChanged, this, &BatchTagFormState::followTargets);
     }
     Q_EMIT studioChanged();
     preloadFieldsFromTarget();

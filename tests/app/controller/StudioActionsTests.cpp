@@ -95,50 +95,6 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     EXPECT_EQ(studio.library().tracks()[*studio.library().index().indexOf(filled.id)].lyricsPath, newLyrics);
 }
 
-TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
-{
-    makeWav(QStringLiteral("song.wav"), 3.0);
-    MusicStudioViewModel& studio = startWithChooser();
-    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:01.00]nothing plays")); // no current track: nothing
-    EXPECT_FALSE(QFile::exists(QDir(musicFolder()).filePath(QStringLiteral("song.lrc"))));
-
-    studio.player().playTrack(studio.library().tracks().first(), studio.library().tracks());
-    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:00.00]first\n[00:01.50]second\n"));
-    const QString sidecar = QDir(musicFolder()).filePath(QStringLiteral("song.lrc"));
-    EXPECT_TRUE(QFile::exists(sidecar));
-    EXPECT_TRUE(studio.hasActiveLyrics());
-    EXPECT_EQ(studio.player().lyricsState()->lineTexts().size(), 2);
-    EXPECT_EQ(studio.library().tracks().first().lyricsPath, sidecar);
-    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Saved synced lyrics to song.lrc."));
-
-    const QString elsewhere = m_home.filePath(QStringLiteral("lyrics/other.lrc"));
-    QDir().mkpath(QFileInfo(elsewhere).absolutePath());
-    QFile file(elsewhere);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[00:00.50]one\n[00:01.00]two\n[00:02.00]three\n");
-    file.close();
-    m_chooser.willChoose({QUrl::fromLocalFile(elsewhere)});
-    studio.attachLRCFileViaPanel();
-    EXPECT_EQ(studio.player().lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
-    EXPECT_EQ(studio.library().tracks().first().lyricsPath, elsewhere);
-    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Attached synced lyrics: other.lrc"));
-    EXPECT_EQ(m_chooser.requests.last().nameFilters.first(), QStringLiteral("Synced lyrics (*.lrc)"));
-
-    // A file that is not UTF-8 changes nothing.
-    const QString latin1 = m_home.filePath(QStringLiteral("lyrics/latin1.lrc"));
-    QFile bad(latin1);
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("[00:00.50]caf\xe9\n");
-    bad.close();
-    m_chooser.willChoose({QUrl::fromLocalFile(latin1)});
-    studio.attachLRCFileViaPanel();
-    EXPECT_EQ(studio.library().tracks().first().lyricsPath, elsewhere);
-
-    // The next start of the track reads the attached file again.
-    studio.player().playTrack(studio.library().tracks().first(), studio.library().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->lineTexts().size() == 3; }));
-}
-
 TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
 {
     MusicStudioViewModel& studio = startWithChooser(sampleLibrary(4, 0));

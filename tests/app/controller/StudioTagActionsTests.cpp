@@ -177,7 +177,7 @@ TEST_F(StudioActionsTest, aSidecarThatCannotMoveStaysTheLyricsOfTheRenamedTrack)
     EXPECT_EQ(libraryTrack(track.id).lyricsPath, sidecar) << "the track still finds its lyrics where they stayed";
 
     studio.player().playTrack(libraryTrack(track.id), studio.library().tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.hasActiveLyrics(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.lyrics().hasActiveLyrics(); }));
     EXPECT_EQ(studio.player().lyricsState()->lineTexts(), QStringList {QStringLiteral("the song's own words")});
 }
 
@@ -205,7 +205,7 @@ TEST_F(StudioActionsTest, theLyricsOfAnEarlierTrackNeverReplaceThoseOfTheTrackPl
     // Give A's load every chance to arrive late.
     waitUntil([] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_EQ(studio.player().lyricsState()->lineTexts(), (QStringList {QStringLiteral("B one"), QStringLiteral("B two")}));
-    EXPECT_TRUE(studio.hasActiveLyrics());
+    EXPECT_TRUE(studio.lyrics().hasActiveLyrics());
     EXPECT_FALSE(shownFirstLines.contains(QStringLiteral("A line 0"))) << shownFirstLines.join(u',').toStdString();
 }
 
@@ -236,7 +236,7 @@ TEST_F(StudioActionsTest, lyricsThatCannotBeReadWhereTheTrackKeepsThemComeFromTh
         studio.player().playTrack(track, studio.library().tracks());
         ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->hasLyrics(); }));
         EXPECT_EQ(studio.player().lyricsState()->lineTexts(), QStringList {QStringLiteral("from the sidecar")});
-        EXPECT_TRUE(studio.hasActiveLyrics());
+        EXPECT_TRUE(studio.lyrics().hasActiveLyrics());
         EXPECT_EQ(libraryTrack(track.id).lyricsPath, kept) << "loading changes no library record";
     }
 }

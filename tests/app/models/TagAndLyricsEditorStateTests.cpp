@@ -329,7 +329,7 @@ TEST_F(LyricsEditorTest, editingExistingLyricsStartsFromThemAndSavingWritesTheSi
     editor.save();
     EXPECT_FALSE(editor.showEditorSheet());
     ASSERT_TRUE(QFile::exists(sidecar()));
-    ASSERT_TRUE(waitUntil([&] { return studio.hasActiveLyrics(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.lyrics().hasActiveLyrics(); }));
 
     editor.openEditor();
     const ParsedLyrics reopened = LyricsParserEngine::parse(editor.draftLRCText());
@@ -383,13 +383,13 @@ TEST_F(LyricsEditorTest, tapToSyncStampsThePlaybackTimeAndSavesLyricsThatParseBa
 TEST_F(LyricsEditorTest, clickingALineSeeksThereAndMakesItActive)
 {
     MusicStudioViewModel& studio = startPlayingSong();
-    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:10.00]a\n[00:20.00]b\n[00:30.00]\n"));
-    ASSERT_TRUE(studio.hasActiveLyrics());
-    studio.seekToLyricLine(1);
+    studio.lyrics().saveForCurrentTrack(QStringLiteral("[00:10.00]a\n[00:20.00]b\n[00:30.00]\n"));
+    ASSERT_TRUE(studio.lyrics().hasActiveLyrics());
+    studio.lyrics().seekToLine(1);
     EXPECT_DOUBLE_EQ(studio.player().clockState()->currentTime(), 20.0);
     EXPECT_EQ(studio.player().lyricsState()->activeLineIndexOrNone(), 1);
     EXPECT_EQ(studio.player().lyricsState()->lineTimestampTexts(), texts({"00:10.00", "00:20.00", "00:30.00"}));
-    studio.seekToLyricLine(7); // no such line: nothing moves
+    studio.lyrics().seekToLine(7); // no such line: nothing moves
     EXPECT_EQ(studio.player().lyricsState()->activeLineIndexOrNone(), 1);
 }
 

@@ -234,7 +234,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "quote.bubble.fill"
                 size: 26
-                tint: Studio.browser.selectedDestination === "lyrics" || Studio.hasActiveLyrics ? bar.accent : ZorvGlassTokens.textSecondary
+                tint: Studio.browser.selectedDestination === "lyrics" || Studio.lyrics.hasActiveLyrics ? bar.accent : ZorvGlassTokens.textSecondary
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: Accessible.name
