@@ -202,7 +202,7 @@ TEST_F(TagAndLyricsWorkspacesTest, writingThroughTheFormChangesTheFilesAndReload
     ASSERT_NO_FATAL_FAILURE(typeInto("yearField", QStringLiteral(" 2020 ")));
     screenshot("tag-editor-before-write-en.png");
     ASSERT_NO_FATAL_FAILURE(clickNamed("writeTags"));
-    ASSERT_TRUE(waitUntil([&] { return !studio().isProcessingTags(); }));
+    ASSERT_TRUE(waitUntil([&] { return !studio().tags().isProcessingTags(); }));
     ASSERT_TRUE(waitUntil([&] { return studio().toasts().isShown(); }));
     EXPECT_FALSE(studio().toasts().isError()) << studio().toasts().text().toStdString();
 

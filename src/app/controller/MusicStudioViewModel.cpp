@@ -73,6 +73,8 @@ MusicStudioViewModel::MusicStudioViewModel(MusicLibraryStore& store, MusicLibrar
     });
     m_browser = std::make_unique<StudioBrowser>(*m_library, *m_player, m_language, m_clock);
     m_lyrics = std::make_unique<StudioLyrics>(*m_player, *m_library, m_language, m_toasts, [this] { return m_fileChooser; });
+    m_tags = std::make_unique<StudioTags>(*m_library, *m_player, m_artworkCache, m_language, m_toasts, m_logger);
+    connect(m_tags.get(), &StudioTags::patchApplied, this, [this] { publishLiveTile(true); });
     m_equalizer = std::make_unique<StudioEqualizer>(
         m_settings, m_language, m_toasts, *m_player->spectrumState(),
         [this](const EQConfiguration& eq) { m_player->engine().setEQConfiguration(eq); });

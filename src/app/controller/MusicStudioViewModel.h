@@ -14,6 +14,7 @@
 #include "app/controller/StudioPlayer.h"
 #include "app/controller/StudioPlaylistFiles.h"
 #include "app/controller/StudioSettings.h"
+#include "app/controller/StudioTags.h"
 #include "app/controller/StudioToasts.h"
 #include "core/config/MusicAppConfig.h"
 #include "core/model/MusicURLCommand.h"
@@ -33,8 +34,6 @@
 
 class ArtworkDiskCache;
 class AudioDACInspectorService;
-struct BatchTagPatch;
-class FilenameTemplate;
 class MusicFileChooser;
 class AudioOutput;
 class MusicLibraryScanner;
@@ -51,7 +50,7 @@ class ZorvSuiteTelemetryBus;
 // typed sub-objects it creates and wires, each with its own tests: the language (Studio.language), the
 // stored settings (Studio.settings), the passing messages (Studio.toasts), the library and its lists
 // (Studio.library), what the window browses and shows of it (Studio.browser), the playing track's
-// lyrics (Studio.lyrics), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
+// lyrics (Studio.lyrics), the tag editor's writes (Studio.tags), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
 // output devices and signal path (Studio.output), the duplicate finder (Studio.duplicates), and
 // playlist files in and out (Studio.playlistFiles).
 //
@@ -80,7 +79,7 @@ class MusicStudioViewModel : public QObject {
     Q_PROPERTY(StudioPlayer* player READ playerObject CONSTANT)
     Q_PROPERTY(StudioOutput* output READ outputObject CONSTANT)
 
-    Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
+    Q_PROPERTY(StudioTags* tags READ tagsObject CONSTANT)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
     Q_PROPERTY(StudioDuplicates* duplicates READ duplicatesObject CONSTANT)
     Q_PROPERTY(StudioPlaylistFiles* playlistFiles READ playlistFilesObject CONSTANT)
@@ -136,7 +135,8 @@ public:
     const StudioOutput& output() const { return *m_output; }
     StudioOutput* outputObject() { return m_output.get(); }
 
-    bool isProcessingTags() const { return m_isProcessingTags; }
+    StudioTags& tags() { return *m_tags; }
+    StudioTags* tagsObject() { return m_tags.get(); }
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
     StudioDuplicates& duplicates() { return *m_duplicates; }
     const StudioDuplicates& duplicates() const { return *m_duplicates; }
@@ -171,13 +171,10 @@ public:
     void prepareForTermination();
 
 
-    // ---- tags ----
+    // ---- files chosen in the desktop's dialogs ----
     // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
     void setFileChooser(MusicFileChooser* chooser) { m_fileChooser = chooser; }
     MusicFileChooser* fileChooser() const { return m_fileChooser; }
-    void applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs);
-    void fillTagsFromFilenames(const QList<QUuid>& trackIDs);
-    void renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate);
 
     // ---- library actions ----
     Q_INVOKABLE void importAudioFilesViaPanel();
@@ -216,7 +213,6 @@ public:
 Q_SIGNALS:
     void isSystemTrayAvailableChanged();
     void languageChanged();
-    void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
 
 private:
@@ -225,12 +221,6 @@ private:
     // The player's current track follows its library entry when it is `track`.
     void followInPlayer(const std::optional<AudioTrack>& track);
     void applySurfaceVisibility();
-    // The frame of the tag operations: false (and nothing started) while one runs or for no tracks;
-    // otherwise the batch in library order, with isProcessingTags set.
-    std::optional<QList<AudioTrack>> beginTagBatch(const QList<QUuid>& trackIDs);
-    void endTagBatch();
-    // The library's changeTracks, with the current track kept in step.
-    void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
     QString t(const QString& en, const QString& tr) const { return m_language.t(en, tr); }
 
@@ -253,7 +243,6 @@ private:
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     std::unique_ptr<StudioDuplicates> m_duplicates;
     std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
-    bool m_isProcessingTags = false;
     bool m_isGeneratingDemo = false;
     ArtworkDiskCache& m_artworkCache;
     ZorvFileRevealer* m_fileRevealer; // the given one, else m_ownFileRevealer
@@ -274,6 +263,7 @@ private:
     std::unique_ptr<StudioOutput> m_output; // after the player, whose track and volume it reads
     std::unique_ptr<StudioBrowser> m_browser; // after the player, whose queue it shows
     std::unique_ptr<StudioLyrics> m_lyrics;   // after the player, whose track it reads lyrics for
+    std::unique_ptr<StudioTags> m_tags;       // after the player, whose track follows its writes
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
 };

@@ -72,12 +72,13 @@ void BatchTagFormState::setStudio(MusicStudioViewModel* studio)
         disconnect(&m_studio->library(), nullptr, this, nullptr);
         disconnect(&m_studio->browser(), nullptr, this, nullptr);
         disconnect(&m_studio->player(), nullptr, this, nullptr);
+        disconnect(&m_studio->tags(), nullptr, this, nullptr);
     }
     m_studio = studio;
     if (m_studio) {
-        m_wasProcessingTags = m_studio->isProcessingTags();
+        m_wasProcessingTags = m_studio->tags().isProcessingTags();
         connect(&m_studio->browser(), &StudioBrowser::selectedTrackIDsChanged, this, &BatchTagFormState::preloadFieldsFromTarget);
-        connect(m_studio, &MusicStudioViewModel::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
+        connect(&m_studio->tags(), &StudioTags::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
         connect(&m_studio->library(), &StudioLibrary::tracksChanged, this, &BatchTagFormState::followTargets);
         connect(&m_studio->library(), &StudioLibrary::trackChanged, this, &BatchTagFormState::followTargets);
         connect(&m_studio->player(), &StudioPlayer::currentTrackChanged, this, &BatchTagFormState::followTargets);
@@ -203,7 +204,7 @@ void BatchTagFormState::loadFields()
 
 void BatchTagFormState::onProcessingTagsChanged()
 {
-    const bool processing = m_studio && m_studio->isProcessingTags();
+    const bool processing = m_studio && m_studio->tags().isProcessingTags();
     const bool finished = m_wasProcessingTags && !processing;
     m_wasProcessingTags = processing;
     if (finished)
@@ -230,21 +231,21 @@ void BatchTagFormState::applyMetadataChanges()
 {
     refreshTargets();
     if (m_studio && !m_targets.isEmpty())
-        m_studio->applyBatchTagPatch(patch(), targetIDs());
+        m_studio->tags().applyBatchTagPatch(patch(), targetIDs());
 }
 
 void BatchTagFormState::extractTagsFromFilenames()
 {
     refreshTargets();
     if (m_studio && !m_targets.isEmpty())
-        m_studio->fillTagsFromFilenames(targetIDs());
+        m_studio->tags().fillTagsFromFilenames(targetIDs());
 }
 
 void BatchTagFormState::renameFiles()
 {
     refreshTargets();
     if (m_studio && !m_targets.isEmpty())
-        m_studio->renameFilesFromTags(targetIDs(), FilenameTemplate::allCases()[m_renameTemplateIndex]);
+        m_studio->tags().renameFilesFromTags(targetIDs(), FilenameTemplate::allCases()[m_renameTemplateIndex]);
 }
 
 void BatchTagFormState::selectAllLibrary()

@@ -26,10 +26,10 @@ TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLib
     patch.album = QStringLiteral("Kind of Teal");
     patch.year = 1959;
     patch.autoNumberStart = 1;
-    QSignalSpy processing(&studio, &MusicStudioViewModel::isProcessingTagsChanged);
-    studio.applyBatchTagPatch(patch, idsOf(studio.library().tracks()));
-    EXPECT_TRUE(studio.isProcessingTags());
-    studio.fillTagsFromFilenames(idsOf(studio.library().tracks())); // refused while the patch runs
+    QSignalSpy processing(&studio.tags(), &StudioTags::isProcessingTagsChanged);
+    studio.tags().applyBatchTagPatch(patch, idsOf(studio.library().tracks()));
+    EXPECT_TRUE(studio.tags().isProcessingTags());
+    studio.tags().fillTagsFromFilenames(idsOf(studio.library().tracks())); // refused while the patch runs
     waitForTags();
     EXPECT_EQ(processing.size(), 2);
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
@@ -58,7 +58,7 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     makeWav(QStringLiteral("02 - Taken.flac")); // the rename of keep.flac to this name is refused
     MusicStudioViewModel& studio = startWithChooser();
     const AudioTrack quartet = trackNamed(QStringLiteral("03 - The Quartet - Blue Hour.flac"));
-    studio.fillTagsFromFilenames({quartet.id});
+    studio.tags().fillTagsFromFilenames({quartet.id});
     waitForTags();
     const AudioTrack filled = studio.library().tracks()[*studio.library().index().indexOf(quartet.id)];
     EXPECT_EQ(filled.title, QStringLiteral("Blue Hour"));
@@ -81,7 +81,7 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     AudioTrack withLyrics = studio.library().tracks()[*studio.library().index().indexOf(filled.id)];
     withLyrics.lyricsPath = oldLyrics;
     studio.library().replaceTrack(withLyrics);
-    studio.renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
+    studio.tags().renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     const QString renamed = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.flac"));

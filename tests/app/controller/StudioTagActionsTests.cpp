@@ -46,7 +46,7 @@ TEST_F(StudioActionsTest, batchOverMp3FlacAndM4aCountsTheCatalogOnlyFileNumbersI
     patch.autoNumberStart = 1;
     QList<QUuid> selectedInAnyOrder = idsOf(before);
     std::reverse(selectedInAnyOrder.begin(), selectedInAnyOrder.end());
-    studio.applyBatchTagPatch(patch, selectedInAnyOrder);
+    studio.tags().applyBatchTagPatch(patch, selectedInAnyOrder);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
     EXPECT_FALSE(studio.toasts().isError());
@@ -80,7 +80,7 @@ TEST_F(StudioActionsTest, aWriteTheTaggerRefusesIsAnErrorToastAndLeavesTheFileAs
 
     BatchTagPatch patch;
     patch.artist = QStringLiteral("X");
-    studio.applyBatchTagPatch(patch, idsOf(studio.library().tracks()));
+    studio.tags().applyBatchTagPatch(patch, idsOf(studio.library().tracks()));
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 2 track(s) (1 written to audio files, 0 catalog-only). "
                                                     "1 file(s) could not be written."));
@@ -127,7 +127,7 @@ TEST_F(StudioActionsTest, renamingSkipsARightNameAndATakenOneAndTheMovedFileTake
     studio.library().createPlaylist(QStringLiteral("Other"), {taken, loose});
     const qsizetype warningsBefore = logMessages(ZorvLogLevel::warn, QStringLiteral("tags")).size();
 
-    studio.renameFilesFromTags({blockedTrack.id, looseTrack.id, rightTrack.id}, FilenameTemplate::trackArtistTitle);
+    studio.tags().renameFilesFromTags({blockedTrack.id, looseTrack.id, rightTrack.id}, FilenameTemplate::trackArtistTitle);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Artist - Title.ext."));
     const QStringList warnings = logMessages(ZorvLogLevel::warn, QStringLiteral("tags"));
@@ -167,7 +167,7 @@ TEST_F(StudioActionsTest, aSidecarThatCannotMoveStaysTheLyricsOfTheRenamedTrack)
     studio.library().replaceTrack(track);
     const qsizetype warningsBefore = logMessages(ZorvLogLevel::warn, QStringLiteral("tags")).size();
 
-    studio.renameFilesFromTags({track.id}, FilenameTemplate::trackTitle);
+    studio.tags().renameFilesFromTags({track.id}, FilenameTemplate::trackTitle);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     EXPECT_FALSE(QFile::exists(song));
@@ -257,7 +257,7 @@ TEST_F(StudioActionsTest, aSheetsTrackIsTaggedInItsSheetAndItsImageIsNeitherTagg
     BatchTagPatch patch;
     patch.title = QStringLiteral("Second Light");
     patch.autoNumberStart = 7;
-    studio.applyBatchTagPatch(patch, {second.id});
+    studio.tags().applyBatchTagPatch(patch, {second.id});
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 1 track(s) (1 written to audio files, 0 catalog-only)."));
     EXPECT_EQ(libraryTrack(second.id).title, QStringLiteral("Second Light"));
@@ -266,14 +266,14 @@ TEST_F(StudioActionsTest, aSheetsTrackIsTaggedInItsSheetAndItsImageIsNeitherTagg
     EXPECT_TRUE(fileBytes(sheet).contains("TITLE \"Tone 1\"")) << "the other tracks' lines stay";
     EXPECT_EQ(fileBytes(image.path), imageBefore) << "the image's own tags are not written";
 
-    studio.renameFilesFromTags(idsOf(studio.library().tracks()), FilenameTemplate::trackArtistTitle);
+    studio.tags().renameFilesFromTags(idsOf(studio.library().tracks()), FilenameTemplate::trackArtistTitle);
     waitForTags();
     const QString renamed = studio.toasts().message().value_or(QString());
     EXPECT_TRUE(renamed.endsWith(QStringLiteral("Tracks of a CUE sheet keep their file's name: it is the album image."))) << renamed.toStdString();
     EXPECT_TRUE(QFile::exists(image.path));
     EXPECT_EQ(fileBytes(image.path), imageBefore);
 
-    studio.fillTagsFromFilenames({second.id});
+    studio.tags().fillTagsFromFilenames({second.id});
     waitForTags();
     EXPECT_EQ(libraryTrack(second.id).title, QStringLiteral("Second Light")) << "the image's name names no track";
     EXPECT_EQ(fileBytes(image.path), imageBefore);

@@ -123,7 +123,7 @@ TEST_F(TagFormTest, anEmptyLibraryHasNothingToEdit)
     EXPECT_EQ(form.parsePreviewFileLine(), QString());
     EXPECT_EQ(form.renamePreview(), QString());
     form.applyMetadataChanges(); // nothing happens, nothing breaks
-    EXPECT_FALSE(m_studio->isProcessingTags());
+    EXPECT_FALSE(m_studio->tags().isProcessingTags());
 }
 
 TEST(BatchTagFormState, readsTheYearAsASignedDecimalBetweenBlanks)

@@ -1,5 +1,9 @@
-// Tag actions of the studio controller.
-#include "app/controller/MusicStudioViewModel.h"
+#include "app/controller/StudioTags.h"
+
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioLibrary.h"
+#include "app/controller/StudioPlayer.h"
+#include "app/controller/StudioToasts.h"
 
 #include "app/controller/MusicFileChooser.h"
 #include "core/artwork/ArtworkDiskCache.h"
@@ -40,34 +44,61 @@ QString describe(const std::exception& error)
 
 } // namespace
 
-std::optional<QList<AudioTrack>> MusicStudioViewModel::beginTagBatch(const QList<QUuid>& trackIDs)
+StudioTags::StudioTags(StudioLibrary& library, StudioPlayer& player, ArtworkDiskCache& artworkCache,
+                       StudioLanguage& language, StudioToasts& toasts, ZorvAppLogger& logger, QObject* parent)
+    : QObject(parent)
+    , m_library(library)
+    , m_player(player)
+    , m_artworkCache(artworkCache)
+    , m_language(language)
+    , m_toasts(toasts)
+    , m_logger(logger)
+    , m_workers(QStringLiteral("com.zorvantis.zorvmusic.studio.tagWorkers"))
+{
+}
+
+QString StudioTags::t(const QString& en, const QString& tr) const
+{
+    return m_language.t(en, tr);
+}
+
+void StudioTags::setProcessing(bool processing)
+{
+    if (processing == m_isProcessingTags)
+        return;
+    m_isProcessingTags = processing;
+    Q_EMIT isProcessingTagsChanged();
+}
+
+std::optional<QList<AudioTrack>> StudioTags::beginTagBatch(const QList<QUuid>& trackIDs)
 {
     if (m_isProcessingTags)
         return std::nullopt;
     const QSet<QUuid> wanted(trackIDs.cbegin(), trackIDs.cend());
     QList<AudioTrack> batch;
-    for (const AudioTrack& track : m_library->tracks())
+    for (const AudioTrack& track : m_library.tracks())
         if (wanted.contains(track.id))
             batch.append(track);
     if (batch.isEmpty())
         return std::nullopt;
-    setFlag(m_isProcessingTags, true, &MusicStudioViewModel::isProcessingTagsChanged);
+    setProcessing(true);
     return batch;
 }
 
-void MusicStudioViewModel::endTagBatch()
+void StudioTags::endTagBatch()
 {
-    setFlag(m_isProcessingTags, false, &MusicStudioViewModel::isProcessingTagsChanged);
+    setProcessing(false);
 }
 
-void MusicStudioViewModel::changeLibraryTracks(const QList<QUuid>& ids,
+void StudioTags::changeLibraryTracks(const QList<QUuid>& ids,
                                                const std::function<void(AudioTrack&, qsizetype)>& change)
 {
-    for (const AudioTrack& track : m_library->changeTracks(ids, change))
-        followInPlayer(track);
+    for (const AudioTrack& track : m_library.changeTracks(ids, change))
+        if (m_player.currentTrack() && m_player.currentTrack()->id == track.id)
+            m_player.setCurrentTrack(track);
 }
 
-void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
+void StudioTags::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
@@ -82,7 +113,8 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
     };
     ArtworkDiskCache* artwork = &m_artworkCache;
     ZorvAppLogger* logger = &m_logger;
-    runInBackground<Result>(
+    m_workers.run<Result>(
+        this,
         [batch = *batch, patch, artwork, logger] {
             Result result;
             if (patch.artworkData && !patch.artworkData->isEmpty())
@@ -154,8 +186,8 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                 }
                 track.fileModifiedAt = now;
             });
-            m_library->save(StudioLibrary::Save::now);
-            publishLiveTile(true);
+            m_library.save(StudioLibrary::Save::now);
+            Q_EMIT patchApplied();
             // The flag drops once the library holds the new values, so whoever waits for it sees them.
             endTagBatch();
             QString message = t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only)."),
@@ -169,7 +201,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
         });
 }
 
-void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
+void StudioTags::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
@@ -179,7 +211,8 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
         QList<FilenameTagSuggestion> suggestions; // by position in `ids`
         int written = 0;
     };
-    runInBackground<Result>(
+    m_workers.run<Result>(
+        this,
         [batch = *batch] {
             Result result;
             for (const AudioTrack& track : batch) {
@@ -223,7 +256,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                     track.discNumber = suggestion.discNumber;
                 track.fileModifiedAt = now;
             });
-            m_library->save(StudioLibrary::Save::now);
+            m_library.save(StudioLibrary::Save::now);
             endTagBatch();
             m_toasts.show(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
                             QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
@@ -231,7 +264,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
         });
 }
 
-void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate)
+void StudioTags::renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
@@ -246,7 +279,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
     ZorvAppLogger* logger = &m_logger;
     // The file of a sheet's track is the album image, which holds the other tracks and is named in the sheet.
     const bool keepsSheetTracks = std::any_of(batch->cbegin(), batch->cend(), [](const AudioTrack& track) { return track.cue.has_value(); });
-    runInBackground<QList<Renamed>>(
+    m_workers.run<QList<Renamed>>(
+        this,
         [batch = *batch, filenameTemplate, logger] {
             QList<Renamed> renamed;
             for (const AudioTrack& track : batch) {
@@ -293,8 +327,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                         track.lyricsPath = record.oldSidecar;
                     moves.append({record.oldPath, record.newURL.toLocalFile()});
                 });
-                m_library->movePlaylistEntries(moves);
-                m_library->save(StudioLibrary::Save::now);
+                m_library.movePlaylistEntries(moves);
+                m_library.save(StudioLibrary::Save::now);
             }
             endTagBatch();
             const auto count = renamed.size();
