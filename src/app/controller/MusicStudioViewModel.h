@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/controller/DeferredTask.h"
-#include "app/controller/LibraryIndex.h"
 #include "app/controller/LiveStatusPublisher.h"
-#include "app/controller/MusicSidebarDestination.h"
 #include "app/controller/StudioBrowser.h"
 #include "app/controller/StudioDuplicates.h"
 #include "app/controller/StudioEqualizer.h"
@@ -22,7 +19,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QVariantList>
@@ -30,7 +26,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class ArtworkDiskCache;
 class AudioDACInspectorService;
@@ -170,7 +165,6 @@ public:
     // Once, when the application quits: what was pending is saved now.
     void prepareForTermination();
 
-
     // ---- files chosen in the desktop's dialogs ----
     // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
     void setFileChooser(MusicFileChooser* chooser) { m_fileChooser = chooser; }
@@ -257,7 +251,6 @@ private:
         bool playFirst = false;
     };
     QList<ExternalOpen> m_opensAwaitingLibrary;
-
 
     std::unique_ptr<StudioPlayer> m_player;
     std::unique_ptr<StudioOutput> m_output; // after the player, whose track and volume it reads
