@@ -63,10 +63,10 @@ int main(int argc, char** argv)
     }
     QQuickWindow& window = *program.window();
     MusicStudioViewModel& studio = program.studio();
-    waitFor([&] { return studio.isLibraryLoaded() && studio.trackCount() == trackCount && !studio.isScanning(); }, 120000);
+    waitFor([&] { return studio.library().isLoaded() && studio.library().trackCount() == trackCount && !studio.library().isScanning(); }, 120000);
     nextFrame(window, [] {});
 
-    report("open-finder-frame", nextFrame(window, [&] { studio.selectSidebarDestination(QStringLiteral("duplicateFinder")); }), "ms");
+    report("open-finder-frame", nextFrame(window, [&] { studio.browser().selectSidebarDestination(QStringLiteral("duplicateFinder")); }), "ms");
     // What a frame costs here without a scan, for comparison: the window redrawn as it is.
     std::vector<double> idle;
     for (int frame = 0; frame < 60; ++frame)

@@ -129,10 +129,10 @@ void openAlbum(benchmark::State& state)
     MusicStudioViewModel& studio = loaded.studio();
     AlbumDetailPage page;
     page.setStudio(&studio);
-    const std::vector<LibraryIndex::Album>& albums = studio.libraryIndex().albums();
+    const std::vector<LibraryIndex::Album>& albums = studio.library().index().albums();
     qsizetype next = 0;
     for (auto _ : state) {
-        studio.setSelectedAlbumID(albums[static_cast<std::size_t>(next)].id);
+        studio.browser().setSelectedAlbumID(albums[static_cast<std::size_t>(next)].id);
         next = (next + 997) % static_cast<qsizetype>(albums.size());
     }
     state.counters["albums"] = static_cast<double>(albums.size());
@@ -146,7 +146,7 @@ void chooseArtist(benchmark::State& state)
     LoadedStudio loaded(library());
     ArtistsUIState artists;
     artists.setStudio(&loaded.studio());
-    const int count = loaded.studio().artistsModel()->count();
+    const int count = loaded.studio().library().artistsModel()->count();
     int next = 0;
     for (auto _ : state) {
         artists.selectRow(next);

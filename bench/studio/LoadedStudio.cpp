@@ -12,6 +12,6 @@ LoadedStudio::LoadedStudio(const MusicLibrarySnapshot& library)
     environment.telemetry = &m_bus;
     environment.artworkCache = &m_artwork;
     m_studio = std::make_unique<MusicStudioViewModel>(m_store, m_scanner, m_inspector, std::move(environment));
-    while (!m_studio->isLibraryLoaded())
+    while (!m_studio->library().isLoaded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }

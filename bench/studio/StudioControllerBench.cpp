@@ -78,11 +78,11 @@ void constructedToIndexed(benchmark::State& state)
         MusicStudioViewModel studio(store, scanner, inspector, std::move(environment));
         // Waits in the event loop as the program does, leaving both cores to the read.
         QEventLoop loaded;
-        QObject::connect(&studio, &MusicStudioViewModel::isLibraryLoadedChanged, &loaded, &QEventLoop::quit);
-        if (!studio.isLibraryLoaded())
+        QObject::connect(&studio.library(), &StudioLibrary::isLoadedChanged, &loaded, &QEventLoop::quit);
+        if (!studio.library().isLoaded())
             loaded.exec();
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
-        benchmark::DoNotOptimize(studio.albumsModel()->count());
+        benchmark::DoNotOptimize(studio.library().albumsModel()->count());
     }
 }
 
@@ -123,19 +123,19 @@ void toggleFavorite(benchmark::State& state, bool afterViewChange)
     MusicStudioViewModel& studio = loaded.studio();
     int groupRebuilds = 0;
     const auto countRebuilds = [&groupRebuilds] { ++groupRebuilds; };
-    QObject::connect(studio.albumsModel(), &QAbstractItemModel::modelReset, countRebuilds);
-    QObject::connect(studio.artistsModel(), &QAbstractItemModel::modelReset, countRebuilds);
+    QObject::connect(studio.library().albumsModel(), &QAbstractItemModel::modelReset, countRebuilds);
+    QObject::connect(studio.library().artistsModel(), &QAbstractItemModel::modelReset, countRebuilds);
     int displayedResets = 0;
-    QObject::connect(studio.displayedTracksModel(), &QAbstractItemModel::modelReset, [&displayedResets] { ++displayedResets; });
-    const QList<AudioTrack> tracks = studio.tracks();
+    QObject::connect(studio.browser().displayedTracksModel(), &QAbstractItemModel::modelReset, [&displayedResets] { ++displayedResets; });
+    const QList<AudioTrack> tracks = studio.library().tracks();
     qsizetype next = 0;
     for (auto _ : state) {
         if (afterViewChange) {
             state.PauseTiming();
-            studio.rebuildDisplayedTracks();
+            studio.browser().rebuildDisplayedTracks();
             state.ResumeTiming();
         }
-        studio.toggleFavorite(tracks[next].id);
+        studio.browser().toggleFavorite(tracks[next].id);
         next = (next + 7919) % tracks.size(); // spread over the library
     }
     state.counters["groupRebuilds"] = groupRebuilds;

@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QQuickWindow& window = *studio.window();
-    waitFor([&] { return studio.studio().displayedTracksModel()->count() == trackCount; });
+    waitFor([&] { return studio.studio().browser().displayedTracksModel()->count() == trackCount; });
     nextFrame(window, [] {});
     report("filled-table-after-start", beforeStart + sinceConstruction.nsecsElapsed() / 1e6, "ms");
     report("filled-table-after-construction", sinceConstruction.nsecsElapsed() / 1e6, "ms");
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     report("unchanged-frame-p50", idle[idle.size() / 2], "ms");
 
     scrollAndReport(window, QStringLiteral("trackTable"), "track-table-scroll", pages);
-    studio.studio().selectSidebarDestination(QStringLiteral("albums"));
+    studio.studio().browser().selectSidebarDestination(QStringLiteral("albums"));
     waitFor([&] { return findItem(window.contentItem(), QStringLiteral("albumsGrid")) != nullptr; }, 5000);
     nextFrame(window, [] {});
     scrollAndReport(window, QStringLiteral("albumsGrid"), "album-grid-scroll", pages);

@@ -158,7 +158,7 @@ TEST_F(LibraryWorkspacesTest, albumCardsOpenTheirPageAndBackWithTheirBadgeYearAn
         }
 
         click(*card);
-        ASSERT_EQ(studio().selectedAlbumID(), id);
+        ASSERT_EQ(studio().browser().selectedAlbumID(), id);
         ASSERT_NE(shownItem(QStringLiteral("albumBackButton")), nullptr) << "the album page opens";
         EXPECT_FALSE(item("albumsGrid")->isVisible());
         EXPECT_EQ(textOf("albumDetailTitle"), QString::fromUtf8(album.title));
@@ -175,7 +175,7 @@ TEST_F(LibraryWorkspacesTest, albumCardsOpenTheirPageAndBackWithTheirBadgeYearAn
             screenshot("album-detail.png");
 
         click(*item("albumBackButton"));
-        EXPECT_EQ(studio().selectedAlbumID(), QString());
+        EXPECT_EQ(studio().browser().selectedAlbumID(), QString());
         EXPECT_TRUE(item("albumsGrid")->isVisible()) << "back to the grid";
     }
 }
@@ -251,7 +251,7 @@ TEST_F(LibraryWorkspacesTest, theFirstArtistIsActiveUntilAnotherIsClickedAndPlay
         ASSERT_TRUE(studio().player().currentTrack());
         EXPECT_EQ(studio().player().currentTrack()->artist, QString::fromUtf8(testCase.active));
         QStringList expected;
-        for (const AudioTrack& track : studio().tracks())
+        for (const AudioTrack& track : studio().library().tracks())
             if (track.artist == QString::fromUtf8(testCase.active))
                 expected.append(track.title);
         EXPECT_EQ(queueTitles(), expected) << "the artist's tracks in library order";

@@ -72,7 +72,7 @@ protected:
     {
         ZorvMusicAppDelegate& delegate = launch(config);
         studioWindow();
-        delegate.viewModel().selectSidebarDestination(QStringLiteral("settings"));
+        delegate.viewModel().browser().selectSidebarDestination(QStringLiteral("settings"));
         EXPECT_NE(shown(studioWindow(), "versionAndLogs"), nullptr) << "the settings page never showed";
         return delegate;
     }

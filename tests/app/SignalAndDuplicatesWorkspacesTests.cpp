@@ -127,7 +127,7 @@ protected:
         m_window = m_application->window();
         ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(waitUntil([&] {
-            return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected && m_window->isExposed();
+            return studio().library().isLoaded() && !studio().library().isScanning() && studio().library().trackCount() == expected && m_window->isExposed();
         })) << "the library never arrived";
         nextFrame();
     }
@@ -191,7 +191,7 @@ protected:
     void showDestination(const char* destination)
     {
         click(QStringLiteral("sidebarRow:") + QString::fromLatin1(destination));
-        ASSERT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(destination));
+        ASSERT_EQ(studio().browser().selectedDestinationKey(), QString::fromLatin1(destination));
         nextFrame();
     }
 
@@ -200,7 +200,7 @@ protected:
 
     const AudioTrack& trackTitled(const char* title)
     {
-        for (const AudioTrack& track : studio().tracks())
+        for (const AudioTrack& track : studio().library().tracks())
             if (track.title == QString::fromUtf8(title) && track.codec == AudioCodecKind::flac)
                 return track;
         static const AudioTrack none;
@@ -351,7 +351,7 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     // Each case's answer differs from the one before it, so the wait cannot end on the last track's button.
     for (const RateMatchWindowCase& c : rateMatchWindowCases) {
         SCOPED_TRACE(c.title);
-        studio().player().playTrack(trackTitled(c.title), studio().tracks());
+        studio().player().playTrack(trackTitled(c.title), studio().library().tracks());
         const auto shown = [&] { return item(QStringLiteral("rateMatchButton")); };
         EXPECT_TRUE(waitUntil([&] { return studio().player().currentTitle() == QString::fromUtf8(c.title) && (shown() != nullptr) == c.offered; },
                               std::chrono::seconds(5)))
@@ -362,7 +362,7 @@ TEST_F(SignalAndDuplicatesWindowTest, rateMatchButtonAppearsOnlyForARateTheOutpu
     }
 
     // PulseAudio cannot change a running sink's rate: the lock is refused and said so.
-    studio().player().playTrack(trackTitled("Aurora"), studio().tracks());
+    studio().player().playTrack(trackTitled("Aurora"), studio().library().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio().output().rateMatchText() == u"Match DAC to 44.1 kHz"; }, std::chrono::seconds(5)));
     click(QStringLiteral("rateMatchButton"));
     ASSERT_TRUE(waitUntil([&] { return studio().toasts().isError(); }, std::chrono::seconds(5)));
@@ -378,7 +378,7 @@ TEST_F(SignalAndDuplicatesWindowTest, volumeBelowAHundredPercentIsNamedUntilOneC
     showDestination("dacAndEQ");
     ASSERT_TRUE(waitUntil([&] { return studio().output().activeDeviceName() == u"Test HiRes 96 kHz"; }, std::chrono::seconds(5)));
     ASSERT_FLOAT_EQ(studio().settings().config().volume, 0.85f);
-    studio().player().playTrack(trackTitled("Cascade"), studio().tracks());
+    studio().player().playTrack(trackTitled("Cascade"), studio().library().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio().player().currentTitle() == u"Cascade" && studio().output().signalPath().sourceRateHz == 96000; },
                           std::chrono::seconds(5)));
     nextFrame();
@@ -763,7 +763,7 @@ TEST_P(SignalAndDuplicatesScreenshots, bothViewsAreDrawnInEitherLanguage)
     studio().language().select(QString::fromLatin1(c.language));
     if (filled) {
         studio().equalizer().applyPreset(QStringLiteral("audiophileWarm"));
-        studio().player().playTrack(trackTitled("Aurora"), studio().tracks());
+        studio().player().playTrack(trackTitled("Aurora"), studio().library().tracks());
     }
     showDestination("dacAndEQ");
     ASSERT_TRUE(waitUntil([&] { return studio().output().deviceList()->count() >= 4; }, std::chrono::seconds(5)));

@@ -115,10 +115,10 @@ TEST_F(StudioOnPrivateBusTest, playsTheQueueGaplesslyAndObeysMediaControlsAndThe
 
     ZorvMusicApplication application(options(QStringLiteral("pulse")));
     MusicStudioViewModel& studio = application.studio();
-    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 4 && !studio.isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.library().trackCount() == 4 && !studio.library().isScanning(); }));
 
     // Three tracks of one format, played from the first: one unbroken stream at the sink.
-    const QList<AudioTrack> three = studio.tracks().mid(0, 3);
+    const QList<AudioTrack> three = studio.library().tracks().mid(0, 3);
     QStringList started;
     QObject::connect(&studio.player(), &StudioPlayer::currentTrackChanged, [&] { started.append(studio.player().currentTitle()); });
     MonitorRecorder recorder(QStringLiteral("test_cd44"), QStringLiteral("s16le"), 44100);
@@ -130,12 +130,12 @@ TEST_F(StudioOnPrivateBusTest, playsTheQueueGaplesslyAndObeysMediaControlsAndThe
     EXPECT_EQ(started, (QStringList {three[0].title, three[1].title, three[2].title}));
     EXPECT_EQ(studio.player().currentTrack()->id, three[2].id) << "the last track stays current after the end";
     for (const AudioTrack& track : three)
-        EXPECT_EQ(studio.tracks()[studio.libraryIndex().indexOf(track.id).value()].playCount, 1) << track.title.toStdString();
+        EXPECT_EQ(studio.library().tracks()[studio.library().index().indexOf(track.id).value()].playCount, 1) << track.title.toStdString();
     EXPECT_GT(recording.frameCount(), 44'100u * 4);
     EXPECT_LT(longestSilenceInside(recording), 64u) << "a gap between the tracks";
 
     // The whole library as the queue, driven from outside.
-    studio.player().playTrack(studio.tracks()[0], studio.tracks());
+    studio.player().playTrack(studio.library().tracks()[0], studio.library().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio.player().isPlaying(); }));
     runOnBus(m_bus, QStringLiteral(ZORV_CLI_PATH), {QStringLiteral("suite"), QStringLiteral("send"), QStringLiteral("musicNextTrack")});
     ASSERT_TRUE(waitUntil([&] { return studio.player().queueIndex() == 1; })) << "the suite's next";
@@ -197,7 +197,7 @@ TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
     ZorvMusicApplication first(options());
     int studioRequests = 0;
     first.studio().onOpenStudioRequested = [&] { ++studioRequests; };
-    ASSERT_TRUE(waitUntil([&] { return first.studio().isLibraryLoaded() && !first.studio().isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return first.studio().library().isLoaded() && !first.studio().library().isScanning(); }));
 
     // The second launch is a real one of the program; it needs no window to hand things over.
     QProcess second;
@@ -210,7 +210,7 @@ TEST_F(StudioOnPrivateBusTest, aSecondLaunchHandsItsFilesAndURLsToTheFirst)
 
     ASSERT_TRUE(waitUntil([&] { return first.studio().player().currentTrack().has_value(); }));
     EXPECT_EQ(first.studio().player().currentTrack()->url, QUrl::fromLocalFile(file));
-    EXPECT_EQ(first.studio().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
+    EXPECT_EQ(first.studio().browser().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 2) << "the URL and the opened file each bring the studio forward";
 }
 
@@ -245,7 +245,7 @@ TEST_F(StudioOnPrivateBusTest, xdgOpenReachesTheRunningStudioThroughTheDesktopEn
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zorvmusic-test-no-display"));
     opener.setProcessEnvironment(environment);
     opener.start(QStringLiteral("xdg-open"), {QStringLiteral("zorvmusic://dac")});
-    ASSERT_TRUE(waitUntil([&] { return first.studio().selectedDestinationKey() == u"dacAndEQ"; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(waitUntil([&] { return first.studio().browser().selectedDestinationKey() == u"dacAndEQ"; }, std::chrono::seconds(20)))
         << opener.readAllStandardError().toStdString();
     EXPECT_EQ(studioRequests, 1);
     EXPECT_TRUE(waitUntil([&] { return opener.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
@@ -263,9 +263,9 @@ protected:
         config.watchedFolders = {m_home.filePath(QStringLiteral("Music"))};
         MusicLibraryStore(m_library).saveConfig(config);
         m_application = std::make_unique<ZorvMusicApplication>(options());
-        ASSERT_TRUE(waitUntil([&] { return studio().trackCount() == 2 && !studio().isScanning(); }));
-        m_favorite = studio().tracks()[0].id;
-        studio().toggleFavorite(m_favorite);
+        ASSERT_TRUE(waitUntil([&] { return studio().library().trackCount() == 2 && !studio().library().isScanning(); }));
+        m_favorite = studio().library().tracks()[0].id;
+        studio().browser().toggleFavorite(m_favorite);
     }
 
     MusicStudioViewModel& studio() { return m_application->studio(); }
@@ -290,8 +290,8 @@ TEST_F(StudioHoldingItsLibraryTest, theCommandLinesWritesReachTheStudioAndTheFil
     EXPECT_EQ(scan.err, QStringLiteral("Handed to the running ZorvMusic (process %1), which saved the library: 1 added, "
                                        "0 updated, 0 removed, 2 kept.\n")
                             .arg(QCoreApplication::applicationPid()));
-    EXPECT_EQ(studio().trackCount(), 3) << "the studio has the new track at once";
-    EXPECT_TRUE(isFavorite(studio().tracks(), m_favorite));
+    EXPECT_EQ(studio().library().trackCount(), 3) << "the studio has the new track at once";
+    EXPECT_TRUE(isFavorite(studio().library().tracks(), m_favorite));
     EXPECT_EQ(studio().toasts().message(), QStringLiteral("Library updated from the command line: 1 added, 0 updated, 0 removed"));
     ASSERT_TRUE(waitUntil([&] { return stored().tracks.size() == 3; })) << "the studio saved it";
     EXPECT_TRUE(isFavorite(stored().tracks, m_favorite)) << "the studio's own change was not written over";
@@ -300,7 +300,7 @@ TEST_F(StudioHoldingItsLibraryTest, theCommandLinesWritesReachTheStudioAndTheFil
     const ExternalToolRun analysed = runOnBusWithErrors(m_bus, QStringLiteral(ZORV_CLI_PATH),
         {QStringLiteral("authenticity"), QStringLiteral("--library-dir"), m_library, QStringLiteral("--json")});
     EXPECT_TRUE(analysed.err.contains(QStringLiteral("which stored 3 reports with its library"))) << analysed.err.toStdString();
-    EXPECT_TRUE(std::all_of(studio().tracks().cbegin(), studio().tracks().cend(),
+    EXPECT_TRUE(std::all_of(studio().library().tracks().cbegin(), studio().library().tracks().cend(),
                             [](const AudioTrack& track) { return track.authenticity.has_value(); }));
 
     m_application->terminate();
@@ -326,14 +326,14 @@ TEST_F(StudioHoldingItsLibraryTest, aFileAnotherProgramWroteWhileTheStudioRunsIs
     theirs.tracks[1].playCount = 12;
     MusicLibraryStore(m_library).saveLibrary(theirs);
 
-    ASSERT_TRUE(waitUntil([&] { return studio().trackCount() == 3; })) << "the studio noticed the file and took its tracks";
-    EXPECT_EQ(studio().tracks()[1].playCount, 12);
+    ASSERT_TRUE(waitUntil([&] { return studio().library().trackCount() == 3; })) << "the studio noticed the file and took its tracks";
+    EXPECT_EQ(studio().library().tracks()[1].playCount, 12);
     EXPECT_TRUE(studio().toasts().message().value_or(QString()).contains(QStringLiteral("1 new and 1 changed")))
         << studio().toasts().message().value_or(QString()).toStdString();
 
     // The studio's next change is saved beside the other program's work, not over it.
-    const QUuid second = studio().tracks()[1].id;
-    studio().toggleFavorite(second);
+    const QUuid second = studio().library().tracks()[1].id;
+    studio().browser().toggleFavorite(second);
     m_application->terminate();
     const MusicLibrarySnapshot final = stored();
     ASSERT_EQ(final.tracks.size(), 3);

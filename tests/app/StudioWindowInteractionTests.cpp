@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
         const int expected = withMusic ? static_cast<int>(std::size(sampleFiles)) : 0;
         ASSERT_TRUE(waitUntil([&] {
-            return studio().isLibraryLoaded() && !studio().isScanning() && studio().trackCount() == expected
+            return studio().library().isLoaded() && !studio().library().isScanning() && studio().library().trackCount() == expected
                 && m_window->isExposed();
         })) << "the library never arrived";
         nextFrame();
@@ -184,7 +184,7 @@ protected:
     QStringList shownTitles() const
     {
         QStringList titles;
-        for (const AudioTrack& track : m_application->studio().displayedTracks())
+        for (const AudioTrack& track : m_application->studio().browser().displayedTracks())
             titles.append(track.title);
         return titles;
     }
@@ -211,11 +211,11 @@ TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKe
         {"allTracks", false, "trackTable"},
     };
     for (const RowCase& row : rows) {
-        studio().setSelectedAlbumID(studio().albumsModel()->albums().front().id);
-        ASSERT_FALSE(studio().selectedAlbumID().isEmpty());
+        studio().browser().setSelectedAlbumID(studio().library().albumsModel()->albums().front().id);
+        ASSERT_FALSE(studio().browser().selectedAlbumID().isEmpty());
         click(QStringLiteral("sidebarRow:") + QString::fromLatin1(row.destination));
-        EXPECT_EQ(studio().selectedDestinationKey(), QString::fromLatin1(row.destination));
-        EXPECT_EQ(!studio().selectedAlbumID().isEmpty(), row.keepsAlbum) << row.destination;
+        EXPECT_EQ(studio().browser().selectedDestinationKey(), QString::fromLatin1(row.destination));
+        EXPECT_EQ(!studio().browser().selectedAlbumID().isEmpty(), row.keepsAlbum) << row.destination;
         if (row.visibleItem) {
             EXPECT_NE(shownItem(QString::fromLatin1(row.visibleItem)), nullptr) << row.destination;
         }
@@ -231,7 +231,7 @@ TEST_F(StudioWindowInteractionTest, badgesShowTheCountsAndHideAtZero)
     EXPECT_EQ(allTracks->findChildren<QQuickItem*>().constFirst()->property("text").toString(), QStringLiteral("4"));
     EXPECT_NE(item(QStringLiteral("sidebarBadge:hiResLossless")), nullptr);
     EXPECT_EQ(item(QStringLiteral("sidebarBadge:queue")), nullptr) << "nothing queued yet";
-    studio().playDisplayedTrack(0);
+    studio().browser().playDisplayedTrack(0);
     EXPECT_NE(shownItem(QStringLiteral("sidebarBadge:queue")), nullptr);
 }
 
@@ -254,14 +254,14 @@ TEST_F(StudioWindowInteractionTest, typingInTheSearchFieldFiltersAndTheClearButt
     key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(item(QStringLiteral("searchField"))->hasActiveFocus()) << "Ctrl+F focuses the search";
     typeText(QStringLiteral("orbit"));
-    ASSERT_TRUE(waitUntil([&] { return studio().displayedTracks().size() == 2; })) << "filtered after the pause";
+    ASSERT_TRUE(waitUntil([&] { return studio().browser().displayedTracks().size() == 2; })) << "filtered after the pause";
     EXPECT_EQ(shownTitles(), (QStringList {QStringLiteral("Cascade"), QStringLiteral("Dawn")}));
     EXPECT_EQ(textOf(QStringLiteral("displayedTrackCount")), QStringLiteral("2 tracks"));
 
     click(QStringLiteral("searchClearButton"));
-    EXPECT_TRUE(studio().searchQuery().isEmpty());
+    EXPECT_TRUE(studio().browser().searchQuery().isEmpty());
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("searchClearButton")) == nullptr; }, std::chrono::seconds(5)));
-    EXPECT_EQ(studio().displayedTracks().size(), 4);
+    EXPECT_EQ(studio().browser().displayedTracks().size(), 4);
 }
 
 TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayingLook)
@@ -269,7 +269,7 @@ TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayi
     open();
     clickRow(0);
     clickRow(2, Qt::ControlModifier);
-    EXPECT_EQ(studio().selectedTrackIDs().size(), 2);
+    EXPECT_EQ(studio().browser().selectedTrackIDs().size(), 2);
     EXPECT_TRUE(tableRow(0)->property("isSelected").toBool());
     EXPECT_FALSE(tableRow(1)->property("isSelected").toBool());
     EXPECT_EQ(textOf(QStringLiteral("selectionCount")), QStringLiteral("2 selected"));
@@ -277,9 +277,9 @@ TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayi
     EXPECT_EQ(item(QStringLiteral("addToPlaylistButton")), nullptr) << "no playlists, no playlist menu";
 
     clickRow(0, Qt::ControlModifier);
-    EXPECT_EQ(studio().selectedTrackIDs().size(), 1) << "ctrl+click takes a selected row away";
+    EXPECT_EQ(studio().browser().selectedTrackIDs().size(), 1) << "ctrl+click takes a selected row away";
     clickRow(3);
-    EXPECT_EQ(studio().selectedTrackIDs().size(), 1) << "a plain click replaces the selection";
+    EXPECT_EQ(studio().browser().selectedTrackIDs().size(), 1) << "a plain click replaces the selection";
 
     QQuickItem* row = tableRow(1);
     QTest::mouseDClick(m_window, Qt::LeftButton, {}, row->mapToScene(QPointF(60, row->height() / 2)).toPoint());
@@ -291,7 +291,7 @@ TEST_F(StudioWindowInteractionTest, clicksSelectAndADoubleClickPlaysWithThePlayi
     EXPECT_EQ(textOf(QStringLiteral("nowPlayingTitle")), shownTitles()[1]);
 
     click(QStringLiteral("clearSelectionButton"));
-    EXPECT_TRUE(studio().selectedTrackIDs().isEmpty());
+    EXPECT_TRUE(studio().browser().selectedTrackIDs().isEmpty());
     EXPECT_NE(item(QStringLiteral("playAllButton")), nullptr);
 }
 
@@ -357,8 +357,8 @@ TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne
     ASSERT_NE(name, nullptr) << "the dialog opened";
     typeText(QStringLiteral("Road Trip"));
     click(QStringLiteral("newPlaylistCreate"));
-    ASSERT_EQ(studio().playlists().size(), 1);
-    EXPECT_EQ(studio().playlists()[0].name, QStringLiteral("Road Trip"));
+    ASSERT_EQ(studio().library().playlists().size(), 1);
+    EXPECT_EQ(studio().library().playlists()[0].name, QStringLiteral("Road Trip"));
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)))
         << "the dialog closed";
 
@@ -373,14 +373,14 @@ TEST_F(StudioWindowInteractionTest, theSelectionBarListsThePlaylistsAndAddsToOne
     EXPECT_TRUE(reopened->property("text").toString().isEmpty());
     click(QStringLiteral("newPlaylistCancel"));
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("newPlaylistName")) == nullptr; }, std::chrono::seconds(5)));
-    EXPECT_EQ(studio().playlists().size(), 1);
+    EXPECT_EQ(studio().library().playlists().size(), 1);
 
     clickRow(0);
     clickRow(1, Qt::ControlModifier);
     click(QStringLiteral("addToPlaylistButton"));
     click(QStringLiteral("addToPlaylist:Road Trip"));
-    EXPECT_TRUE(waitUntil([&] { return studio().playlists()[0].trackPaths.size() == 2; }, std::chrono::seconds(5)))
-        << studio().playlists()[0].trackPaths.size() << " tracks in the playlist";
+    EXPECT_TRUE(waitUntil([&] { return studio().library().playlists()[0].trackPaths.size() == 2; }, std::chrono::seconds(5)))
+        << studio().library().playlists()[0].trackPaths.size() << " tracks in the playlist";
 }
 
 TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemoveOnlyInTheQueue)
@@ -392,7 +392,7 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
         const char* action;
         bool offersRemove;
     };
-    studio().playDisplayedTrack(0);
+    studio().browser().playDisplayedTrack(0);
     const MenuCase cases[] = {
         {"allTracks", 2, "menuPlayNext", false},
         {"allTracks", 3, "menuAddToQueue", false},
@@ -400,7 +400,7 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
         {"allTracks", 1, "menuEditTags", false},
     };
     for (const MenuCase& testCase : cases) {
-        studio().selectSidebarDestination(QString::fromLatin1(testCase.destination));
+        studio().browser().selectSidebarDestination(QString::fromLatin1(testCase.destination));
         nextFrame();
         const QString title = shownTitles().value(testCase.row);
         const qsizetype queued = studio().player().queue().size();
@@ -422,7 +422,7 @@ TEST_F(StudioWindowInteractionTest, contextMenuActionsReachTheControllerAndRemov
             EXPECT_EQ(studio().player().queue().size(), queued - 1);
         }
         if (action == QStringLiteral("menuEditTags")) {
-            EXPECT_EQ(studio().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
+            EXPECT_EQ(studio().browser().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
         }
     }
 }
@@ -432,9 +432,9 @@ TEST_F(StudioWindowInteractionTest, theKeyboardMovesSelectsPlaysAndTogglesPlayba
     open();
     clickRow(0);
     key(Qt::Key_Down);
-    EXPECT_EQ(studio().focusedTrackRow(), 1);
+    EXPECT_EQ(studio().browser().focusedTrackRow(), 1);
     key(Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(studio().selectedTrackIDs().size(), 2);
+    EXPECT_EQ(studio().browser().selectedTrackIDs().size(), 2);
     key(Qt::Key_Return);
     ASSERT_TRUE(studio().player().hasCurrentTrack());
     EXPECT_EQ(studio().player().currentTitle(), shownTitles()[2]);
@@ -448,7 +448,7 @@ TEST_F(StudioWindowInteractionTest, theKeyboardMovesSelectsPlaysAndTogglesPlayba
     key(Qt::Key_F, Qt::ControlModifier);
     key(Qt::Key_Space);
     EXPECT_TRUE(studio().player().isPlaying());
-    EXPECT_EQ(studio().searchQuery(), QStringLiteral(" "));
+    EXPECT_EQ(studio().browser().searchQuery(), QStringLiteral(" "));
     click(QStringLiteral("searchClearButton"));
 
     // Delete in the queue takes the focused entry away.
@@ -491,7 +491,7 @@ TEST_F(StudioWindowInteractionTest, droppedFilesPlayAndDroppedFoldersAreWatched)
     QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(m_window, &drop);
 
-    ASSERT_TRUE(waitUntil([&] { return studio().player().hasCurrentTrack() && studio().trackCount() == 2 && !studio().isScanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().player().hasCurrentTrack() && studio().library().trackCount() == 2 && !studio().library().isScanning(); }));
     EXPECT_EQ(studio().player().currentTitle(), QStringLiteral("Dropped Song"));
     EXPECT_TRUE(studio().settings().watchedFolders().contains(folder));
 }
@@ -511,15 +511,15 @@ TEST_F(StudioWindowInteractionTest, transportControlsReachTheController)
         {"nextButton", [](MusicStudioViewModel& s) { return s.player().currentTitle(); }},
         {"transportFavoriteButton", [](MusicStudioViewModel& s) { return QString::number(s.player().currentIsFavorite()); }},
         {"playPauseButton", [](MusicStudioViewModel& s) { return s.player().playbackStateName(); }},
-        {"signalPathPill", [](MusicStudioViewModel& s) { return s.selectedDestinationKey(); }},
-        {"lyricsButton", [](MusicStudioViewModel& s) { return s.selectedDestinationKey(); }},
+        {"signalPathPill", [](MusicStudioViewModel& s) { return s.browser().selectedDestinationKey(); }},
+        {"lyricsButton", [](MusicStudioViewModel& s) { return s.browser().selectedDestinationKey(); }},
     };
     for (const ControlCase& control : controls) {
         const QString before = control.state(studio());
         click(QString::fromLatin1(control.control));
         EXPECT_NE(control.state(studio()), before) << control.control;
     }
-    EXPECT_EQ(studio().selectedDestinationKey(), QStringLiteral("lyrics"));
+    EXPECT_EQ(studio().browser().selectedDestinationKey(), QStringLiteral("lyrics"));
 }
 
 TEST_F(StudioWindowInteractionTest, theStyleMenuMovesItsCheckmarkIconAndTooltip)
@@ -589,8 +589,8 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
     studio().language().select(QString::fromLatin1(testCase.language));
     if (testCase.withMusic) {
         studio().createPlaylistNamed(QStringLiteral("Road Trip"));
-        studio().playDisplayedTrack(0);
-        studio().clickDisplayedTrack(2, Qt::NoModifier);
+        studio().browser().playDisplayedTrack(0);
+        studio().browser().clickDisplayedTrack(2, Qt::NoModifier);
         ASSERT_TRUE(waitUntil([&] { return studio().player().isPlaying(); }));
     }
     const qreal scale = m_window->devicePixelRatio();
@@ -598,7 +598,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
     QDir().mkpath(screenshotDirectory());
 
     QStringList destinations;
-    const SidebarListModel& sidebar = *studio().sidebarModel();
+    const SidebarListModel& sidebar = *studio().browser().sidebarModel();
     for (const SidebarListModel::Row& row : sidebar.rows())
         if (row.kind == SidebarListModel::RowKind::destination)
             destinations.append(row.destination);
@@ -606,7 +606,7 @@ TEST_P(StudioWindowScreenshots, everyDestinationIsDrawnWithNamedControls)
 
     for (const QString& destination : std::as_const(destinations)) {
         SCOPED_TRACE(destination.toStdString());
-        studio().selectSidebarDestination(destination);
+        studio().browser().selectSidebarDestination(destination);
         nextFrame();
         const QImage image = m_window->grabWindow();
         ASSERT_EQ(image.size(), m_window->size() * scale);

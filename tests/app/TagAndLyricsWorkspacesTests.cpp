@@ -71,7 +71,7 @@ protected:
 
     const AudioTrack& track(const char* fileName)
     {
-        for (const AudioTrack& candidate : studio().tracks())
+        for (const AudioTrack& candidate : studio().library().tracks())
             if (QFileInfo(candidate.url.toLocalFile()).fileName() == QString::fromUtf8(fileName))
                 return candidate;
         static const AudioTrack none;
@@ -85,7 +85,7 @@ protected:
         QSet<QUuid> ids;
         for (const char* name : fileNames)
             ids.insert(track(name).id);
-        studio().setSelectedTrackIDs(ids);
+        studio().browser().setSelectedTrackIDs(ids);
     }
 
     QString fieldText(const char* objectName)
@@ -122,7 +122,7 @@ protected:
 
     void playAndWaitFor(const char* fileName)
     {
-        studio().player().playTrack(track(fileName), studio().tracks());
+        studio().player().playTrack(track(fileName), studio().library().tracks());
         ASSERT_TRUE(waitUntil([&] { return studio().player().currentTrack() && studio().player().isPlaying(); }));
     }
 
@@ -202,7 +202,7 @@ TEST_F(TagAndLyricsWorkspacesTest, writingThroughTheFormChangesTheFilesAndReload
     ASSERT_NO_FATAL_FAILURE(typeInto("yearField", QStringLiteral(" 2020 ")));
     screenshot("tag-editor-before-write-en.png");
     ASSERT_NO_FATAL_FAILURE(clickNamed("writeTags"));
-    ASSERT_TRUE(waitUntil([&] { return !studio().isProcessingTags(); }));
+    ASSERT_TRUE(waitUntil([&] { return !studio().tags().isProcessingTags(); }));
     ASSERT_TRUE(waitUntil([&] { return studio().toasts().isShown(); }));
     EXPECT_FALSE(studio().toasts().isError()) << studio().toasts().text().toStdString();
 
@@ -270,7 +270,7 @@ TEST_F(TagAndLyricsWorkspacesTest, clickingALyricLineSeeksTheEngineAndTheLineBec
     screenshot("lyrics-no-track-en.png");
 
     ASSERT_NO_FATAL_FAILURE(playAndWaitFor("b.flac"));
-    ASSERT_TRUE(waitUntil([&] { return studio().hasActiveLyrics(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio().lyrics().hasActiveLyrics(); }));
     ASSERT_NE(shownItem(QStringLiteral("lyricsCanvas")), nullptr);
     EXPECT_EQ(textOf("lyricsTrackLine"), QStringLiteral("Bee — Band · Click any line to seek"));
 
@@ -353,7 +353,7 @@ TEST_F(TagAndLyricsWorkspacesTest, theLRCEditorInsertsThePlaybackTimeAndTapToSyn
         EXPECT_EQ(stamped[i].text, QString::fromUtf8(expected[i].text));
         EXPECT_NEAR(stamped[i].timestamp, expected[i].time, 0.3) << "stamped with the playback time";
     }
-    ASSERT_TRUE(waitUntil([&] { return studio().hasActiveLyrics(); })) << "the saved lyrics play at once";
+    ASSERT_TRUE(waitUntil([&] { return studio().lyrics().hasActiveLyrics(); })) << "the saved lyrics play at once";
 }
 
 TEST_F(TagAndLyricsWorkspacesTest, editLRCOnATrackWithoutLyricsStartsFromTheSample)

@@ -78,11 +78,11 @@ TEST_P(StudioWindowTest, showsTheLibraryOnceItArrives)
     QQuickItem* status = itemNamed(*window, "libraryStatus");
     ASSERT_NE(status, nullptr);
     // Results come back through the event loop, which has not run yet: the window shows the loading state.
-    ASSERT_FALSE(application.studio().isLibraryLoaded());
+    ASSERT_FALSE(application.studio().library().isLoaded());
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(textOf(*status), application.studio().libraryStatusText());
+    EXPECT_EQ(textOf(*status), application.studio().library().statusText());
 
-    ASSERT_TRUE(waitUntil([&] { return application.studio().isLibraryLoaded(); })) << "the library never arrived";
+    ASSERT_TRUE(waitUntil([&] { return application.studio().library().isLoaded(); })) << "the library never arrived";
     ASSERT_TRUE(waitUntil([&] { return window->isExposed(); })) << "the window was never exposed";
     QQuickItem* shown = itemNamed(*window, "displayedTrackCount");
     ASSERT_NE(shown, nullptr);

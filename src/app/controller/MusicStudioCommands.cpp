@@ -28,7 +28,7 @@ void MusicStudioViewModel::handleURLCommand(const MusicURLCommand& command)
     case Kind::studio: openStudio(); break;
     case Kind::eq:
     case Kind::dac:
-        setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::dacAndEQ));
+        m_browser->setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::dacAndEQ));
         openStudio();
         break;
     case Kind::open: {
@@ -72,7 +72,7 @@ void MusicStudioViewModel::publishLiveTile(bool force)
             .isPlaying = m_player->isPlaying(),
             // The float's own digits, not its binary tail (0.35, not 0.3499999940395355).
             .volume = std::round(static_cast<double>(m_settings.config().volume) * 1e6) / 1e6,
-            .libraryTrackCount = m_tracks.size(),
+            .libraryTrackCount = m_library->tracks().size(),
             .outputName = m_output->activeDevice() ? std::optional(m_output->activeDevice()->name) : std::nullopt,
         },
         force);
@@ -82,7 +82,7 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
 {
     // Files opened at launch arrive before the stored library: they wait for it, or the library would
     // replace the tracks they added and the play they started would count for nothing.
-    if (!m_isLibraryLoaded) {
+    if (!m_library->isLoaded()) {
         m_opensAwaitingLibrary.append({urls, playFirst});
         return;
     }
@@ -103,8 +103,8 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
     };
     QHash<QString, AudioTrack> known;
     for (const QString& path : std::as_const(paths))
-        if (const std::optional<qsizetype> index = m_index.indexOfPath(path))
-            known.insert(path, m_tracks.at(*index));
+        if (const std::optional<qsizetype> index = m_library->index().indexOfPath(path))
+            known.insert(path, m_library->tracks().at(*index));
     const MusicLibraryScanner* scanner = &m_scanner;
     runInBackground<Resolved>(
         [scanner, paths, known] {
@@ -131,23 +131,19 @@ void MusicStudioViewModel::openExternalAudioURLs(const QList<QUrl>& urls, bool p
             QSet<QString> addedPaths;
             for (const AudioTrack& track : std::as_const(resolved.inspected)) {
                 const QString path = LibraryIndex::pathOf(track);
-                if (!m_index.indexOfPath(path) && !addedPaths.contains(path)) {
+                if (!m_library->index().indexOfPath(path) && !addedPaths.contains(path)) {
                     addedPaths.insert(path);
                     added.append(track);
                 }
             }
-            if (!added.isEmpty()) {
-                setTracks(added + m_tracks);
-                rebuildLibraryIndex();
-                scheduleLibrarySave(true);
-            }
+            m_library->addTracksAtTop(added);
             // A file may have reached the library while it was read (a rescan found it): play the
             // library's entry, which carries its play count.
             for (AudioTrack& track : resolved.tracks)
-                if (const std::optional<qsizetype> index = m_index.indexOfPath(LibraryIndex::pathOf(track)))
-                    track = m_tracks[*index];
+                if (const std::optional<qsizetype> index = m_library->index().indexOfPath(LibraryIndex::pathOf(track)))
+                    track = m_library->tracks()[*index];
             // One opened track plays in the library's order; several (a sheet's among them) are the queue.
             if (playFirst)
-                m_player->playTrack(resolved.tracks.first(), resolved.tracks.size() == 1 ? m_tracks : resolved.tracks);
+                m_player->playTrack(resolved.tracks.first(), resolved.tracks.size() == 1 ? m_library->tracks() : resolved.tracks);
         });
 }

@@ -1,18 +1,12 @@
-// Library actions of the studio controller: files, folders, playlists, favourites, duplicates, demo.
+// Library actions of the studio controller: files opened and folders chosen in the desktop's dialogs, the
+// demo track, showing a file in its folder.
 #include "app/controller/MusicStudioViewModel.h"
 
-#include "app/controller/LibraryRescan.h"
 #include "app/controller/MusicFileChooser.h"
-#include "core/library/LibraryFolderMerge.h"
-#include "core/analysis/TrackAuthenticityPass.h"
 #include "core/demo/DemoTrackSynthesizer.h"
-#include "core/duplicates/DuplicateTrackGroup.h"
-#include "core/duplicates/MusicDuplicateFinder.h"
 #include "core/library/MusicLibraryScanner.h"
 #include "core/library/MusicLibraryStore.h"
 #include "kit/files/ZorvFileSystem.h"
-#include "kit/files/ZorvTrash.h"
-#include "kit/format/ZorvByteFormatter.h"
 #include "kit/log/ZorvAppLogger.h"
 #include "kit/log/ZorvFileRevealer.h"
 
@@ -63,164 +57,8 @@ void MusicStudioViewModel::addWatchedFolderViaPanel()
         {t(QStringLiteral("Choose music folders to scan"), QStringLiteral("Taranacak müzik klasörlerini seçin")), {}, true, {}},
         [this, guard](QList<QUrl> chosen) {
             if (guard)
-                addWatchedFolders(chosen);
+                m_library->addWatchedFolders(chosen);
         });
-}
-
-void MusicStudioViewModel::removeWatchedFolder(const QString& path)
-{
-    m_settings.change([&](MusicAppConfig& config) { config.watchedFolders.removeAll(path); }, StudioSettings::Save::now);
-    // A rescan keeps files outside the watched folders, so the tracks of a folder the user removes
-    // leave here, before it.
-    const LibraryFolderMerge::FolderPrefixes removed = LibraryFolderMerge::folderPrefixes({path});
-    const LibraryFolderMerge::FolderPrefixes watched = LibraryFolderMerge::folderPrefixes(m_settings.config().watchedFolders);
-    QSet<QUuid> leaving;
-    for (const AudioTrack& track : std::as_const(m_tracks)) {
-        const QString trackPath = track.url.toLocalFile();
-        if (LibraryFolderMerge::isInsideFolders(trackPath, removed) && !LibraryFolderMerge::isInsideFolders(trackPath, watched))
-            leaving.insert(track.id);
-    }
-    if (!leaving.isEmpty()) {
-        removeTracks(leaving);
-        scheduleLibrarySave(true);
-    }
-    rescanLibrary(false);
-}
-
-void MusicStudioViewModel::removeTracks(const QSet<QUuid>& ids)
-{
-    QList<AudioTrack> kept;
-    kept.reserve(m_tracks.size());
-    for (const AudioTrack& track : std::as_const(m_tracks))
-        if (!ids.contains(track.id))
-            kept.append(track);
-    setTracks(std::move(kept));
-    setSelectedTrackIDs(m_selectedTrackIDs - ids);
-    rebuildLibraryIndex();
-}
-
-void MusicStudioViewModel::createPlaylist(const QString& name, const QStringList& trackPaths)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QList<UserPlaylist> playlists = m_playlists;
-    playlists.append({QUuid::createUuid(), trimmed, trackPaths, now, now});
-    setPlaylists(std::move(playlists));
-    scheduleLibrarySave(true);
-    m_toasts.show(t(QStringLiteral("Playlist '%1' created."), QStringLiteral("'%1' çalma listesi oluşturuldu.")).arg(trimmed));
-}
-
-void MusicStudioViewModel::addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID)
-{
-    QList<UserPlaylist> playlists = m_playlists;
-    const auto playlist = std::find_if(playlists.begin(), playlists.end(),
-                                       [&](const UserPlaylist& candidate) { return candidate.id == playlistID; });
-    if (playlist == playlists.end())
-        return;
-    const QSet<QUuid> wanted(trackIDs.cbegin(), trackIDs.cend());
-    int found = 0;
-    for (const AudioTrack& track : std::as_const(m_tracks)) {
-        if (!wanted.contains(track.id))
-            continue;
-        ++found;
-        const QString path = LibraryIndex::pathOf(track);
-        if (!playlist->trackPaths.contains(path))
-            playlist->trackPaths.append(path);
-    }
-    playlist->updatedAt = QDateTime::currentDateTimeUtc();
-    const QString name = playlist->name;
-    setPlaylists(std::move(playlists));
-    if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
-        rebuildDisplayedTracks();
-    scheduleLibrarySave(true);
-    m_toasts.show(t(QStringLiteral("Added %1 track(s) to '%2'."), QStringLiteral("%1 parça '%2' listesine eklendi."))
-                      .arg(QString::number(found), name));
-}
-
-void MusicStudioViewModel::deletePlaylist(const QUuid& playlistID)
-{
-    QList<UserPlaylist> playlists = m_playlists;
-    playlists.removeIf([&](const UserPlaylist& playlist) { return playlist.id == playlistID; });
-    setPlaylists(std::move(playlists));
-    if (m_selectedDestination == MusicSidebarDestination::userPlaylist(playlistID))
-        setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::allTracks));
-    scheduleLibrarySave(true);
-}
-
-void MusicStudioViewModel::toggleFavorite(const QUuid& trackID)
-{
-    const std::optional<qsizetype> index = m_index.indexOf(trackID);
-    if (!index || *index >= m_tracks.size())
-        return;
-    AudioTrack track = m_tracks.at(*index);
-    track.isFavorite = !track.isFavorite;
-    replaceTrackInPlace(track);
-    if (m_player->currentTrack() && m_player->currentTrack()->id == trackID)
-        m_player->setCurrentTrack(track);
-    if (m_selectedDestination == MusicSidebarDestination::of(MusicSidebarDestination::Kind::favorites)
-        || m_selectedDestination == MusicSidebarDestination::smart(SmartPlaylistKind::favorites))
-        rebuildDisplayedTracks();
-    scheduleLibrarySave(false);
-}
-
-void MusicStudioViewModel::addImportedPlaylist(QList<AudioTrack> newTracks, UserPlaylist playlist)
-{
-    if (!newTracks.isEmpty()) {
-        setTracks(m_tracks + newTracks);
-        rebuildLibraryIndex();
-    }
-    const QUuid id = playlist.id;
-    setPlaylists(m_playlists + QList<UserPlaylist> {std::move(playlist)});
-    scheduleLibrarySave(true);
-    setSelectedDestination(MusicSidebarDestination::userPlaylist(id));
-}
-
-void MusicStudioViewModel::takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID)
-{
-    keepWhatTrashedCopiesHeld(trashed, keptID);
-    removeTracks(trashed);
-    scheduleLibrarySave(true);
-}
-
-void MusicStudioViewModel::keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID)
-{
-    const std::optional<qsizetype> keptIndex = m_index.indexOf(keptID);
-    if (!keptIndex || *keptIndex >= m_tracks.size())
-        return;
-    AudioTrack kept = m_tracks.at(*keptIndex);
-    const QString keptPath = LibraryIndex::pathOf(kept);
-    QSet<QString> trashedPaths;
-    for (const AudioTrack& track : std::as_const(m_tracks)) {
-        if (!trashed.contains(track.id))
-            continue;
-        trashedPaths.insert(LibraryIndex::pathOf(track));
-        kept.playCount += track.playCount;
-        kept.isFavorite = kept.isFavorite || track.isFavorite;
-    }
-    replaceTrackInPlace(kept);
-    if (m_player->currentTrack() && m_player->currentTrack()->id == keptID)
-        m_player->setCurrentTrack(kept);
-
-    // Playlist entries of a trashed copy point at the kept one, without listing it twice in a playlist.
-    QList<UserPlaylist> playlists = m_playlists;
-    for (UserPlaylist& playlist : playlists) {
-        QStringList paths;
-        bool changed = false;
-        for (const QString& path : std::as_const(playlist.trackPaths)) {
-            if (!trashedPaths.contains(path)) {
-                paths.append(path);
-                continue;
-            }
-            changed = true;
-            if (!playlist.trackPaths.contains(keptPath) && !paths.contains(keptPath))
-                paths.append(keptPath);
-        }
-        if (changed)
-            playlist.trackPaths = paths;
-    }
-    setPlaylists(std::move(playlists));
 }
 
 void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
@@ -256,15 +94,8 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
                 m_settings.change([&](MusicAppConfig& config) { config.watchedFolders.append(folder); }, StudioSettings::Save::now);
             if (!demo.track)
                 return;
-            const QString path = demo.track->url.toLocalFile();
-            QList<AudioTrack> tracks = {*demo.track};
-            for (const AudioTrack& track : std::as_const(m_tracks))
-                if (track.url.toLocalFile() != path)
-                    tracks.append(track);
-            setTracks(std::move(tracks));
-            rebuildLibraryIndex();
-            scheduleLibrarySave(true);
-            m_player->playTrack(*demo.track, m_tracks);
+            m_library->addTracksAtTop({*demo.track});
+            m_player->playTrack(*demo.track, m_library->tracks());
             m_toasts.show(t(QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"),
                             QStringLiteral("96 kHz / 24-bit Kayıpsız WAV + Senkron Şarkı Sözü oluşturuldu!")));
         });
@@ -272,8 +103,8 @@ void MusicStudioViewModel::generateAndPlaySampleHiResTrack()
 
 void MusicStudioViewModel::showInFolder(const QString& trackID)
 {
-    const std::optional<qsizetype> index = m_index.indexOf(QUuid::fromString(trackID));
-    if (!index || *index >= m_tracks.size())
+    const std::optional<AudioTrack> track = m_library->track(QUuid::fromString(trackID));
+    if (!track)
         return;
     if (!m_fileRevealer) {
         m_ownFileRevealer = std::make_unique<ZorvFileRevealer>(ZorvFileRevealer::onSessionBus());
@@ -281,7 +112,7 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
     }
     // Asking the bus whether a file manager is there can take a while: not on this thread.
     const ZorvFileRevealer* revealer = m_fileRevealer;
-    const ZorvFilePath file = ZorvFilePath::fromUrl(m_tracks.at(*index).url);
+    const ZorvFilePath file = ZorvFilePath::fromUrl(track->url);
     runInBackground<ZorvFileRevealer::Outcome>(
         [revealer, file] { return revealer->reveal(file); },
         [this, path = file.displayText()](ZorvFileRevealer::Outcome outcome) {
@@ -292,72 +123,4 @@ void MusicStudioViewModel::showInFolder(const QString& trackID)
                               .arg(QFileInfo(path).fileName()),
                           true);
         });
-}
-
-// ---- writes from outside ----
-
-void MusicStudioViewModel::mergeHandedOverScan(const QList<AudioTrack>& scanned, const QStringList& folders,
-                                               bool replace, HandOverDone done)
-{
-    if (!m_isLibraryLoaded) {
-        m_handOversAwaitingLibrary.push_back(
-            [this, scanned, folders, replace, done] { mergeHandedOverScan(scanned, folders, replace, done); });
-        return;
-    }
-    const LibraryFolderMerge::Result merged = replace ? LibraryFolderMerge::replace(m_tracks, scanned)
-                                                      : LibraryFolderMerge::merge(m_tracks, scanned, folders);
-    const LibraryWriteReport report = LibraryWriteReport::of(merged);
-    m_logger.info(QStringLiteral("The command line's scan of %1 folder(s) was %2 the library: %3")
-                      .arg(folders.size())
-                      .arg(replace ? QStringLiteral("made") : QStringLiteral("merged into"))
-                      .arg(report.countsText()),
-                  QStringLiteral("library"));
-    if (merged.added + merged.updated + merged.removed > 0) {
-        QSet<QUuid> remaining;
-        for (const AudioTrack& track : merged.tracks)
-            remaining.insert(track.id);
-        setTracks(merged.tracks);
-        setSelectedTrackIDs(m_selectedTrackIDs & remaining);
-        rebuildLibraryIndex();
-        m_librarySaveDebounceTask.cancel();
-        m_store.saveLibraryAsync(snapshotNow(), replace ? MusicLibraryStore::LibraryWrite::replacing
-                                                        : MusicLibraryStore::LibraryWrite::update);
-        m_toasts.show(t(QStringLiteral("Library updated from the command line: %1 added, %2 updated, %3 removed"),
-                        QStringLiteral("Kütüphane komut satırından güncellendi: %1 eklendi, %2 güncellendi, %3 kaldırıldı"))
-                          .arg(merged.added)
-                          .arg(merged.updated)
-                          .arg(merged.removed));
-    }
-    done(report);
-}
-
-void MusicStudioViewModel::storeHandedOverAuthenticity(const QList<AudioTrack>& analysed, HandOverDone done)
-{
-    if (!m_isLibraryLoaded) {
-        m_handOversAwaitingLibrary.push_back([this, analysed, done] { storeHandedOverAuthenticity(analysed, done); });
-        return;
-    }
-    QList<AudioTrack> tracks = m_tracks;
-    LibraryWriteReport report;
-    report.updated = TrackAuthenticityPass::storeReports(tracks, analysed);
-    report.kept = static_cast<int>(tracks.size()) - report.updated;
-    if (report.updated > 0) {
-        setTracks(std::move(tracks));
-        rebuildLibraryIndex();
-        scheduleLibrarySave(true);
-    }
-    done(report);
-}
-
-void MusicStudioViewModel::adoptOutsideChanges(MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought)
-{
-    setTracks(std::move(merged.tracks));
-    setPlaylists(std::move(merged.playlists));
-    rebuildLibraryIndex();
-    if (!brought.changedAnything())
-        return;
-    m_toasts.show(t(QStringLiteral("Another program changed your library file; its %1 new and %2 changed tracks were kept."),
-                    QStringLiteral("Başka bir program kütüphane dosyanızı değiştirdi; %1 yeni ve %2 değişmiş parçası korundu."))
-                      .arg(brought.tracksAdded)
-                      .arg(brought.tracksChanged));
 }

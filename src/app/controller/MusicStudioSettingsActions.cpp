@@ -12,5 +12,5 @@ QVariantList MusicStudioViewModel::fallbackReleases()
 QString MusicStudioViewModel::libraryTrackCountCaption(const QString& languageCode) const
 {
     return zorvText(QStringLiteral("%1 tracks in library"), QStringLiteral("%1 parça"), {}, m_language.named(languageCode))
-        .arg(trackCount());
+        .arg(m_library->trackCount());
 }

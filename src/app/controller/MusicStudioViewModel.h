@@ -1,35 +1,24 @@
 #pragma once
 
-#include "app/controller/BackgroundThreadPriority.h"
-#include "app/controller/DeferredTask.h"
-#include "app/controller/LibraryFileSync.h"
-#include "app/controller/LibraryIndex.h"
 #include "app/controller/LiveStatusPublisher.h"
-#include "app/controller/MusicSidebarDestination.h"
+#include "app/controller/StudioBrowser.h"
 #include "app/controller/StudioDuplicates.h"
 #include "app/controller/StudioEqualizer.h"
 #include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioLibrary.h"
+#include "app/controller/StudioLyrics.h"
 #include "app/controller/StudioOutput.h"
 #include "app/controller/StudioPlayer.h"
 #include "app/controller/StudioPlaylistFiles.h"
 #include "app/controller/StudioSettings.h"
+#include "app/controller/StudioTags.h"
 #include "app/controller/StudioToasts.h"
-#include "app/controller/TrackTableSelection.h"
-#include "app/controller/TrackTableSort.h"
-#include "app/models/AlbumListModel.h"
-#include "app/models/ArtistListModel.h"
-#include "app/models/PlaylistListModel.h"
-#include "app/models/SidebarListModel.h"
-#include "app/models/TrackListModel.h"
 #include "core/config/MusicAppConfig.h"
-#include "core/library/LibraryWriteReport.h"
-#include "core/model/MusicLibrarySnapshot.h"
 #include "core/model/MusicURLCommand.h"
 #include "kit/text/ZorvLanguage.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QVariantList>
@@ -37,12 +26,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class ArtworkDiskCache;
 class AudioDACInspectorService;
-struct BatchTagPatch;
-class FilenameTemplate;
 class MusicFileChooser;
 class AudioOutput;
 class MusicLibraryScanner;
@@ -54,83 +40,50 @@ class ZorvFileRevealer;
 struct ZorvSuiteCommandEnvelope;
 class ZorvSuiteTelemetryBus;
 
-// The studio's one controller: the state every surface shows (library, lists) and every action they
-// take. QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns of their own
-// are typed sub-objects it creates and wires, each with its own tests: the language (Studio.language),
-// the stored settings (Studio.settings), the passing messages (Studio.toasts), the player and its queue
-// (Studio.player), the equaliser (Studio.equalizer), the output devices and signal path
-// (Studio.output), the duplicate finder (Studio.duplicates), and playlist files in and out
-// (Studio.playlistFiles).
+// The studio's one controller: the state every surface shows (the lists) and every action they take.
+// QML sees it as the singleton ZorvMusic.Studio; long lists are list models. Concerns of their own are
+// typed sub-objects it creates and wires, each with its own tests: the language (Studio.language), the
+// stored settings (Studio.settings), the passing messages (Studio.toasts), the library and its lists
+// (Studio.library), what the window browses and shows of it (Studio.browser), the playing track's
+// lyrics (Studio.lyrics), the tag editor's writes (Studio.tags), the player and its queue (Studio.player), the equaliser (Studio.equalizer), the
+// output devices and signal path (Studio.output), the duplicate finder (Studio.duplicates), and
+// playlist files in and out (Studio.playlistFiles).
 //
-// Lives on the main thread and is only used from there. Slow work (reading the library, scanning,
-// listing devices, reading lyrics) runs on the controller's own worker pool with copies of what it
-// needs and hands one result back with a queued call; a result that arrives after the controller is
-// gone, or after a newer request of its kind, is dropped. Deferred work (debounced saves, the search,
-// the toasts) runs through one task clock, so tests can drive time.
+// Lives on the main thread and is only used from there. Slow work (reading lyrics, opening files, tag
+// writes) runs on the controller's own worker pool with copies of what it needs and hands one result
+// back with a queued call; a result that arrives after the controller is gone, or after a newer request
+// of its kind, is dropped. Deferred work (debounced saves, the search, the toasts) runs through one task
+// clock, so tests can drive time.
 //
-// The operations are split by concern over several files: MusicStudioViewModel.cpp (state, index,
-// saving), MusicStudioCommands.cpp (URL and suite commands, live status), MusicStudioCollectionActions.cpp
-// (albums and artists).
+// The operations are split by concern over several files: MusicStudioViewModel.cpp (wiring, the
+// surfaces), MusicStudioCommands.cpp (URL and suite commands, live status).
 class MusicStudioViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle READ windowTitle CONSTANT)
     Q_PROPERTY(QString versionTag READ versionTag CONSTANT)
-    Q_PROPERTY(TrackListModel* displayedTracks READ displayedTracksModel CONSTANT)
-    Q_PROPERTY(AlbumListModel* albums READ albumsModel CONSTANT)
-    Q_PROPERTY(ArtistListModel* artists READ artistsModel CONSTANT)
-    Q_PROPERTY(PlaylistListModel* playlists READ playlistsModel CONSTANT)
-    Q_PROPERTY(SidebarListModel* sidebar READ sidebarModel CONSTANT)
-    // The track table's heading for the destination shown.
-    Q_PROPERTY(QString trackWorkspaceTitle READ trackWorkspaceTitle NOTIFY trackWorkspaceTitleChanged)
-    Q_PROPERTY(int focusedTrackRow READ focusedTrackRow NOTIFY focusedTrackRowChanged)
-    Q_PROPERTY(QString sortColumn READ sortColumnName NOTIFY trackSortChanged)
-    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY trackSortChanged)
-
-    Q_PROPERTY(bool isLibraryLoaded READ isLibraryLoaded NOTIFY isLibraryLoadedChanged)
-    Q_PROPERTY(int trackCount READ trackCount NOTIFY tracksChanged)
-    Q_PROPERTY(int playlistCount READ playlistCount NOTIFY playlistsChanged)
-    Q_PROPERTY(QString libraryCountsText READ libraryCountsText NOTIFY libraryCountsTextChanged)
-    // Why the library could not be read, when it could not; else empty.
-    Q_PROPERTY(QString libraryStatusText READ libraryStatusText NOTIFY libraryStatusTextChanged)
-    Q_PROPERTY(int hiResTrackCount READ hiResTrackCount NOTIFY hiResTrackCountChanged)
-    Q_PROPERTY(int losslessTrackCount READ losslessTrackCount NOTIFY losslessTrackCountChanged)
-
-    // "allTracks", "albums", "smartPlaylist:favorites", "userPlaylist:<UUID>" … (MusicSidebarDestination).
-    Q_PROPERTY(QString selectedDestination READ selectedDestinationKey WRITE setSelectedDestinationKey NOTIFY
-                   selectedDestinationChanged)
-    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
-    Q_PROPERTY(QStringList selectedTrackIDs READ selectedTrackIDList WRITE setSelectedTrackIDList NOTIFY
-                   selectedTrackIDsChanged)
-    // The album opened in the album view ("" for none), by its id.
-    Q_PROPERTY(QString selectedAlbumID READ selectedAlbumID WRITE setSelectedAlbumID NOTIFY selectedAlbumForDetailChanged)
+    Q_PROPERTY(StudioLibrary* library READ libraryObject CONSTANT)
+    Q_PROPERTY(StudioBrowser* browser READ browserObject CONSTANT)
 
     // The language and its texts; notifies with every switch of language, so that a binding on one of
     // its texts follows the switch.
     Q_PROPERTY(StudioLanguage* language READ languageObject NOTIFY languageChanged)
     Q_PROPERTY(StudioSettings* settings READ settingsObject CONSTANT)
 
-    // The current track's file name without its extension ("song" for ".../song.flac").
-    Q_PROPERTY(QString currentFileBaseName READ currentFileBaseName NOTIFY currentTrackChanged)
-    Q_PROPERTY(bool hasActiveLyrics READ hasActiveLyrics NOTIFY hasActiveLyricsChanged)
+    Q_PROPERTY(StudioLyrics* lyrics READ lyricsObject CONSTANT)
 
     Q_PROPERTY(StudioPlayer* player READ playerObject CONSTANT)
     Q_PROPERTY(StudioOutput* output READ outputObject CONSTANT)
 
-    Q_PROPERTY(bool isProcessingTags READ isProcessingTags NOTIFY isProcessingTagsChanged)
+    Q_PROPERTY(StudioTags* tags READ tagsObject CONSTANT)
     Q_PROPERTY(bool isGeneratingDemo READ isGeneratingDemo NOTIFY isGeneratingDemoChanged)
     Q_PROPERTY(StudioDuplicates* duplicates READ duplicatesObject CONSTANT)
     Q_PROPERTY(StudioPlaylistFiles* playlistFiles READ playlistFilesObject CONSTANT)
     Q_PROPERTY(StudioEqualizer* equalizer READ equalizerObject CONSTANT)
-    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
-    Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
     Q_PROPERTY(StudioToasts* toasts READ toastsObject CONSTANT)
     // Whether the desktop shows tray icons; without one, the tray options have no effect.
     Q_PROPERTY(bool isSystemTrayAvailable READ isSystemTrayAvailable NOTIFY isSystemTrayAvailableChanged)
 
 public:
-    static constexpr double searchDebounceSeconds = 0.08;
-    static constexpr double librarySaveDebounceSeconds = 0.6;
-
     // What the controller is given besides its three services; every member has a default for the
     // application, and tests replace them.
     struct Environment {
@@ -154,45 +107,12 @@ public:
     QString windowTitle() const { return QStringLiteral("ZorvMusic"); }
     // "v1.0.0": the version the header's badge shows.
     QString versionTag() const;
-    TrackListModel* displayedTracksModel() { return &m_displayedTracks; }
-    AlbumListModel* albumsModel() { return &m_albums; }
-    ArtistListModel* artistsModel() { return &m_artists; }
-    PlaylistListModel* playlistsModel() { return &m_playlistsModel; }
-    SidebarListModel* sidebarModel() { return &m_sidebar; }
-    const QString& trackWorkspaceTitle() const { return m_trackWorkspaceTitle; }
-    int focusedTrackRow() const { return m_tableSelection.focusRow(); }
-    QString sortColumnName() const { return TrackTableSort::nameOf(m_tableSort.column); }
-    bool sortAscending() const { return m_tableSort.ascending; }
-
-    bool isLibraryLoaded() const { return m_isLibraryLoaded; }
-    const QList<AudioTrack>& tracks() const { return m_tracks; }
-    const QList<UserPlaylist>& playlists() const { return m_playlists; }
-    const LibraryIndex& libraryIndex() const { return m_index; }
-    int trackCount() const { return static_cast<int>(m_tracks.size()); }
-    int playlistCount() const { return static_cast<int>(m_playlists.size()); }
-    const QString& libraryCountsText() const { return m_libraryCountsText; }
-    const QString& libraryStatusText() const { return m_libraryStatusText; }
-    int hiResTrackCount() const { return m_hiResTrackCount; }
-    int losslessTrackCount() const { return m_losslessTrackCount; }
-    const QList<AudioTrack>& displayedTracks() const { return m_displayedTracks.tracks(); }
-
-    const MusicSidebarDestination& selectedDestination() const { return m_selectedDestination; }
-    void setSelectedDestination(const MusicSidebarDestination& destination);
-    QString selectedDestinationKey() const { return m_selectedDestination.key(); }
-    void setSelectedDestinationKey(const QString& key);
-    const QString& searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& query);
-    const QSet<QUuid>& selectedTrackIDs() const { return m_selectedTrackIDs; }
-    void setSelectedTrackIDs(const QSet<QUuid>& ids);
-    QStringList selectedTrackIDList() const;
-    void setSelectedTrackIDList(const QStringList& ids);
-    // The selected tracks in library order.
-    QList<AudioTrack> selectedTracks() const;
-    const std::optional<AlbumGroup>& selectedAlbumForDetail() const { return m_selectedAlbumForDetail; }
-    void setSelectedAlbumForDetail(const std::optional<AlbumGroup>& album);
-    QString selectedAlbumID() const { return m_selectedAlbumForDetail ? m_selectedAlbumForDetail->id() : QString(); }
-    void setSelectedAlbumID(const QString& id);
-
+    StudioLibrary& library() { return *m_library; }
+    const StudioLibrary& library() const { return *m_library; }
+    StudioLibrary* libraryObject() { return m_library.get(); }
+    StudioBrowser& browser() { return *m_browser; }
+    const StudioBrowser& browser() const { return *m_browser; }
+    StudioBrowser* browserObject() { return m_browser.get(); }
     StudioLanguage& language() { return m_language; }
     const StudioLanguage& language() const { return m_language; }
     StudioLanguage* languageObject() { return &m_language; }
@@ -200,8 +120,8 @@ public:
     const StudioSettings& settings() const { return m_settings; }
     StudioSettings* settingsObject() { return &m_settings; }
 
-    QString currentFileBaseName() const;
-    bool hasActiveLyrics() const { return m_hasActiveLyrics; }
+    StudioLyrics& lyrics() { return *m_lyrics; }
+    StudioLyrics* lyricsObject() { return m_lyrics.get(); }
 
     StudioPlayer& player() { return *m_player; }
     const StudioPlayer& player() const { return *m_player; }
@@ -210,7 +130,8 @@ public:
     const StudioOutput& output() const { return *m_output; }
     StudioOutput* outputObject() { return m_output.get(); }
 
-    bool isProcessingTags() const { return m_isProcessingTags; }
+    StudioTags& tags() { return *m_tags; }
+    StudioTags* tagsObject() { return m_tags.get(); }
     bool isGeneratingDemo() const { return m_isGeneratingDemo; }
     StudioDuplicates& duplicates() { return *m_duplicates; }
     const StudioDuplicates& duplicates() const { return *m_duplicates; }
@@ -220,8 +141,6 @@ public:
     StudioEqualizer& equalizer() { return *m_equalizer; }
     const StudioEqualizer& equalizer() const { return *m_equalizer; }
     StudioEqualizer* equalizerObject() { return m_equalizer.get(); }
-    bool isScanning() const { return m_isScanning; }
-    const QString& scanStatusText() const { return m_scanStatusText; }
     StudioToasts& toasts() { return m_toasts; }
     const StudioToasts& toasts() const { return m_toasts; }
     StudioToasts* toastsObject() { return &m_toasts; }
@@ -237,8 +156,7 @@ public:
     std::function<void()> onOpenStudioRequested;
     std::function<void()> onToggleMiniBarRequested;
 
-    // ---- library and state ----
-    Q_INVOKABLE void rescanLibrary(bool silentIfEmpty = false);
+    // ---- state ----
     // A time as the views show it ("3:07", "1:02:03").
     Q_INVOKABLE QString formatDuration(double seconds) const;
     Q_INVOKABLE void setStudioWindowVisible(bool visible);
@@ -247,41 +165,14 @@ public:
     // Once, when the application quits: what was pending is saved now.
     void prepareForTermination();
 
-    void rebuildLibraryIndex();
-    // The same with an index already built from `tracks` (off the main thread).
-    void adoptLibraryIndex(LibraryIndex index);
-    void rebuildDisplayedTracks();
-    void scheduleSearchFilterRebuild();
-    void scheduleLibrarySave(bool immediate);
-    void incrementPlayCount(const QUuid& trackID);
-    // Replaces the library track with the same id by `track` (kept in place) and updates every list
-    // that shows it, without resetting any. False when no track has that id.
-    bool replaceTrackInPlace(const AudioTrack& track);
-    void loadLyrics(const AudioTrack& track);
-
-
-    // ---- tags and lyrics ----
+    // ---- files chosen in the desktop's dialogs ----
     // The chooser the "…ViaPanel" operations ask; none: they do nothing. Must outlive the controller.
     void setFileChooser(MusicFileChooser* chooser) { m_fileChooser = chooser; }
     MusicFileChooser* fileChooser() const { return m_fileChooser; }
-    void applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs);
-    void fillTagsFromFilenames(const QList<QUuid>& trackIDs);
-    void renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate);
-    Q_INVOKABLE void saveLyricsForCurrentTrack(const QString& text);
-    Q_INVOKABLE void attachLRCFileViaPanel();
-    // Playback moves to where the active lyrics' line `index` starts.
-    Q_INVOKABLE void seekToLyricLine(int index);
-    // "mm:ss.cc", as lyrics write times.
-    Q_INVOKABLE QString formatLyricTimestamp(double seconds) const;
 
     // ---- library actions ----
     Q_INVOKABLE void importAudioFilesViaPanel();
     Q_INVOKABLE void addWatchedFolderViaPanel();
-    Q_INVOKABLE void removeWatchedFolder(const QString& path);
-    void createPlaylist(const QString& name, const QStringList& trackPaths);
-    void addTracksToPlaylist(const QList<QUuid>& trackIDs, const QUuid& playlistID);
-    void deletePlaylist(const QUuid& playlistID);
-    void toggleFavorite(const QUuid& trackID);
     Q_INVOKABLE void generateAndPlaySampleHiResTrack();
     // "Show in Folder": the track's file selected in the desktop's file manager, or else its folder
     // opened. `trackID` as the track lists give it.
@@ -293,19 +184,6 @@ public:
     static QVariantList fallbackReleases();
     // "<n> tracks in library" in the language of `languageCode`.
     Q_INVOKABLE QString libraryTrackCountCaption(const QString& languageCode) const;
-    // ---- albums and artists (MusicStudioCollectionActions.cpp) ----
-    // The open album as the library holds it now; the album as it was opened when the library no longer
-    // has it; none when no album is open.
-    std::optional<AlbumGroup> openAlbum() const;
-    // The first artist of that exact name, with its tracks in library order; none when there is none.
-    std::optional<ArtistGroup> artistNamed(const QString& name) const;
-    // Plays the open album's track in `row` (its first by default) with the album as the queue; nothing
-    // without an open album or such a row.
-    Q_INVOKABLE void playAlbumTrack(int row = 0);
-    // Plays the named artist's track in `row` (the first by default) with the artist's tracks as the
-    // queue; nothing without such an artist or row.
-    Q_INVOKABLE void playArtistTrack(const QString& artistName, int row = 0);
-
 
     // ---- commands from outside, live status ----
     void handleURLCommand(const MusicURLCommand& command);
@@ -317,132 +195,33 @@ public:
     // track, and the first plays when asked.
     void openExternalAudioURLs(const QList<QUrl>& urls, bool playFirst);
 
-    // ---- library writes handed over by the command line while this studio holds the library ----
-    // Each is answered once the library is loaded: `done` gets what was done.
-    using HandOverDone = std::function<void(const LibraryWriteReport&)>;
-    // A scan of `folders` merged into the library as the command line merges it, or replacing its tracks.
-    void mergeHandedOverScan(const QList<AudioTrack>& scanned, const QStringList& folders, bool replace, HandOverDone done);
-    // Authenticity reports made on a copy of the library, stored with the tracks they still fit.
-    void storeHandedOverAuthenticity(const QList<AudioTrack>& analysed, HandOverDone done);
-
     // ---- the studio window's controls (MusicStudioWindowActions.cpp) ----
-    // A sidebar row: its destination, and the album page closed unless the row is "Albums".
-    Q_INVOKABLE void selectSidebarDestination(const QString& key);
     // "Mini Bar" in the header and the transport bar: what the application installed for it.
     Q_INVOKABLE void toggleMiniBar();
-    // A click on a row of the track table; `modifiers` as Qt's keyboard modifiers (Ctrl toggles the
-    // row, Shift selects the range from the last plain click).
-    Q_INVOKABLE void clickDisplayedTrack(int row, int modifiers);
-    // Up and Down in the track table, with Shift to extend the selection.
-    Q_INVOKABLE void moveTrackSelection(int delta, bool extend);
-    // The displayed track in `row`, in the context of the displayed list.
-    Q_INVOKABLE void playDisplayedTrack(int row);
-    // Enter in the track table: plays the focused row.
-    Q_INVOKABLE void playFocusedTrack();
-    Q_INVOKABLE void clearTrackSelection();
-    Q_INVOKABLE void playAllDisplayed();
-    Q_INVOKABLE void playDisplayedTrackNext(int row);
-    Q_INVOKABLE void addDisplayedTrackToQueue(int row);
-    // "Edit Tags…": the row becomes the selection and the tag editor opens on it.
-    Q_INVOKABLE void editTagsOfDisplayedTrack(int row);
-    Q_INVOKABLE void addSelectedTracksToPlaylist(const QString& playlistID);
-    // Delete in the queue: the focused entry leaves the queue.
-    Q_INVOKABLE void removeFocusedQueueEntry();
-    // "Remove from Queue" on a row of the queue as shown, which a search may have thinned out; false
-    // when the queue is not shown or has no such row.
-    Q_INVOKABLE bool removeDisplayedQueueEntry(int row);
     Q_INVOKABLE void toggleFavoriteTrack(const QString& trackID);
     Q_INVOKABLE void toggleFavoriteOfCurrentTrack();
     Q_INVOKABLE void createPlaylistNamed(const QString& name);
-    // A click on a column header of the track table: sorted by it, or the other way round.
-    Q_INVOKABLE void sortDisplayedTracksBy(const QString& column);
     // Things dropped on the window: audio files are opened and the first plays; folders are watched.
     Q_INVOKABLE void openDroppedURLs(const QList<QUrl>& urls);
-    // Watches `folders` (those not watched yet) and rescans.
-    void addWatchedFolders(const QList<QUrl>& folders);
 
 Q_SIGNALS:
-    void isLibraryLoadedChanged();
     void isSystemTrayAvailableChanged();
-    void tracksChanged();
-    void playlistsChanged();
-    void libraryCountsTextChanged();
-    void libraryStatusTextChanged();
-    void hiResTrackCountChanged();
-    void losslessTrackCountChanged();
-    void selectedDestinationChanged();
-    void searchQueryChanged();
-    void selectedTrackIDsChanged();
-    void selectedAlbumForDetailChanged();
     void languageChanged();
-    // The player's, for the properties here that follow the current track.
-    void currentTrackChanged();
-    void hasActiveLyricsChanged();
-    void isProcessingTagsChanged();
     void isGeneratingDemoChanged();
-    void isScanningChanged();
-    void scanStatusTextChanged();
-    void focusedTrackRowChanged();
-    void trackSortChanged();
-    void trackWorkspaceTitleChanged();
 
 private:
-    struct LibraryRead {
-        MusicLibrarySnapshot snapshot;
-        LibraryIndex index; // of the snapshot's tracks, built on the worker too
-        QString failure;    // empty when the library was read (or there was none yet)
-    };
-    static LibraryRead readLibrary(MusicLibraryStore& store);
-    // Starts reading the stored library on a worker; called once, by the constructor.
-    void startLoadingLibrary();
-    void finishLoadingLibrary(LibraryRead read);
-    // The library as another program's write of its file left it, merged with this one's.
-    void adoptOutsideChanges(MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought);
-    void finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
-                      bool silentIfEmpty);
-    void setTracks(QList<AudioTrack> tracks);
-    void setPlaylists(QList<UserPlaylist> playlists);
-    MusicLibrarySnapshot snapshotNow() const;
-    void updateCountsText();
-    void setLibraryStatusText(const QString& text);
-    void setScanning(bool scanning, const QString& statusText);
-    void setScanStatusText(const QString& text);
-    void updateSidebar();
-    // The selection and focus after a selection change made in the track table.
-    void adoptTableSelection(const QSet<QUuid>& selected, int previousFocus);
-    void setHasActiveLyrics(bool has);
+    // Once the library is read: the files opened before it are opened now.
+    void finishLoadingLibrary();
+    // The player's current track follows its library entry when it is `track`.
+    void followInPlayer(const std::optional<AudioTrack>& track);
     void applySurfaceVisibility();
-    void rebuildDisplayedTracksIfShowingQueue();
-    // The frame of the tag operations: false (and nothing started) while one runs or for no tracks;
-    // otherwise the batch in library order, with isProcessingTags set.
-    std::optional<QList<AudioTrack>> beginTagBatch(const QList<QUuid>& trackIDs);
-    void endTagBatch();
-    // Changes in place the library track of each id (skipping ids no longer in the library), keeps the
-    // current track in step, then rebuilds the index. `change` gets the track and the id's position.
-    void changeLibraryTracks(const QList<QUuid>& ids, const std::function<void(AudioTrack&, qsizetype)>& change);
     void setFlag(bool& flag, bool value, void (MusicStudioViewModel::*changed)());
     QString t(const QString& en, const QString& tr) const { return m_language.t(en, tr); }
-    // The current track's lyrics from `text`, remembered as read from `lyricsPath`.
-    void adoptLyrics(const QString& text, const QString& lyricsPath);
-    void removeTracks(const QSet<QUuid>& ids);
-    // Before trashed duplicate copies leave the library: their play counts and favourite marks go to the
-    // kept copy, and playlists that listed them list the kept copy instead.
-    void keepWhatTrashedCopiesHeld(const QSet<QUuid>& trashed, const QUuid& keptID);
-    // An imported playlist joins the library with its files not in it yet, is saved and shown.
-    void addImportedPlaylist(QList<AudioTrack> newTracks, UserPlaylist playlist);
-    // Trashed duplicate copies leave the library, which is saved at once.
-    void takeOutTrashedCopies(const QSet<QUuid>& trashed, const QUuid& keptID);
 
     // Runs `job` on a worker and hands its result to `done` on the main thread, unless the controller
     // is gone by then.
     template <typename Result>
     void runInBackground(std::function<Result()> job, std::function<void(Result)> done);
-    // The same on a worker that yields the processor to the window's threads, for work that runs for
-    // seconds (a duplicate scan of a large library) and must not make the window stutter.
-    template <typename Result>
-    void runInLowPriorityBackground(std::function<Result()> job, std::function<void(Result)> done);
-    template <typename Result>
-    void runOn(QThreadPool& pool, std::function<Result()> job, std::function<void(Result)> done);
 
     MusicLibraryStore& m_store;
     MusicLibraryScanner& m_scanner;
@@ -453,35 +232,11 @@ private:
     StudioToasts m_toasts;
     LiveStatusPublisher m_liveStatus;
 
-    TrackListModel m_displayedTracks;
-    AlbumListModel m_albums;
-    ArtistListModel m_artists;
-    PlaylistListModel m_playlistsModel;
-    SidebarListModel m_sidebar;
-    TrackTableSelection m_tableSelection;
-    TrackTableSort m_tableSort;
-    QString m_trackWorkspaceTitle;
-
-    bool m_isLibraryLoaded = false;
-    QList<AudioTrack> m_tracks;
-    QList<UserPlaylist> m_playlists;
-    LibraryIndex m_index;
-    QString m_libraryCountsText;
-    QString m_libraryStatusText;
-    int m_hiResTrackCount = 0;
-    int m_losslessTrackCount = 0;
-    MusicSidebarDestination m_selectedDestination;
-    QString m_searchQuery;
-    QSet<QUuid> m_selectedTrackIDs;
-    std::optional<AlbumGroup> m_selectedAlbumForDetail;
     StudioLanguage m_language;
+    std::unique_ptr<StudioLibrary> m_library;
     std::unique_ptr<StudioEqualizer> m_equalizer; // made once the engine is, which it feeds
     std::unique_ptr<StudioDuplicates> m_duplicates;
     std::unique_ptr<StudioPlaylistFiles> m_playlistFiles;
-    bool m_hasActiveLyrics = false;
-    bool m_isScanning = false;
-    QString m_scanStatusText;
-    bool m_isProcessingTags = false;
     bool m_isGeneratingDemo = false;
     ArtworkDiskCache& m_artworkCache;
     ZorvFileRevealer* m_fileRevealer; // the given one, else m_ownFileRevealer
@@ -496,44 +251,21 @@ private:
         bool playFirst = false;
     };
     QList<ExternalOpen> m_opensAwaitingLibrary;
-    std::vector<std::function<void()>> m_handOversAwaitingLibrary;
-
-    DeferredTask m_searchDebounceTask;
-    DeferredTask m_librarySaveDebounceTask;
-    std::unique_ptr<LibraryFileSync> m_libraryFileSync;
-    // Newer requests of these kinds make older results stale.
-    quint64 m_lyricsLoadGeneration = 0;
 
     std::unique_ptr<StudioPlayer> m_player;
     std::unique_ptr<StudioOutput> m_output; // after the player, whose track and volume it reads
+    std::unique_ptr<StudioBrowser> m_browser; // after the player, whose queue it shows
+    std::unique_ptr<StudioLyrics> m_lyrics;   // after the player, whose track it reads lyrics for
+    std::unique_ptr<StudioTags> m_tags;       // after the player, whose track follows its writes
     // The last members: destroyed first, so no worker outlives the state above.
     QThreadPool m_workers;
-    QThreadPool m_lowPriorityWorkers; // their threads lower their own priority (lowerCurrentThreadPriority)
 };
 
 template <typename Result>
 void MusicStudioViewModel::runInBackground(std::function<Result()> job, std::function<void(Result)> done)
 {
-    runOn<Result>(m_workers, std::move(job), std::move(done));
-}
-
-template <typename Result>
-void MusicStudioViewModel::runInLowPriorityBackground(std::function<Result()> job, std::function<void(Result)> done)
-{
-    runOn<Result>(
-        m_lowPriorityWorkers,
-        [job = std::move(job)] {
-            lowerCurrentThreadPriority();
-            return job();
-        },
-        std::move(done));
-}
-
-template <typename Result>
-void MusicStudioViewModel::runOn(QThreadPool& pool, std::function<Result()> job, std::function<void(Result)> done)
-{
     const QPointer<MusicStudioViewModel> guard(this);
-    pool.start([this, guard, job = std::move(job), done = std::move(done)]() mutable {
+    m_workers.start([this, guard, job = std::move(job), done = std::move(done)]() mutable {
         Result result = job();
         // `this` only names the receiving thread: the destructor waits for the workers, and the guard
         // drops the result when the controller is gone by the time the queued call runs.

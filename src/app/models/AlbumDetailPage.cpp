@@ -6,13 +6,15 @@ void AlbumDetailPage::setStudio(MusicStudioViewModel* studio)
 {
     if (studio == m_studio)
         return;
-    if (m_studio)
-        disconnect(m_studio, nullptr, this, nullptr);
+    if (m_studio) {
+        disconnect(&m_studio->browser(), nullptr, this, nullptr);
+        disconnect(m_studio->library().albumsModel(), nullptr, this, nullptr);
+    }
     m_studio = studio;
     if (m_studio) {
-        connect(m_studio, &MusicStudioViewModel::selectedAlbumForDetailChanged, this, &AlbumDetailPage::refresh);
+        connect(&m_studio->browser(), &StudioBrowser::selectedAlbumForDetailChanged, this, &AlbumDetailPage::refresh);
         // The albums are rebuilt whenever the library changes: the open album may have changed with it.
-        connect(m_studio->albumsModel(), &QAbstractItemModel::modelReset, this, &AlbumDetailPage::refresh);
+        connect(m_studio->library().albumsModel(), &QAbstractItemModel::modelReset, this, &AlbumDetailPage::refresh);
     }
     Q_EMIT studioChanged();
     refresh();
@@ -29,7 +31,7 @@ QString AlbumDetailPage::artistLine() const
 
 void AlbumDetailPage::refresh()
 {
-    std::optional<AlbumGroup> album = m_studio ? m_studio->openAlbum() : std::nullopt;
+    std::optional<AlbumGroup> album = m_studio ? m_studio->browser().openAlbum() : std::nullopt;
     if (album == m_album)
         return;
     m_album = std::move(album);

@@ -67,15 +67,21 @@ void BatchTagFormState::setStudio(MusicStudioViewModel* studio)
 {
     if (studio == m_studio)
         return;
-    if (m_studio)
+    if (m_studio) {
         disconnect(m_studio, nullptr, this, nullptr);
+        disconnect(&m_studio->library(), nullptr, this, nullptr);
+        disconnect(&m_studio->browser(), nullptr, this, nullptr);
+        disconnect(&m_studio->player(), nullptr, this, nullptr);
+        disconnect(&m_studio->tags(), nullptr, this, nullptr);
+    }
     m_studio = studio;
     if (m_studio) {
-        m_wasProcessingTags = m_studio->isProcessingTags();
-        connect(m_studio, &MusicStudioViewModel::selectedTrackIDsChanged, this, &BatchTagFormState::preloadFieldsFromTarget);
-        connect(m_studio, &MusicStudioViewModel::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
-        connect(m_studio, &MusicStudioViewModel::tracksChanged, this, &BatchTagFormState::followTargets);
-        connect(m_studio, &MusicStudioViewModel::currentTrackChanged, this, &BatchTagFormState::followTargets);
+        m_wasProcessingTags = m_studio->tags().isProcessingTags();
+        connect(&m_studio->browser(), &StudioBrowser::selectedTrackIDsChanged, this, &BatchTagFormState::preloadFieldsFromTarget);
+        connect(&m_studio->tags(), &StudioTags::isProcessingTagsChanged, this, &BatchTagFormState::onProcessingTagsChanged);
+        connect(&m_studio->library(), &StudioLibrary::tracksChanged, this, &BatchTagFormState::followTargets);
+        connect(&m_studio->library(), &StudioLibrary::trackChanged, this, &BatchTagFormState::followTargets);
+        connect(&m_studio->player(), &StudioPlayer::currentTrackChanged, this, &BatchTagFormState::followTargets);
     }
     Q_EMIT studioChanged();
     preloadFieldsFromTarget();
@@ -145,11 +151,11 @@ bool BatchTagFormState::refreshTargets()
 {
     QList<AudioTrack> targets;
     if (m_studio) {
-        targets = m_studio->selectedTracks();
+        targets = m_studio->browser().selectedTracks();
         if (targets.isEmpty() && m_studio->player().currentTrack())
             targets.append(*m_studio->player().currentTrack());
-        if (targets.isEmpty() && !m_studio->tracks().isEmpty())
-            targets.append(m_studio->tracks().first());
+        if (targets.isEmpty() && !m_studio->library().tracks().isEmpty())
+            targets.append(m_studio->library().tracks().first());
     }
     if (targets == m_targets)
         return false;
@@ -198,7 +204,7 @@ void BatchTagFormState::loadFields()
 
 void BatchTagFormState::onProcessingTagsChanged()
 {
-    const bool processing = m_studio && m_studio->isProcessingTags();
+    const bool processing = m_studio && m_studio->tags().isProcessingTags();
     const bool finished = m_wasProcessingTags && !processing;
     m_wasProcessingTags = processing;
     if (finished)
@@ -225,21 +231,21 @@ void BatchTagFormState::applyMetadataChanges()
 {
     refreshTargets();
     if (m_studio && !m_targets.isEmpty())
-        m_studio->applyBatchTagPatch(patch(), targetIDs());
+        m_studio->tags().applyBatchTagPatch(patch(), targetIDs());
 }
 
 void BatchTagFormState::extractTagsFromFilenames()
 {
     refreshTargets();
     if (m_studio && !m_targets.isEmpty())
-        m_studio->fillTagsFromFilenames(targetIDs());
+        m_studio->tags().fillTagsFromFilenames(targetIDs());
 }
 
 void BatchTagFormState::renameFiles()
 {
     refreshTargets();
     if (m_studio && !m_targets.isEmpty())
-        m_studio->renameFilesFromTags(targetIDs(), FilenameTemplate::allCases()[m_renameTemplateIndex]);
+        m_studio->tags().renameFilesFromTags(targetIDs(), FilenameTemplate::allCases()[m_renameTemplateIndex]);
 }
 
 void BatchTagFormState::selectAllLibrary()
@@ -247,10 +253,10 @@ void BatchTagFormState::selectAllLibrary()
     if (!m_studio)
         return;
     QSet<QUuid> all;
-    all.reserve(m_studio->tracks().size());
-    for (const AudioTrack& track : m_studio->tracks())
+    all.reserve(m_studio->library().tracks().size());
+    for (const AudioTrack& track : m_studio->library().tracks())
         all.insert(track.id);
-    m_studio->setSelectedTrackIDs(all);
+    m_studio->browser().setSelectedTrackIDs(all);
 }
 
 void BatchTagFormState::pickCoverArtFile()

@@ -70,7 +70,7 @@ void LyricsEditorUIState::save()
 {
     stopTapSync();
     if (m_studio)
-        m_studio->saveLyricsForCurrentTrack(m_draftLRCText);
+        m_studio->lyrics().saveForCurrentTrack(m_draftLRCText);
     setShowEditorSheet(false);
 }
 

@@ -34,8 +34,8 @@ void StartupTrace::watch(QQuickWindow& studioWindow, MusicStudioViewModel& viewM
         QObject::disconnect(*firstFrame);
         printEvent("first-frame");
     }, Qt::DirectConnection);
-    if (viewModel.isLibraryLoaded())
+    if (viewModel.library().isLoaded())
         printEvent("library-loaded");
     else
-        QObject::connect(&viewModel, &MusicStudioViewModel::isLibraryLoadedChanged, &viewModel, [] { printEvent("library-loaded"); });
+        QObject::connect(&viewModel.library(), &StudioLibrary::isLoadedChanged, &viewModel, [] { printEvent("library-loaded"); });
 }

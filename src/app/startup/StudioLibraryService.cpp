@@ -50,7 +50,7 @@ void StudioLibraryService::mergeScan(const QString& libraryDirectory, const QStr
     if (!accept(libraryDirectory, tracks, message, scanned))
         return;
     const QPointer<StudioLibraryService> guard(this);
-    m_studio.mergeHandedOverScan(scanned, folders, replace, [guard, message](const LibraryWriteReport& report) {
+    m_studio.library().mergeHandedOverScan(scanned, folders, replace, [guard, message](const LibraryWriteReport& report) {
         if (guard)
             guard->m_bus.send(message.createReply(QString::fromUtf8(report.encode())));
     });
@@ -63,7 +63,7 @@ void StudioLibraryService::storeAuthenticity(const QString& libraryDirectory, co
     if (!accept(libraryDirectory, tracks, message, analysed))
         return;
     const QPointer<StudioLibraryService> guard(this);
-    m_studio.storeHandedOverAuthenticity(analysed, [guard, message](const LibraryWriteReport& report) {
+    m_studio.library().storeHandedOverAuthenticity(analysed, [guard, message](const LibraryWriteReport& report) {
         if (guard)
             guard->m_bus.send(message.createReply(QString::fromUtf8(report.encode())));
     });

@@ -56,7 +56,7 @@ void ZorvMusicMainMenu::call(const std::function<void()>& action)
 
 void ZorvMusicMainMenu::openSettings()
 {
-    m_viewModel.setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::settings));
+    m_viewModel.browser().setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::settings));
     call(m_surfaces.showStudio);
 }
 
@@ -70,7 +70,7 @@ void ZorvMusicMainMenu::openAudioFiles()
     m_viewModel.importAudioFilesViaPanel();
 }
 
-void ZorvMusicMainMenu::rescanLibrary() { m_viewModel.rescanLibrary(false); }
+void ZorvMusicMainMenu::rescanLibrary() { m_viewModel.library().rescan(false); }
 void ZorvMusicMainMenu::openStudio() { call(m_surfaces.showStudio); }
 void ZorvMusicMainMenu::enterMiniBar() { call(m_surfaces.enterMiniBar); }
 void ZorvMusicMainMenu::hideStudio() { call(m_surfaces.hideStudio); }

@@ -26,22 +26,14 @@
 
 namespace {
 
-TEST_F(StudioTest, storedLibraryArrivesIndexedAndAnnounced)
+// The library's own figures are StudioLibrary's tests; here, what the studio shows of it.
+TEST_F(StudioTest, storedLibraryIsShownAndAnnounced)
 {
     const MusicLibrarySnapshot stored = sampleLibrary(12, 2);
     MusicStudioViewModel& studio = start(stored);
 
-    EXPECT_EQ(studio.tracks(), stored.tracks);
-    EXPECT_EQ(studio.playlists(), stored.playlists);
-    EXPECT_EQ(studio.libraryCountsText(), QStringLiteral("12 tracks · 2 playlists"));
-    EXPECT_EQ(studio.libraryStatusText(), QString());
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 12);
-    EXPECT_EQ(studio.albumsModel()->count(), 12) << "an album is an artist and a title";
-    EXPECT_EQ(studio.artistsModel()->count(), 5);
-    EXPECT_EQ(studio.playlistsModel()->count(), 2);
-    EXPECT_EQ(studio.hiResTrackCount(), 6);
-    EXPECT_EQ(studio.losslessTrackCount(), 12);
-    EXPECT_EQ(studio.toasts().message(), std::nullopt) << "a stored library is not rescanned";
+    EXPECT_EQ(studio.library().tracks(), stored.tracks);
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 12);
 
     studio.publishLiveTile(true);
     const std::vector<ZorvLiveActivityTile> tiles = m_bus.readLiveTiles(QDateTime::currentDateTimeUtc(), 60);
@@ -51,166 +43,28 @@ TEST_F(StudioTest, storedLibraryArrivesIndexedAndAnnounced)
     EXPECT_EQ(tile.primaryMetric(), QStringLiteral("12 tracks"));
 }
 
-TEST_F(StudioTest, unreadableLibraryIsReportedAndKept)
-{
-    const QByteArray damaged = QByteArrayLiteral("{\"tracks\": [ {\"title\": \"cut off here");
-    QDir().mkpath(libraryDirectory());
-    {
-        QFile file(QDir(libraryDirectory()).filePath(QStringLiteral("library.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
-    }
-    MusicStudioViewModel& studio = start();
-    EXPECT_EQ(studio.trackCount(), 0);
-    EXPECT_TRUE(studio.libraryStatusText().contains(QStringLiteral("could not be read")))
-        << studio.libraryStatusText().toStdString();
-    m_store.flush();
-    // The silent rescan saved a new library; the damaged one was kept beside it first.
-    const QStringList kept = QDir(libraryDirectory()).entryList({QStringLiteral("library.json.damaged-*")}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    QFile file(QDir(libraryDirectory()).filePath(kept.first()));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), damaged);
-}
-
-TEST_F(StudioTest, firstLaunchScansSilentlyAndAManualRescanReports)
-{
-    MusicStudioViewModel& studio = start();
-    EXPECT_EQ(studio.trackCount(), 0);
-    EXPECT_EQ(studio.toasts().message(), std::nullopt) << "an empty first scan says nothing";
-
-    rescanAndWait();
-    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Library updated: 0 tracks (0 Hi-Res)"));
-
-    makeWav(QStringLiteral("one.wav"));
-    makeWav(QStringLiteral("hires.wav"), 1.0, 96000);
-    QSignalSpy scanning(&studio, &MusicStudioViewModel::isScanningChanged);
-    QStringList statusTexts;
-    QObject::connect(&studio, &MusicStudioViewModel::scanStatusTextChanged,
-                     [&] { statusTexts.append(studio.scanStatusText()); });
-    studio.rescanLibrary(false);
-    EXPECT_TRUE(studio.isScanning());
-    EXPECT_EQ(studio.scanStatusText(), QStringLiteral("Scanning audio library…"));
-    studio.rescanLibrary(false); // dropped while one runs
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
-    EXPECT_EQ(scanning.size(), 2);
-    EXPECT_EQ(studio.trackCount(), 2);
-    EXPECT_EQ(studio.hiResTrackCount(), 1);
-    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Library updated: 2 tracks (1 Hi-Res)"));
-    EXPECT_EQ(studio.scanStatusText(), QString());
-    EXPECT_EQ(storedLibrary().tracks.size(), 2) << "a finished rescan is saved at once";
-}
-
-TEST_F(StudioTest, aPlayCountMadeDuringARescanSurvivesIt)
-{
-    makeWav(QStringLiteral("a.wav"));
-    MusicStudioViewModel& studio = start();
-    ASSERT_EQ(studio.trackCount(), 1);
-    const AudioTrack before = studio.tracks().first();
-
-    studio.rescanLibrary(false);
-    // The scan works from a copy; these changes land before its result does.
-    studio.incrementPlayCount(before.id);
-    AudioTrack favourite = studio.tracks().first();
-    favourite.isFavorite = true;
-    studio.replaceTrackInPlace(favourite);
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
-
-    ASSERT_EQ(studio.trackCount(), 1);
-    EXPECT_EQ(studio.tracks().first().id, before.id);
-    EXPECT_EQ(studio.tracks().first().playCount, before.playCount + 1);
-    EXPECT_TRUE(studio.tracks().first().isFavorite);
-}
-
 TEST_F(StudioTest, anOpenedFileOutsideTheWatchedFoldersStaysWhileItExists)
 {
     MusicStudioViewModel& studio = start();
     const QString outside = makeWav(m_home.filePath(QStringLiteral("Downloads/single.wav")));
     studio.openExternalAudioURLs({QUrl::fromLocalFile(outside)}, false);
-    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
-    studio.incrementPlayCount(studio.tracks().first().id);
+    ASSERT_TRUE(waitUntil([&] { return studio.library().trackCount() == 1; }));
+    studio.browser().incrementPlayCount(studio.library().tracks().first().id);
 
     rescanAndWait();
-    ASSERT_EQ(studio.trackCount(), 1) << "a rescan must not drop a file outside the watched folders";
-    EXPECT_EQ(studio.tracks().first().playCount, 1);
+    ASSERT_EQ(studio.library().trackCount(), 1) << "a rescan must not drop a file outside the watched folders";
+    EXPECT_EQ(studio.library().tracks().first().playCount, 1);
 
     ASSERT_TRUE(QFile::remove(outside));
     rescanAndWait();
-    EXPECT_EQ(studio.trackCount(), 0) << "once the file is gone, so is the track";
-}
-
-TEST_F(StudioTest, searchWaitsForAPauseInTypingButClearsAtOnce)
-{
-    MusicLibrarySnapshot library = sampleLibrary(6, 0);
-    library.tracks[4].title = QStringLiteral("Needle");
-    MusicStudioViewModel& studio = start(library);
-    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
-
-    for (const char* typed : {"n", "ne", "nee"}) {
-        studio.setSearchQuery(QString::fromUtf8(typed));
-        m_clock.advance(0.05);
-    }
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 6);
-    m_clock.advance(0.029);
-    EXPECT_EQ(resets.size(), 0);
-    m_clock.advance(0.002);
-    EXPECT_EQ(resets.size(), 1) << "one rebuild 80 ms after the last keystroke";
-    ASSERT_EQ(studio.displayedTracksModel()->count(), 1);
-    EXPECT_EQ(studio.displayedTracks().first().title, QStringLiteral("Needle"));
-
-    studio.setSearchQuery(QStringLiteral("   "));
-    EXPECT_EQ(resets.size(), 2) << "a blank query rebuilds at once";
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 6);
-}
-
-TEST_F(StudioTest, destinationsAndAlbumsChangeTheDisplayedList)
-{
-    MusicStudioViewModel& studio = start(sampleLibrary(9, 1));
-    QSignalSpy destinations(&studio, &MusicStudioViewModel::selectedDestinationChanged);
-    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 3);
-    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
-    studio.setSelectedDestinationKey(QStringLiteral("no such place"));
-    EXPECT_EQ(destinations.size(), 1);
-
-    studio.setSelectedDestinationKey(QStringLiteral("albums"));
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
-    const AlbumGroup album = LibraryIndex::albumGroup(studio.albumsModel()->albums().front(), studio.tracks());
-    studio.setSelectedAlbumID(album.id());
-    EXPECT_EQ(studio.displayedTracks(), album.tracks);
-    EXPECT_EQ(studio.selectedAlbumForDetail(), album);
-    studio.setSelectedAlbumID(QString());
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 9);
-}
-
-TEST_F(StudioTest, playCountsChangeOneRowAndAreSavedAfterAPause)
-{
-    MusicStudioViewModel& studio = start(sampleLibrary(5, 0));
-    const AudioTrack track = studio.tracks()[2];
-    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
-    QSignalSpy rows(studio.displayedTracksModel(), &QAbstractItemModel::dataChanged);
-
-    studio.incrementPlayCount(track.id);
-    studio.incrementPlayCount(track.id);
-    studio.incrementPlayCount(QUuid::createUuid()); // unknown: nothing
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.first().first().value<QModelIndex>().row(), 2);
-    EXPECT_EQ(studio.tracks()[2].playCount, track.playCount + 2);
-    EXPECT_EQ(studio.displayedTracks()[2].playCount, track.playCount + 2);
-
-    m_clock.advance(0.5);
-    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount) << "not saved before 0.6 s of quiet";
-    m_clock.advance(0.11);
-    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount + 2);
+    EXPECT_EQ(studio.library().trackCount(), 0) << "once the file is gone, so is the track";
 }
 
 TEST_F(StudioTest, terminationSavesWhatWasStillPending)
 {
     MusicStudioViewModel& studio = start(sampleLibrary(3, 0));
-    const AudioTrack track = studio.tracks().first();
-    studio.incrementPlayCount(track.id);
+    const AudioTrack track = studio.library().tracks().first();
+    studio.browser().incrementPlayCount(track.id);
     studio.player().setVolume(0.2f);
     m_clock.advance(0.1);
 
@@ -242,6 +96,59 @@ TEST_F(StudioTest, surfacesDecideWhatTheEngineComputes)
     }
 }
 
+// ---- the track table's menu and dropped files, through the controller's own entry points ----
+
+TEST_F(StudioTest, contextMenuHeartsAndPlaylistsReachTheLibrary)
+{
+    MusicStudioViewModel& studio = start(sampleLibrary(4, 0));
+    studio.browser().playDisplayedTrack(0);
+    const QList<AudioTrack> shown = studio.browser().displayedTracks();
+
+    studio.browser().playDisplayedTrackNext(3);
+    ASSERT_GE(studio.player().queue().size(), 2);
+    EXPECT_EQ(studio.player().queue()[studio.player().queueIndex() + 1].id, shown[3].id);
+    const qsizetype queued = studio.player().queue().size();
+    studio.browser().addDisplayedTrackToQueue(2);
+    EXPECT_EQ(studio.player().queue().size(), queued + 1);
+    EXPECT_EQ(studio.player().queue().constLast().id, shown[2].id);
+
+    const bool wasFavorite = shown[1].isFavorite;
+    studio.toggleFavoriteTrack(shown[1].id.toString());
+    EXPECT_NE(studio.browser().displayedTracks()[1].isFavorite, wasFavorite);
+    const bool currentWasFavorite = studio.player().currentTrack()->isFavorite;
+    studio.toggleFavoriteOfCurrentTrack();
+    EXPECT_NE(studio.player().currentTrack()->isFavorite, currentWasFavorite);
+
+    studio.browser().editTagsOfDisplayedTrack(2);
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("batchTagEditor"));
+    EXPECT_EQ(studio.browser().selectedTrackIDs(), QSet<QUuid> {shown[2].id});
+
+    studio.createPlaylistNamed(QStringLiteral("  "));
+    EXPECT_TRUE(studio.library().playlists().isEmpty()) << "a blank name makes no playlist";
+    studio.createPlaylistNamed(QStringLiteral("Road"));
+    ASSERT_EQ(studio.library().playlists().size(), 1);
+    studio.browser().selectSidebarDestination(QStringLiteral("allTracks"));
+    studio.browser().clickDisplayedTrack(0, Qt::NoModifier);
+    studio.browser().clickDisplayedTrack(1, Qt::ControlModifier);
+    studio.browser().addSelectedTracksToPlaylist(studio.library().playlists()[0].id.toString());
+    EXPECT_EQ(studio.library().playlists()[0].trackPaths.size(), 2);
+}
+
+TEST_F(StudioTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
+{
+    MusicStudioViewModel& studio = start();
+    const QString elsewhere = m_home.filePath(QStringLiteral("Dropped"));
+    const QString song = makeWav(elsewhere + QStringLiteral("/song.wav"));
+    const QString folder = m_home.filePath(QStringLiteral("More Music"));
+    makeWav(folder + QStringLiteral("/inside.flac"));
+
+    studio.openDroppedURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder), QUrl(QStringLiteral("https://example.org/a.mp3"))});
+    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value() && studio.library().trackCount() == 2 && !studio.library().isScanning(); }));
+    EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(song));
+    EXPECT_TRUE(studio.settings().watchedFolders().contains(folder));
+    EXPECT_EQ(studio.settings().watchedFolders().size(), 2);
+}
+
 // ---- transport, with real files on the silent output ----
 
 class StudioTransportTest : public StudioTest {
@@ -251,8 +158,8 @@ protected:
         for (int i = 1; i <= 8; ++i)
             makeWav(QStringLiteral("%1.wav").arg(i), 2.0);
         MusicStudioViewModel& studio = start();
-        ASSERT_EQ(studio.trackCount(), 8);
-        m_list = studio.tracks();
+        ASSERT_EQ(studio.library().trackCount(), 8);
+        m_list = studio.library().tracks();
     }
 
     QList<AudioTrack> m_list;
@@ -262,23 +169,23 @@ TEST_F(StudioTransportTest, thePlayerCountsItsPlaysInTheLibrary)
 {
     MusicStudioViewModel& studio = *m_studio;
     studio.player().playTrack(m_list[2], m_list.mid(0, 3));
-    EXPECT_EQ(studio.tracks()[2].playCount, 1);
+    EXPECT_EQ(studio.library().tracks()[2].playCount, 1);
     studio.player().playNext(true);
     studio.player().playNext(true);
-    EXPECT_EQ(studio.tracks()[1].playCount, 1);
-    EXPECT_EQ(studio.tracks()[0].playCount, 1);
+    EXPECT_EQ(studio.library().tracks()[1].playCount, 1);
+    EXPECT_EQ(studio.library().tracks()[0].playCount, 1);
 
     studio.player().playTrack(m_list[3], m_list);
-    const int plays = studio.tracks()[3].playCount;
+    const int plays = studio.library().tracks()[3].playCount;
     studio.player().clockState()->setCurrentTime(3.6);
     studio.player().playPrevious();
-    EXPECT_EQ(studio.tracks()[3].playCount, plays) << "a restart is not a new play";
+    EXPECT_EQ(studio.library().tracks()[3].playCount, plays) << "a restart is not a new play";
 
     studio.player().playTrack(m_list[7], m_list);
     studio.player().cycleRepeatMode(); // all
     studio.player().cycleRepeatMode(); // one
     studio.player().engine().onTrackFinished(m_list[7]);
-    EXPECT_EQ(studio.tracks()[7].playCount, 2) << "repeat one replays and counts";
+    EXPECT_EQ(studio.library().tracks()[7].playCount, 2) << "repeat one replays and counts";
 }
 
 TEST_F(StudioTransportTest, queueEditsKeepTheCurrentEntry)
@@ -291,12 +198,12 @@ TEST_F(StudioTransportTest, queueEditsKeepTheCurrentEntry)
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Queued next: ") + m_list[4].title);
 
     studio.player().playTrack(m_list[2], m_list.mid(0, 4));
-    studio.setSelectedDestinationKey(QStringLiteral("queue"));
+    studio.browser().setSelectedDestinationKey(QStringLiteral("queue"));
     studio.player().removeFromQueue(2);
     EXPECT_EQ(studio.player().queue().size(), 4) << "the current entry stays";
     studio.player().removeFromQueue(0);
     EXPECT_EQ(studio.player().queueIndex(), 1);
-    EXPECT_EQ(studio.displayedTracks(), studio.player().queue());
+    EXPECT_EQ(studio.browser().displayedTracks(), studio.player().queue());
     studio.player().enqueueEnd(m_list[6]);
     EXPECT_EQ(studio.player().queue().last().id, m_list[6].id);
     EXPECT_EQ(studio.player().queueModel()->count(), 4);
@@ -340,7 +247,7 @@ TEST_F(StudioTransportTest, urlsOpenFilesAndTheDeviceStudio)
     studio.onOpenStudioRequested = [&] { ++studioRequests; };
 
     EXPECT_TRUE(studio.openURL(QUrl(QStringLiteral("zorvmusic://dac"))));
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("dacAndEQ"));
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("dacAndEQ"));
     EXPECT_EQ(studioRequests, 1);
     EXPECT_FALSE(studio.openURL(QUrl(QStringLiteral("zorvmusic://nothing"))));
     EXPECT_EQ(studioRequests, 1);
@@ -350,8 +257,8 @@ TEST_F(StudioTransportTest, urlsOpenFilesAndTheDeviceStudio)
     EXPECT_EQ(studioRequests, 2);
     ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
     EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(outside));
-    EXPECT_EQ(studio.trackCount(), 9);
-    EXPECT_EQ(studio.tracks().first().url, QUrl::fromLocalFile(outside)) << "opened files go to the front";
+    EXPECT_EQ(studio.library().trackCount(), 9);
+    EXPECT_EQ(studio.library().tracks().first().url, QUrl::fromLocalFile(outside)) << "opened files go to the front";
     EXPECT_EQ(studio.player().queue().size(), 9) << "one opened file plays in the context of the library";
 }
 

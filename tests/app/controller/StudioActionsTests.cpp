@@ -16,7 +16,7 @@ TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLib
     makeWav(QStringLiteral("b.flac"));
     makeWav(QStringLiteral("c.wav"));
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 3);
+    ASSERT_EQ(studio.library().trackCount(), 3);
     const QByteArray wavBefore = [&] {
         QFile file(trackNamed(QStringLiteral("c.wav")).url.toLocalFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -26,15 +26,15 @@ TEST_F(StudioActionsTest, batchPatchWritesMp3AndFlacAndKeepsOtherFormatsInTheLib
     patch.album = QStringLiteral("Kind of Teal");
     patch.year = 1959;
     patch.autoNumberStart = 1;
-    QSignalSpy processing(&studio, &MusicStudioViewModel::isProcessingTagsChanged);
-    studio.applyBatchTagPatch(patch, idsOf(studio.tracks()));
-    EXPECT_TRUE(studio.isProcessingTags());
-    studio.fillTagsFromFilenames(idsOf(studio.tracks())); // refused while the patch runs
+    QSignalSpy processing(&studio.tags(), &StudioTags::isProcessingTagsChanged);
+    studio.tags().applyBatchTagPatch(patch, idsOf(studio.library().tracks()));
+    EXPECT_TRUE(studio.tags().isProcessingTags());
+    studio.tags().fillTagsFromFilenames(idsOf(studio.library().tracks())); // refused while the patch runs
     waitForTags();
     EXPECT_EQ(processing.size(), 2);
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
 
-    for (const AudioTrack& track : studio.tracks()) {
+    for (const AudioTrack& track : studio.library().tracks()) {
         SCOPED_TRACE(track.url.toLocalFile().toStdString());
         EXPECT_EQ(track.album, QStringLiteral("Kind of Teal"));
         EXPECT_EQ(track.year, 1959);
@@ -58,9 +58,9 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     makeWav(QStringLiteral("02 - Taken.flac")); // the rename of keep.flac to this name is refused
     MusicStudioViewModel& studio = startWithChooser();
     const AudioTrack quartet = trackNamed(QStringLiteral("03 - The Quartet - Blue Hour.flac"));
-    studio.fillTagsFromFilenames({quartet.id});
+    studio.tags().fillTagsFromFilenames({quartet.id});
     waitForTags();
-    const AudioTrack filled = studio.tracks()[*studio.libraryIndex().indexOf(quartet.id)];
+    const AudioTrack filled = studio.library().tracks()[*studio.library().index().indexOf(quartet.id)];
     EXPECT_EQ(filled.title, QStringLiteral("Blue Hour"));
     EXPECT_EQ(filled.artist, QStringLiteral("The Quartet"));
     EXPECT_EQ(filled.trackNumber, 3);
@@ -71,112 +71,51 @@ TEST_F(StudioActionsTest, fileNamesBecomeTagsAndTagsBecomeFileNames)
     AudioTrack keep = trackNamed(QStringLiteral("keep.flac"));
     keep.title = QStringLiteral("Taken");
     keep.trackNumber = 2;
-    studio.replaceTrackInPlace(keep);
-    studio.createPlaylist(QStringLiteral("Set"), {filled.url.toLocalFile(), keep.url.toLocalFile()});
+    studio.library().replaceTrack(keep);
+    studio.library().createPlaylist(QStringLiteral("Set"), {filled.url.toLocalFile(), keep.url.toLocalFile()});
     const QString oldLyrics = QDir(musicFolder()).filePath(QStringLiteral("03 - The Quartet - Blue Hour.lrc"));
     QFile lyrics(oldLyrics);
     ASSERT_TRUE(lyrics.open(QIODevice::WriteOnly));
     lyrics.write("[00:00.00]blue\n");
     lyrics.close();
-    AudioTrack withLyrics = studio.tracks()[*studio.libraryIndex().indexOf(filled.id)];
+    AudioTrack withLyrics = studio.library().tracks()[*studio.library().index().indexOf(filled.id)];
     withLyrics.lyricsPath = oldLyrics;
-    studio.replaceTrackInPlace(withLyrics);
-    studio.renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
+    studio.library().replaceTrack(withLyrics);
+    studio.tags().renameFilesFromTags({filled.id, keep.id}, FilenameTemplate::trackTitle);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     const QString renamed = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.flac"));
     EXPECT_TRUE(QFile::exists(renamed));
-    EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].url, QUrl::fromLocalFile(renamed));
-    EXPECT_EQ(studio.playlists().first().trackPaths, (QStringList {renamed, keep.url.toLocalFile()}));
+    EXPECT_EQ(studio.library().tracks()[*studio.library().index().indexOf(filled.id)].url, QUrl::fromLocalFile(renamed));
+    EXPECT_EQ(studio.library().playlists().first().trackPaths, (QStringList {renamed, keep.url.toLocalFile()}));
     EXPECT_TRUE(QFile::exists(keep.url.toLocalFile()));
     const QString newLyrics = QDir(musicFolder()).filePath(QStringLiteral("03 - Blue Hour.lrc"));
     EXPECT_TRUE(QFile::exists(newLyrics)) << "the sidecar moves with its file";
     EXPECT_FALSE(QFile::exists(oldLyrics));
-    EXPECT_EQ(studio.tracks()[*studio.libraryIndex().indexOf(filled.id)].lyricsPath, newLyrics);
-}
-
-TEST_F(StudioActionsTest, lyricsAreSavedBesideTheTrackOrAttachedFromElsewhere)
-{
-    makeWav(QStringLiteral("song.wav"), 3.0);
-    MusicStudioViewModel& studio = startWithChooser();
-    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:01.00]nothing plays")); // no current track: nothing
-    EXPECT_FALSE(QFile::exists(QDir(musicFolder()).filePath(QStringLiteral("song.lrc"))));
-
-    studio.player().playTrack(studio.tracks().first(), studio.tracks());
-    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:00.00]first\n[00:01.50]second\n"));
-    const QString sidecar = QDir(musicFolder()).filePath(QStringLiteral("song.lrc"));
-    EXPECT_TRUE(QFile::exists(sidecar));
-    EXPECT_TRUE(studio.hasActiveLyrics());
-    EXPECT_EQ(studio.player().lyricsState()->lineTexts().size(), 2);
-    EXPECT_EQ(studio.tracks().first().lyricsPath, sidecar);
-    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Saved synced lyrics to song.lrc."));
-
-    const QString elsewhere = m_home.filePath(QStringLiteral("lyrics/other.lrc"));
-    QDir().mkpath(QFileInfo(elsewhere).absolutePath());
-    QFile file(elsewhere);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[00:00.50]one\n[00:01.00]two\n[00:02.00]three\n");
-    file.close();
-    m_chooser.willChoose({QUrl::fromLocalFile(elsewhere)});
-    studio.attachLRCFileViaPanel();
-    EXPECT_EQ(studio.player().lyricsState()->lineTexts(), (QStringList {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
-    EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
-    EXPECT_EQ(studio.toasts().message(), QStringLiteral("Attached synced lyrics: other.lrc"));
-    EXPECT_EQ(m_chooser.requests.last().nameFilters.first(), QStringLiteral("Synced lyrics (*.lrc)"));
-
-    // A file that is not UTF-8 changes nothing.
-    const QString latin1 = m_home.filePath(QStringLiteral("lyrics/latin1.lrc"));
-    QFile bad(latin1);
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("[00:00.50]caf\xe9\n");
-    bad.close();
-    m_chooser.willChoose({QUrl::fromLocalFile(latin1)});
-    studio.attachLRCFileViaPanel();
-    EXPECT_EQ(studio.tracks().first().lyricsPath, elsewhere);
-
-    // The next start of the track reads the attached file again.
-    studio.player().playTrack(studio.tracks().first(), studio.tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->lineTexts().size() == 3; }));
+    EXPECT_EQ(studio.library().tracks()[*studio.library().index().indexOf(filled.id)].lyricsPath, newLyrics);
 }
 
 TEST_F(StudioActionsTest, playlistsAreCreatedFilledAndDeleted)
 {
     MusicStudioViewModel& studio = startWithChooser(sampleLibrary(4, 0));
-    studio.createPlaylist(QStringLiteral("   "), {});
-    EXPECT_EQ(studio.playlistCount(), 0);
-    studio.createPlaylist(QStringLiteral("  Late Night  "), {studio.tracks()[0].url.toLocalFile()});
-    ASSERT_EQ(studio.playlistCount(), 1);
-    const UserPlaylist created = studio.playlists().first();
+    studio.library().createPlaylist(QStringLiteral("   "), {});
+    EXPECT_EQ(studio.library().playlistCount(), 0);
+    studio.library().createPlaylist(QStringLiteral("  Late Night  "), {studio.library().tracks()[0].url.toLocalFile()});
+    ASSERT_EQ(studio.library().playlistCount(), 1);
+    const UserPlaylist created = studio.library().playlists().first();
     EXPECT_EQ(created.name, QStringLiteral("Late Night"));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Playlist 'Late Night' created."));
 
-    studio.setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
-    studio.addTracksToPlaylist({studio.tracks()[0].id, studio.tracks()[2].id, QUuid::createUuid()}, created.id);
+    studio.browser().setSelectedDestination(MusicSidebarDestination::userPlaylist(created.id));
+    studio.browser().addTracksToPlaylist({studio.library().tracks()[0].id, studio.library().tracks()[2].id, QUuid::createUuid()}, created.id);
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Added 2 track(s) to 'Late Night'."));
-    EXPECT_EQ(studio.playlists().first().trackPaths.size(), 2) << "a path already there is not added twice";
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
+    EXPECT_EQ(studio.library().playlists().first().trackPaths.size(), 2) << "a path already there is not added twice";
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 2);
 
-    studio.deletePlaylist(created.id);
-    EXPECT_EQ(studio.playlistCount(), 0);
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("allTracks"));
+    studio.browser().deletePlaylist(created.id);
+    EXPECT_EQ(studio.library().playlistCount(), 0);
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("allTracks"));
     EXPECT_EQ(storedLibrary().playlists.size(), 0);
-}
-
-TEST_F(StudioActionsTest, favouritesChangeOneRowOrTheFavouritesList)
-{
-    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(6, 0));
-    const AudioTrack track = studio.tracks()[1];
-    QSignalSpy resets(studio.displayedTracksModel(), &QAbstractItemModel::modelReset);
-    studio.toggleFavorite(track.id);
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(studio.displayedTracks()[1].isFavorite, !track.isFavorite);
-
-    studio.setSelectedDestinationKey(QStringLiteral("favorites"));
-    const int favourites = studio.displayedTracksModel()->count();
-    studio.toggleFavorite(track.id);
-    EXPECT_EQ(studio.displayedTracksModel()->count(), favourites + (track.isFavorite ? 1 : -1));
-    m_clock.advance(0.61);
-    EXPECT_EQ(storedLibrary().tracks[1].isFavorite, track.isFavorite);
 }
 
 TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
@@ -193,11 +132,11 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
 
     m_chooser.willChoose({QUrl::fromLocalFile(playlistPath)});
     studio.playlistFiles().importM3UViaPanel();
-    ASSERT_TRUE(waitUntil([&] { return studio.playlistCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return studio.library().playlistCount() == 1; }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Imported M3U playlist 'mix' (2 tracks)."));
-    EXPECT_EQ(studio.trackCount(), 2) << "the file outside the library was added";
-    EXPECT_EQ(studio.selectedDestination(), MusicSidebarDestination::userPlaylist(studio.playlists().first().id));
-    EXPECT_EQ(studio.displayedTracksModel()->count(), 2);
+    EXPECT_EQ(studio.library().trackCount(), 2) << "the file outside the library was added";
+    EXPECT_EQ(studio.browser().selectedDestination(), MusicSidebarDestination::userPlaylist(studio.library().playlists().first().id));
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 2);
 
     const QString exported = m_home.filePath(QStringLiteral("out.m3u8"));
     m_chooser.willChoose({QUrl::fromLocalFile(exported)});
@@ -211,7 +150,7 @@ TEST_F(StudioActionsTest, m3uPlaylistsComeInAndGoOut)
 
     m_chooser.willChoose({});
     studio.playlistFiles().importM3UViaPanel(); // cancelled: nothing
-    EXPECT_EQ(studio.playlistCount(), 1);
+    EXPECT_EQ(studio.library().playlistCount(), 1);
 }
 
 TEST_F(StudioActionsTest, watchedFoldersComeAndGoWithTheirTracks)
@@ -223,12 +162,12 @@ TEST_F(StudioActionsTest, watchedFoldersComeAndGoWithTheirTracks)
     m_chooser.willChoose({QUrl::fromLocalFile(extra), QUrl::fromLocalFile(musicFolder())});
     studio.addWatchedFolderViaPanel();
     EXPECT_EQ(studio.settings().watchedFolders(), (QStringList {musicFolder(), extra}));
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning() && studio.trackCount() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !studio.library().isScanning() && studio.library().trackCount() == 2; }));
     EXPECT_EQ(storedConfig().watchedFolders, (QStringList {musicFolder(), extra}));
 
-    studio.removeWatchedFolder(extra);
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
-    EXPECT_EQ(studio.trackCount(), 0) << "tracks of a removed folder leave, though their files remain";
+    studio.library().removeWatchedFolder(extra);
+    ASSERT_TRUE(waitUntil([&] { return !studio.library().isScanning(); }));
+    EXPECT_EQ(studio.library().trackCount(), 0) << "tracks of a removed folder leave, though their files remain";
     EXPECT_TRUE(QFile::exists(extra + QStringLiteral("/x.wav")));
 }
 
@@ -239,7 +178,7 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     const QString copy = QDir(musicFolder()).filePath(QStringLiteral("take copy.wav"));
     ASSERT_TRUE(QFile::copy(original, copy));
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 2);
+    ASSERT_EQ(studio.library().trackCount(), 2);
     studio.duplicates().scan();
     ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning(); }));
     ASSERT_TRUE(studio.duplicates().summary());
@@ -249,19 +188,19 @@ TEST_F(StudioActionsTest, duplicatesAreFoundAndTheRedundantCopyGoesToTheTrash)
     const DuplicateTrackGroup group = studio.duplicates().summary()->groups.first();
     const AudioTrack redundantTrack = group.redundantTracks().first();
     const QString redundant = redundantTrack.url.toLocalFile();
-    const QString kept = studio.tracks()[*studio.libraryIndex().indexOf(group.recommendedKeepTrackID)].url.toLocalFile();
-    studio.incrementPlayCount(redundantTrack.id);
-    studio.incrementPlayCount(redundantTrack.id);
-    studio.toggleFavorite(redundantTrack.id);
-    studio.createPlaylist(QStringLiteral("Only the copy"), {redundant});
-    studio.createPlaylist(QStringLiteral("Both"), {kept, redundant});
+    const QString kept = studio.library().tracks()[*studio.library().index().indexOf(group.recommendedKeepTrackID)].url.toLocalFile();
+    studio.browser().incrementPlayCount(redundantTrack.id);
+    studio.browser().incrementPlayCount(redundantTrack.id);
+    studio.browser().toggleFavorite(redundantTrack.id);
+    studio.library().createPlaylist(QStringLiteral("Only the copy"), {redundant});
+    studio.library().createPlaylist(QStringLiteral("Both"), {kept, redundant});
     studio.duplicates().trashRedundant(group);
-    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return studio.library().trackCount() == 1; }));
     // What the trashed copy held stays with the kept one.
-    EXPECT_EQ(studio.tracks().first().playCount, 2);
-    EXPECT_TRUE(studio.tracks().first().isFavorite);
-    EXPECT_EQ(studio.playlists()[0].trackPaths, QStringList {kept});
-    EXPECT_EQ(studio.playlists()[1].trackPaths, QStringList {kept}) << "the kept copy is not listed twice";
+    EXPECT_EQ(studio.library().tracks().first().playCount, 2);
+    EXPECT_TRUE(studio.library().tracks().first().isFavorite);
+    EXPECT_EQ(studio.library().playlists()[0].trackPaths, QStringList {kept});
+    EXPECT_EQ(studio.library().playlists()[1].trackPaths, QStringList {kept}) << "the kept copy is not listed twice";
     EXPECT_FALSE(QFile::exists(redundant));
     EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
     ASSERT_TRUE(waitUntil([&] { return !studio.duplicates().isScanning() && studio.duplicates().summary()->groups.isEmpty(); }));
@@ -273,9 +212,9 @@ TEST_F(StudioActionsTest, theDemoTrackIsMadeWatchedAndPlayed)
     studio.generateAndPlaySampleHiResTrack();
     EXPECT_TRUE(studio.isGeneratingDemo());
     ASSERT_TRUE(waitUntil([&] { return !studio.isGeneratingDemo(); }, std::chrono::seconds(60)));
-    ASSERT_EQ(studio.trackCount(), 1);
-    EXPECT_EQ(studio.tracks().first().sampleRate, 96000);
-    EXPECT_EQ(studio.player().currentTrack()->id, studio.tracks().first().id);
+    ASSERT_EQ(studio.library().trackCount(), 1);
+    EXPECT_EQ(studio.library().tracks().first().sampleRate, 96000);
+    EXPECT_EQ(studio.player().currentTrack()->id, studio.library().tracks().first().id);
     EXPECT_TRUE(studio.settings().watchedFolders().contains(m_store.demoTracksDirectoryPath()));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Generated 96 kHz / 24-bit Lossless WAV + Synced Lyrics!"));
 }
@@ -284,7 +223,7 @@ TEST_F(StudioActionsTest, equaliserSwitchesAndPresetsSaveAtOnceSlidersAfterAPaus
 {
     makeWav(QStringLiteral("one.flac"));
     MusicStudioViewModel& studio = startWithChooser();
-    studio.player().playTrack(studio.tracks().first(), studio.tracks());
+    studio.player().playTrack(studio.library().tracks().first(), studio.library().tracks());
     const SignalPathEvaluation before = studio.output().signalPath();
 
     studio.equalizer().setEnabled(true);

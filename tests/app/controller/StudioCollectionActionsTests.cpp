@@ -47,13 +47,13 @@ protected:
             snapshot.tracks.append(track);
         }
         start(snapshot);
-        ASSERT_EQ(m_studio->trackCount(), 6);
+        ASSERT_EQ(m_studio->library().trackCount(), 6);
         ASSERT_FALSE(m_studio->settings().config().shuffleEnabled);
     }
 
     QString albumID(const char* title) const
     {
-        for (const LibraryIndex::Album& album : m_studio->libraryIndex().albums())
+        for (const LibraryIndex::Album& album : m_studio->library().index().albums())
             if (album.title == QLatin1String(title))
                 return album.id;
         ADD_FAILURE() << "no album " << title;
@@ -67,18 +67,18 @@ protected:
 TEST_F(StudioCollectionTest, theOpenAlbumAndArtistsComeFromTheLibraryAsItIsNow)
 {
     MusicStudioViewModel& studio = *m_studio;
-    EXPECT_FALSE(studio.openAlbum());
-    studio.setSelectedAlbumID(albumID("Night Songs"));
-    ASSERT_TRUE(studio.openAlbum());
-    EXPECT_EQ(titlesOf(studio.openAlbum()->tracks), utf8List({"Midnight", "Dusk", "Dawn"})) << "by number, none last";
-    EXPECT_EQ(studio.openAlbum()->year, 2019) << "the first year among the album's tracks in album order";
+    EXPECT_FALSE(studio.browser().openAlbum());
+    studio.browser().setSelectedAlbumID(albumID("Night Songs"));
+    ASSERT_TRUE(studio.browser().openAlbum());
+    EXPECT_EQ(titlesOf(studio.browser().openAlbum()->tracks), utf8List({"Midnight", "Dusk", "Dawn"})) << "by number, none last";
+    EXPECT_EQ(studio.browser().openAlbum()->year, 2019) << "the first year among the album's tracks in album order";
 
     // A tag changed since the album was opened: the open album follows the library.
     AudioTrack renamed = trackTitled(QStringLiteral("Dusk"));
     renamed.title = QStringLiteral("Evening");
-    ASSERT_TRUE(studio.replaceTrackInPlace(renamed));
-    studio.rebuildLibraryIndex();
-    EXPECT_EQ(titlesOf(studio.openAlbum()->tracks), utf8List({"Midnight", "Evening", "Dawn"}));
+    ASSERT_TRUE(studio.library().replaceTrack(renamed));
+    studio.library().rebuildIndex();
+    EXPECT_EQ(titlesOf(studio.browser().openAlbum()->tracks), utf8List({"Midnight", "Evening", "Dawn"}));
 
     const struct {
         const char* name;
@@ -92,7 +92,7 @@ TEST_F(StudioCollectionTest, theOpenAlbumAndArtistsComeFromTheLibraryAsItIsNow)
     };
     for (const auto& artist : artists) {
         SCOPED_TRACE(artist.name);
-        const std::optional<ArtistGroup> group = studio.artistNamed(QString::fromUtf8(artist.name));
+        const std::optional<ArtistGroup> group = studio.browser().artistNamed(QString::fromUtf8(artist.name));
         ASSERT_EQ(group.has_value(), !artist.tracks.isEmpty());
         if (group) {
             EXPECT_EQ(titlesOf(group->tracks), artist.tracks) << "library order";
@@ -112,20 +112,20 @@ TEST_F(StudioCollectionTest, playAlbumAndPlayArtistQueueTheirTracksFromTheChosen
         QStringList queue; // empty: nothing plays
         const char* current;
     } cases[] = {
-        {"no album open", {}, [&] { studio.playAlbumTrack(0); }, {}, ""},
-        {"no such album row", nightSongs, [&] { studio.playAlbumTrack(3); }, {}, ""},
-        {"a negative row", nightSongs, [&] { studio.playAlbumTrack(-1); }, {}, ""},
-        {"no such artist", {}, [&] { studio.playArtistTrack(QStringLiteral("Nobody"), 0); }, {}, ""},
-        {"no such artist row", {}, [&] { studio.playArtistTrack(QStringLiteral("Marina"), 2); }, {}, ""},
-        {"Play Album", nightSongs, [&] { studio.playAlbumTrack(); }, utf8List({"Midnight", "Dusk", "Dawn"}), "Midnight"},
-        {"an album row", nightSongs, [&] { studio.playAlbumTrack(2); }, utf8List({"Midnight", "Dusk", "Dawn"}), "Dawn"},
-        {"Play Artist", {}, [&] { studio.playArtistTrack(QStringLiteral("The Owls")); },
+        {"no album open", {}, [&] { studio.browser().playAlbumTrack(0); }, {}, ""},
+        {"no such album row", nightSongs, [&] { studio.browser().playAlbumTrack(3); }, {}, ""},
+        {"a negative row", nightSongs, [&] { studio.browser().playAlbumTrack(-1); }, {}, ""},
+        {"no such artist", {}, [&] { studio.browser().playArtistTrack(QStringLiteral("Nobody"), 0); }, {}, ""},
+        {"no such artist row", {}, [&] { studio.browser().playArtistTrack(QStringLiteral("Marina"), 2); }, {}, ""},
+        {"Play Album", nightSongs, [&] { studio.browser().playAlbumTrack(); }, utf8List({"Midnight", "Dusk", "Dawn"}), "Midnight"},
+        {"an album row", nightSongs, [&] { studio.browser().playAlbumTrack(2); }, utf8List({"Midnight", "Dusk", "Dawn"}), "Dawn"},
+        {"Play Artist", {}, [&] { studio.browser().playArtistTrack(QStringLiteral("The Owls")); },
          utf8List({"Dusk", "Hall", "Midnight", "Dawn"}), "Dusk"},
-        {"an artist row", nightSongs, [&] { studio.playArtistTrack(QStringLiteral("Marina"), 1); }, utf8List({"Shore", "Wave"}), "Wave"},
+        {"an artist row", nightSongs, [&] { studio.browser().playArtistTrack(QStringLiteral("Marina"), 1); }, utf8List({"Shore", "Wave"}), "Wave"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        studio.setSelectedAlbumID(testCase.openAlbum);
+        studio.browser().setSelectedAlbumID(testCase.openAlbum);
         const QStringList queueBefore = queueTitles();
         const QString currentBefore = currentTitle();
         testCase.play();
@@ -137,7 +137,7 @@ TEST_F(StudioCollectionTest, playAlbumAndPlayArtistQueueTheirTracksFromTheChosen
         EXPECT_EQ(queueTitles(), testCase.queue);
         EXPECT_EQ(currentTitle(), QString::fromUtf8(testCase.current));
         EXPECT_EQ(studio.player().queueIndex(), testCase.queue.indexOf(QString::fromUtf8(testCase.current)));
-        EXPECT_EQ(studio.selectedAlbumID(), testCase.openAlbum) << "playing leaves the page as it is";
+        EXPECT_EQ(studio.browser().selectedAlbumID(), testCase.openAlbum) << "playing leaves the page as it is";
     }
     ASSERT_TRUE(waitUntil([&] { return studio.player().playbackState() == PlaybackState::playing; })) << "the engine plays";
     EXPECT_EQ(trackTitled(QStringLiteral("Midnight")).playCount, sampleTrack(2).playCount + 1) << "each start counts a play";
@@ -167,9 +167,9 @@ TEST_F(StudioCollectionTest, theAlbumPageFollowsTheOpenAlbum)
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.album ? testCase.album : "closed");
-        studio.setSelectedAlbumID(testCase.album ? albumID(testCase.album) : QString());
+        studio.browser().setSelectedAlbumID(testCase.album ? albumID(testCase.album) : QString());
         EXPECT_EQ(page.isOpen(), testCase.album != nullptr);
-        EXPECT_EQ(page.albumID(), studio.selectedAlbumID());
+        EXPECT_EQ(page.albumID(), studio.browser().selectedAlbumID());
         EXPECT_EQ(page.title(), QString::fromUtf8(testCase.title));
         EXPECT_EQ(page.artistLine(), QString::fromUtf8(testCase.artistLine));
         EXPECT_EQ(titlesOf(page.tracks()->tracks()), testCase.tracks);
@@ -179,15 +179,15 @@ TEST_F(StudioCollectionTest, theAlbumPageFollowsTheOpenAlbum)
             numbers.append(page.tracks()->index(row).data(TrackListModel::NumberRole).toInt());
         EXPECT_EQ(numbers, testCase.numbers);
         if (testCase.album)
-            EXPECT_DOUBLE_EQ(page.totalDuration(), studio.openAlbum()->totalDuration());
+            EXPECT_DOUBLE_EQ(page.totalDuration(), studio.browser().openAlbum()->totalDuration());
     }
     EXPECT_EQ(changes.size(), 4);
 
-    studio.setSelectedAlbumID(albumID("Night Songs"));
+    studio.browser().setSelectedAlbumID(albumID("Night Songs"));
     AudioTrack renamed = trackTitled(QStringLiteral("Dawn"));
     renamed.title = QStringLiteral("Sunrise");
-    ASSERT_TRUE(studio.replaceTrackInPlace(renamed));
-    studio.rebuildLibraryIndex();
+    ASSERT_TRUE(studio.library().replaceTrack(renamed));
+    studio.library().rebuildIndex();
     EXPECT_EQ(titlesOf(page.tracks()->tracks()), utf8List({"Midnight", "Dusk", "Sunrise"})) << "the page follows the library";
 }
 
@@ -197,7 +197,7 @@ TEST_F(StudioCollectionTest, theActiveArtistIsTheChosenOneOrElseTheFirst)
     ArtistsUIState state;
     QAbstractItemModelTester tester(state.tracks(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     state.setStudio(&studio);
-    ASSERT_EQ(studio.artistsModel()->count(), 2);
+    ASSERT_EQ(studio.library().artistsModel()->count(), 2);
 
     const struct {
         const char* name;
@@ -232,9 +232,9 @@ TEST_F(StudioCollectionTest, theActiveArtistIsTheChosenOneOrElseTheFirst)
     for (const QString& title : utf8List({"Dusk", "Hall", "Midnight", "Dawn"})) {
         AudioTrack track = trackTitled(title);
         track.artist = QStringLiteral("Marina");
-        ASSERT_TRUE(studio.replaceTrackInPlace(track));
+        ASSERT_TRUE(studio.library().replaceTrack(track));
     }
-    studio.rebuildLibraryIndex();
+    studio.library().rebuildIndex();
     EXPECT_EQ(changes.size(), 1);
     EXPECT_EQ(state.activeRow(), 0);
     EXPECT_EQ(state.activeName(), QStringLiteral("Marina"));
@@ -253,11 +253,11 @@ TEST_F(StudioTest, anEmptyLibraryHasNoActiveArtistAndNoOpenAlbum)
 
     AlbumDetailPage page;
     page.setStudio(&studio);
-    studio.setSelectedAlbumID(QStringLiteral("anyone::anything"));
+    studio.browser().setSelectedAlbumID(QStringLiteral("anyone::anything"));
     EXPECT_FALSE(page.isOpen());
-    EXPECT_FALSE(studio.openAlbum());
-    studio.playAlbumTrack(0);
-    studio.playArtistTrack(QStringLiteral("Anyone"));
+    EXPECT_FALSE(studio.browser().openAlbum());
+    studio.browser().playAlbumTrack(0);
+    studio.browser().playArtistTrack(QStringLiteral("Anyone"));
     EXPECT_FALSE(studio.player().currentTrack());
 }
 

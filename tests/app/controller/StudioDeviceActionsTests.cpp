@@ -224,13 +224,13 @@ TEST_F(StudioOnPipeWireTest, theOutputLocksToTheTracksRateOnlyWhenItOffersIt)
     ASSERT_TRUE(waitUntil([&] { return activeUID() == u"test_cd44"; }));
 
     const QString rateBefore = forcedRate();
-    studio.player().playTrack(trackNamed(QStringLiteral("hires.wav")), studio.tracks());
+    studio.player().playTrack(trackNamed(QStringLiteral("hires.wav")), studio.library().tracks());
     studio.output().matchSampleRateToCurrentTrack();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Test CD 44.1 kHz does not advertise 96 kHz hardware mode."));
     EXPECT_TRUE(studio.toasts().isError());
     EXPECT_EQ(forcedRate(), rateBefore) << "nothing was asked of the server";
 
-    studio.player().playTrack(trackNamed(QStringLiteral("cd.wav")), studio.tracks());
+    studio.player().playTrack(trackNamed(QStringLiteral("cd.wav")), studio.library().tracks());
     studio.output().matchSampleRateToCurrentTrack();
     ASSERT_TRUE(waitUntil([&] { return !studio.toasts().isError(); }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("DAC locked to 44.1 kHz for Bit-Perfect playback!"));

@@ -83,11 +83,11 @@ QtObject {
     EXPECT_EQ(languageChanged.count(), 1);
     EXPECT_EQ(view->property("text").toString(), QStringLiteral("Oynat"));
     EXPECT_EQ(view->property("code").toString(), QStringLiteral("tr"));
-    EXPECT_EQ(studio.libraryCountsText(), QStringLiteral("3 parça · 1 çalma listesi"));
+    EXPECT_EQ(studio.library().countsText(), QStringLiteral("3 parça · 1 çalma listesi"));
 
     studio.language().select(ZorvLanguage::en);
     EXPECT_EQ(view->property("text").toString(), QStringLiteral("Play"));
-    EXPECT_EQ(studio.libraryCountsText(), QStringLiteral("3 tracks · 1 playlist"));
+    EXPECT_EQ(studio.library().countsText(), QStringLiteral("3 tracks · 1 playlist"));
 }
 
 } // namespace

@@ -20,15 +20,15 @@ TEST_F(StudioActionsTest, openingAFileTheLibraryKnowsPlaysItsEntry)
 {
     makeWav(QStringLiteral("known.wav"));
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 1);
-    const AudioTrack known = studio.tracks().first();
-    studio.incrementPlayCount(known.id);
-    studio.incrementPlayCount(known.id);
+    ASSERT_EQ(studio.library().trackCount(), 1);
+    const AudioTrack known = studio.library().tracks().first();
+    studio.browser().incrementPlayCount(known.id);
+    studio.browser().incrementPlayCount(known.id);
 
     studio.openExternalAudioURLs({known.url}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
     EXPECT_EQ(studio.player().currentTrack()->id, known.id);
-    EXPECT_EQ(studio.trackCount(), 1) << "nothing was added";
+    EXPECT_EQ(studio.library().trackCount(), 1) << "nothing was added";
     EXPECT_EQ(libraryTrack(known.id).playCount, 3) << "the entry's own count goes on";
 }
 
@@ -41,7 +41,7 @@ TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnUnknownForm
     ASSERT_TRUE(QFile::rename(makeWav(m_home.filePath(QStringLiteral("Downloads/other.wav"))), ogg));
     studio.openExternalAudioURLs({QUrl::fromLocalFile(ogg)}, true);
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(studio.trackCount(), 1);
+    EXPECT_EQ(studio.library().trackCount(), 1);
     EXPECT_FALSE(studio.player().hasCurrentTrack());
 
     const QString one = makeWav(m_home.filePath(QStringLiteral("Downloads/one.wav")));
@@ -49,7 +49,7 @@ TEST_F(StudioActionsTest, openedFilesGoToTheTopAndBecomeTheQueueButAnUnknownForm
     studio.openExternalAudioURLs({QUrl::fromLocalFile(one), QUrl::fromLocalFile(ogg), QUrl::fromLocalFile(two)}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
     const QString inLibrary = QDir(musicFolder()).filePath(QStringLiteral("library.wav"));
-    EXPECT_EQ(pathsOf(studio.tracks()), (QStringList {one, two, inLibrary}));
+    EXPECT_EQ(pathsOf(studio.library().tracks()), (QStringList {one, two, inLibrary}));
     EXPECT_EQ(pathsOf(studio.player().queue()), (QStringList {one, two})) << "two opened files are the queue";
     EXPECT_EQ(studio.player().currentTrack()->url.toLocalFile(), one);
     EXPECT_EQ(pathsOf(storedLibrary().tracks), (QStringList {one, two, inLibrary})) << "saved at once";
@@ -63,7 +63,7 @@ TEST_F(StudioActionsTest, anOpenedSheetBringsItsTracksAndTheyAreTheQueue)
     writeFixtureFile(sheet, image.sheet(QStringLiteral("image.flac")).toUtf8());
     studio.openExternalAudioURLs({QUrl::fromLocalFile(sheet)}, true);
     ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value(); }));
-    ASSERT_EQ(studio.trackCount(), 3);
+    ASSERT_EQ(studio.library().trackCount(), 3);
     QStringList queued;
     for (const AudioTrack& track : studio.player().queue())
         queued.append(track.title);
@@ -74,7 +74,7 @@ TEST_F(StudioActionsTest, anOpenedSheetBringsItsTracksAndTheyAreTheQueue)
     // Opened again: the library's entries, not new ones.
     studio.openExternalAudioURLs({QUrl::fromLocalFile(sheet)}, false);
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(studio.trackCount(), 3);
+    EXPECT_EQ(studio.library().trackCount(), 3);
 }
 
 TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
@@ -85,31 +85,13 @@ TEST_F(StudioActionsTest, theDemoMadeTwiceIsOneTrackInOneWatchedFolder)
         studio.generateAndPlaySampleHiResTrack();
         studio.generateAndPlaySampleHiResTrack(); // refused while the first runs
         ASSERT_TRUE(waitUntil([&] { return !studio.isGeneratingDemo(); }, std::chrono::seconds(60)));
-        ASSERT_EQ(studio.trackCount(), 1);
-        EXPECT_EQ(studio.player().currentTrack()->id, studio.tracks().first().id);
+        ASSERT_EQ(studio.library().trackCount(), 1);
+        EXPECT_EQ(studio.player().currentTrack()->id, studio.library().tracks().first().id);
     }
     EXPECT_EQ(studio.settings().watchedFolders().count(m_store.demoTracksDirectoryPath()), 1);
     EXPECT_EQ(storedConfig().watchedFolders.count(m_store.demoTracksDirectoryPath()), 1);
     EXPECT_EQ(storedLibrary().tracks.size(), 1);
     EXPECT_EQ(QDir(m_store.demoTracksDirectoryPath()).entryList({QStringLiteral("*.wav")}, QDir::Files).size(), 1);
-}
-
-TEST_F(StudioActionsTest, theMostPlayedViewFollowsPlayCounts)
-{
-    MusicStudioViewModel& studio = startWithChooser(sampleLibrary(5, 0)); // played 0, 1, 2, 3 and 4 times
-    const AudioTrack neverPlayed = studio.tracks().first();
-    ASSERT_EQ(neverPlayed.playCount, 0);
-    studio.setSelectedDestinationKey(QStringLiteral("smartPlaylist:mostPlayed"));
-    EXPECT_EQ(titlesOf(studio.displayedTracks()), (QStringList {studio.tracks()[4].title, studio.tracks()[3].title,
-                                                                studio.tracks()[2].title, studio.tracks()[1].title}));
-
-    studio.incrementPlayCount(neverPlayed.id);
-    ASSERT_EQ(studio.displayedTracksModel()->count(), 5) << "a first play brings it in";
-    EXPECT_EQ(studio.displayedTracks().last().id, studio.tracks()[1].id) << "ties keep title order";
-    for (int play = 0; play < 4; ++play)
-        studio.incrementPlayCount(neverPlayed.id);
-    EXPECT_EQ(studio.displayedTracks().first().id, neverPlayed.id) << "five plays lead the list";
-    EXPECT_EQ(studio.displayedTracks().first().playCount, 5);
 }
 
 } // namespace

@@ -53,10 +53,10 @@ TEST_F(StudioShowInFolderTest, theFileManagerIsAskedToShowTheTracksFile)
     startFileManager();
     const QString file = makeWav(QStringLiteral("with space/Şarkı #1.wav"));
     MusicStudioViewModel& studio = startRevealing();
-    ASSERT_EQ(studio.trackCount(), 1);
+    ASSERT_EQ(studio.library().trackCount(), 1);
 
     studio.showInFolder(QUuid::createUuid().toString()); // not a track: nothing
-    studio.showInFolder(idOf(studio.tracks().first()));
+    studio.showInFolder(idOf(studio.library().tracks().first()));
     ASSERT_TRUE(waitUntil([&] { return !m_fileManager.shownItems.isEmpty(); }));
     ASSERT_EQ(m_fileManager.shownItems.size(), 1);
     const QUrl shown(m_fileManager.shownItems.first());
@@ -70,7 +70,7 @@ TEST_F(StudioShowInFolderTest, withoutAFileManagerTheFolderOpensAndAFailureIsSai
 {
     const QString file = makeWav(QStringLiteral("Album/track.wav"));
     MusicStudioViewModel& studio = startRevealing();
-    studio.showInFolder(idOf(studio.tracks().first()));
+    studio.showInFolder(idOf(studio.library().tracks().first()));
     ASSERT_TRUE(waitUntil([&] { return !openedFolder().isEmpty(); }));
     EXPECT_EQ(openedFolder(), QFileInfo(file).absolutePath());
     EXPECT_FALSE(studio.toasts().isError());
@@ -78,7 +78,7 @@ TEST_F(StudioShowInFolderTest, withoutAFileManagerTheFolderOpensAndAFailureIsSai
     // The same revealer object, now with an opener that is not there.
     m_revealer.emplace(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("studio")),
                        m_home.filePath(QStringLiteral("bin/no-such-opener")));
-    studio.showInFolder(idOf(studio.tracks().first()));
+    studio.showInFolder(idOf(studio.library().tracks().first()));
     ASSERT_TRUE(waitUntil([&] { return studio.toasts().isError(); }));
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Could not show track.wav in its folder."));
 }

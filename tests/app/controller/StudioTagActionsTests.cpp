@@ -35,8 +35,8 @@ TEST_F(StudioActionsTest, batchOverMp3FlacAndM4aCountsTheCatalogOnlyFileNumbersI
     makeWav(QStringLiteral("b.flac"));
     makeWav(QStringLiteral("c.m4a"));
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 3);
-    const QList<AudioTrack> before = studio.tracks();
+    ASSERT_EQ(studio.library().trackCount(), 3);
+    const QList<AudioTrack> before = studio.library().tracks();
     const QString m4a = trackNamed(QStringLiteral("c.m4a")).url.toLocalFile();
     const QByteArray m4aBefore = fileBytes(m4a);
 
@@ -46,7 +46,7 @@ TEST_F(StudioActionsTest, batchOverMp3FlacAndM4aCountsTheCatalogOnlyFileNumbersI
     patch.autoNumberStart = 1;
     QList<QUuid> selectedInAnyOrder = idsOf(before);
     std::reverse(selectedInAnyOrder.begin(), selectedInAnyOrder.end());
-    studio.applyBatchTagPatch(patch, selectedInAnyOrder);
+    studio.tags().applyBatchTagPatch(patch, selectedInAnyOrder);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 3 track(s) (2 written to audio files, 1 catalog-only)."));
     EXPECT_FALSE(studio.toasts().isError());
@@ -55,7 +55,7 @@ TEST_F(StudioActionsTest, batchOverMp3FlacAndM4aCountsTheCatalogOnlyFileNumbersI
         const AudioTrack& track = libraryTrack(before[position].id);
         const QString path = track.url.toLocalFile();
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(studio.tracks()[position].id, before[position].id) << "the library keeps its order";
+        EXPECT_EQ(studio.library().tracks()[position].id, before[position].id) << "the library keeps its order";
         EXPECT_EQ(track.title, before[position].title);
         EXPECT_EQ(track.artist, QStringLiteral("X"));
         EXPECT_EQ(track.trackNumber, position + 1) << "numbered in library order, not in the order of the ids";
@@ -74,13 +74,13 @@ TEST_F(StudioActionsTest, aWriteTheTaggerRefusesIsAnErrorToastAndLeavesTheFileAs
     const QString damaged = makeWav(QStringLiteral("damaged.mp3"));
     writeFile(damaged, damagedID3v2Tag() + fileBytes(damaged));
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 2) << "the damaged tag does not keep the file out of the library";
+    ASSERT_EQ(studio.library().trackCount(), 2) << "the damaged tag does not keep the file out of the library";
     const QByteArray damagedBefore = fileBytes(damaged);
     const qsizetype errorsBefore = logMessages(ZorvLogLevel::error, QStringLiteral("tags")).size();
 
     BatchTagPatch patch;
     patch.artist = QStringLiteral("X");
-    studio.applyBatchTagPatch(patch, idsOf(studio.tracks()));
+    studio.tags().applyBatchTagPatch(patch, idsOf(studio.library().tracks()));
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 2 track(s) (1 written to audio files, 0 catalog-only). "
                                                     "1 file(s) could not be written."));
@@ -92,7 +92,7 @@ TEST_F(StudioActionsTest, aWriteTheTaggerRefusesIsAnErrorToastAndLeavesTheFileAs
 
     EXPECT_EQ(fileBytes(damaged), damagedBefore) << "a file we cannot rewrite safely is kept as it was";
     EXPECT_EQ(probedTag(QDir(musicFolder()).filePath(QStringLiteral("good.mp3")), QStringLiteral("artist")), QStringLiteral("X"));
-    for (const AudioTrack& track : studio.tracks())
+    for (const AudioTrack& track : studio.library().tracks())
         EXPECT_EQ(track.artist, QStringLiteral("X")) << "the library takes the edit either way";
     EXPECT_EQ(storedLibrary().tracks.size(), 2);
     for (const AudioTrack& track : storedLibrary().tracks)
@@ -108,26 +108,26 @@ TEST_F(StudioActionsTest, renamingSkipsARightNameAndATakenOneAndTheMovedFileTake
     const QString looseLyrics = QDir(musicFolder()).filePath(QStringLiteral("loose.lrc"));
     writeFile(looseLyrics, "[00:00.00]loose words\n");
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 4);
+    ASSERT_EQ(studio.library().trackCount(), 4);
 
     const auto tagged = [&](const QString& fileName, const char* title, int number) {
         AudioTrack track = trackNamed(fileName);
         track.title = QString::fromUtf8(title);
         track.artist = QStringLiteral("Band");
         track.trackNumber = number;
-        studio.replaceTrackInPlace(track);
+        studio.library().replaceTrack(track);
         return track;
     };
     const AudioTrack rightTrack = tagged(QStringLiteral("01 - Band - Right.flac"), "Right", 1);
     AudioTrack looseTrack = tagged(QStringLiteral("loose.flac"), "Moved", 2);
     looseTrack.lyricsPath = looseLyrics;
-    studio.replaceTrackInPlace(looseTrack);
+    studio.library().replaceTrack(looseTrack);
     const AudioTrack blockedTrack = tagged(QStringLiteral("blocked.flac"), "Taken", 3);
-    studio.createPlaylist(QStringLiteral("Set"), {loose, right, blocked, loose});
-    studio.createPlaylist(QStringLiteral("Other"), {taken, loose});
+    studio.library().createPlaylist(QStringLiteral("Set"), {loose, right, blocked, loose});
+    studio.library().createPlaylist(QStringLiteral("Other"), {taken, loose});
     const qsizetype warningsBefore = logMessages(ZorvLogLevel::warn, QStringLiteral("tags")).size();
 
-    studio.renameFilesFromTags({blockedTrack.id, looseTrack.id, rightTrack.id}, FilenameTemplate::trackArtistTitle);
+    studio.tags().renameFilesFromTags({blockedTrack.id, looseTrack.id, rightTrack.id}, FilenameTemplate::trackArtistTitle);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Artist - Title.ext."));
     const QStringList warnings = logMessages(ZorvLogLevel::warn, QStringLiteral("tags"));
@@ -146,8 +146,8 @@ TEST_F(StudioActionsTest, renamingSkipsARightNameAndATakenOneAndTheMovedFileTake
     EXPECT_EQ(libraryTrack(rightTrack.id).url, QUrl::fromLocalFile(right));
     EXPECT_EQ(libraryTrack(blockedTrack.id).url, QUrl::fromLocalFile(blocked));
     EXPECT_TRUE(QFile::exists(blocked));
-    EXPECT_EQ(studio.playlists()[0].trackPaths, (QStringList {moved, right, blocked, moved}));
-    EXPECT_EQ(studio.playlists()[1].trackPaths, (QStringList {taken, moved}));
+    EXPECT_EQ(studio.library().playlists()[0].trackPaths, (QStringList {moved, right, blocked, moved}));
+    EXPECT_EQ(studio.library().playlists()[1].trackPaths, (QStringList {taken, moved}));
     EXPECT_EQ(storedLibrary().playlists[1].trackPaths, (QStringList {taken, moved}));
 }
 
@@ -164,10 +164,10 @@ TEST_F(StudioActionsTest, aSidecarThatCannotMoveStaysTheLyricsOfTheRenamedTrack)
     AudioTrack track = trackNamed(QStringLiteral("song.flac"));
     ASSERT_FALSE(track.lyricsPath);
     track.title = QStringLiteral("New Name");
-    studio.replaceTrackInPlace(track);
+    studio.library().replaceTrack(track);
     const qsizetype warningsBefore = logMessages(ZorvLogLevel::warn, QStringLiteral("tags")).size();
 
-    studio.renameFilesFromTags({track.id}, FilenameTemplate::trackTitle);
+    studio.tags().renameFilesFromTags({track.id}, FilenameTemplate::trackTitle);
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Renamed 1 file(s) using template 01 - Title.ext."));
     EXPECT_FALSE(QFile::exists(song));
@@ -176,8 +176,8 @@ TEST_F(StudioActionsTest, aSidecarThatCannotMoveStaysTheLyricsOfTheRenamedTrack)
     EXPECT_EQ(logMessages(ZorvLogLevel::warn, QStringLiteral("tags")).size(), warningsBefore + 1);
     EXPECT_EQ(libraryTrack(track.id).lyricsPath, sidecar) << "the track still finds its lyrics where they stayed";
 
-    studio.player().playTrack(libraryTrack(track.id), studio.tracks());
-    ASSERT_TRUE(waitUntil([&] { return studio.hasActiveLyrics(); }));
+    studio.player().playTrack(libraryTrack(track.id), studio.library().tracks());
+    ASSERT_TRUE(waitUntil([&] { return studio.lyrics().hasActiveLyrics(); }));
     EXPECT_EQ(studio.player().lyricsState()->lineTexts(), QStringList {QStringLiteral("the song's own words")});
 }
 
@@ -199,13 +199,13 @@ TEST_F(StudioActionsTest, theLyricsOfAnEarlierTrackNeverReplaceThoseOfTheTrackPl
     QObject::connect(studio.player().lyricsState(), &PlaybackLyricsState::activeLyricsChanged, [&] {
         shownFirstLines.append(studio.player().lyricsState()->lineTexts().value(0, QStringLiteral("(none)")));
     });
-    studio.player().playTrack(a, studio.tracks());
-    studio.player().playTrack(b, studio.tracks());
+    studio.player().playTrack(a, studio.library().tracks());
+    studio.player().playTrack(b, studio.library().tracks());
     ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->lineTexts().value(0) == u"B one"; }));
     // Give A's load every chance to arrive late.
     waitUntil([] { return false; }, std::chrono::milliseconds(1500));
     EXPECT_EQ(studio.player().lyricsState()->lineTexts(), (QStringList {QStringLiteral("B one"), QStringLiteral("B two")}));
-    EXPECT_TRUE(studio.hasActiveLyrics());
+    EXPECT_TRUE(studio.lyrics().hasActiveLyrics());
     EXPECT_FALSE(shownFirstLines.contains(QStringLiteral("A line 0"))) << shownFirstLines.join(u',').toStdString();
 }
 
@@ -230,13 +230,13 @@ TEST_F(StudioActionsTest, lyricsThatCannotBeReadWhereTheTrackKeepsThemComeFromTh
         }
         AudioTrack track = trackNamed(QStringLiteral("song.flac"));
         track.lyricsPath = kept;
-        studio.replaceTrackInPlace(track);
+        studio.library().replaceTrack(track);
         studio.player().lyricsState()->setLyrics(std::nullopt, 0);
 
-        studio.player().playTrack(track, studio.tracks());
+        studio.player().playTrack(track, studio.library().tracks());
         ASSERT_TRUE(waitUntil([&] { return studio.player().lyricsState()->hasLyrics(); }));
         EXPECT_EQ(studio.player().lyricsState()->lineTexts(), QStringList {QStringLiteral("from the sidecar")});
-        EXPECT_TRUE(studio.hasActiveLyrics());
+        EXPECT_TRUE(studio.lyrics().hasActiveLyrics());
         EXPECT_EQ(libraryTrack(track.id).lyricsPath, kept) << "loading changes no library record";
     }
 }
@@ -248,16 +248,16 @@ TEST_F(StudioActionsTest, aSheetsTrackIsTaggedInItsSheetAndItsImageIsNeitherTagg
     const QString sheet = QDir(musicFolder()).filePath(QStringLiteral("album/image.cue"));
     writeFixtureFile(sheet, image.sheet(QStringLiteral("image.flac")).toUtf8());
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 3);
+    ASSERT_EQ(studio.library().trackCount(), 3);
     const QByteArray imageBefore = fileBytes(image.path);
-    const AudioTrack second = studio.tracks()[1];
+    const AudioTrack second = studio.library().tracks()[1];
     ASSERT_TRUE(second.cue);
     ASSERT_EQ(second.title, QStringLiteral("Tone 2"));
 
     BatchTagPatch patch;
     patch.title = QStringLiteral("Second Light");
     patch.autoNumberStart = 7;
-    studio.applyBatchTagPatch(patch, {second.id});
+    studio.tags().applyBatchTagPatch(patch, {second.id});
     waitForTags();
     EXPECT_EQ(studio.toasts().message(), QStringLiteral("Updated tags on 1 track(s) (1 written to audio files, 0 catalog-only)."));
     EXPECT_EQ(libraryTrack(second.id).title, QStringLiteral("Second Light"));
@@ -266,14 +266,14 @@ TEST_F(StudioActionsTest, aSheetsTrackIsTaggedInItsSheetAndItsImageIsNeitherTagg
     EXPECT_TRUE(fileBytes(sheet).contains("TITLE \"Tone 1\"")) << "the other tracks' lines stay";
     EXPECT_EQ(fileBytes(image.path), imageBefore) << "the image's own tags are not written";
 
-    studio.renameFilesFromTags(idsOf(studio.tracks()), FilenameTemplate::trackArtistTitle);
+    studio.tags().renameFilesFromTags(idsOf(studio.library().tracks()), FilenameTemplate::trackArtistTitle);
     waitForTags();
     const QString renamed = studio.toasts().message().value_or(QString());
     EXPECT_TRUE(renamed.endsWith(QStringLiteral("Tracks of a CUE sheet keep their file's name: it is the album image."))) << renamed.toStdString();
     EXPECT_TRUE(QFile::exists(image.path));
     EXPECT_EQ(fileBytes(image.path), imageBefore);
 
-    studio.fillTagsFromFilenames({second.id});
+    studio.tags().fillTagsFromFilenames({second.id});
     waitForTags();
     EXPECT_EQ(libraryTrack(second.id).title, QStringLiteral("Second Light")) << "the image's name names no track";
     EXPECT_EQ(fileBytes(image.path), imageBefore);

@@ -33,7 +33,7 @@ TEST_F(StudioActionsTest, duplicateFiguresAndGroupsFollowEachScanAndATrashedGrou
     makeWav(QStringLiteral("Artist - Song.flac"), 2.0);
     makeWav(QStringLiteral("Artist - Song.mp3"), 2.0);
     MusicStudioViewModel& studio = startWithChooser();
-    ASSERT_EQ(studio.trackCount(), 4);
+    ASSERT_EQ(studio.library().trackCount(), 4);
     EXPECT_FALSE(studio.duplicates().hasSummary()) << "no scan yet";
     EXPECT_EQ(studio.duplicates().groups()->count(), 0);
 
@@ -59,7 +59,7 @@ TEST_F(StudioActionsTest, duplicateFiguresAndGroupsFollowEachScanAndATrashedGrou
     // fuzzy group.
     const QString redundant = studio.duplicates().summary()->groups.first().redundantTracks().first().url.toLocalFile();
     studio.duplicates().trashGroup(0);
-    ASSERT_TRUE(waitUntil([&] { return studio.trackCount() == 3 && !studio.duplicates().isScanning() && groups.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return studio.library().trackCount() == 3 && !studio.duplicates().isScanning() && groups.count() == 1; }));
     EXPECT_FALSE(QFile::exists(redundant));
     EXPECT_TRUE(QFile::exists(m_home.dataHome() + QStringLiteral("/Trash/files/") + QFileInfo(redundant).fileName()));
     EXPECT_EQ(studio.duplicates().exactGroupCount(), 0);
@@ -70,7 +70,7 @@ TEST_F(StudioActionsTest, duplicateFiguresAndGroupsFollowEachScanAndATrashedGrou
     studio.duplicates().trashGroup(1);
     studio.duplicates().trashGroup(-1);
     EXPECT_FALSE(studio.duplicates().isScanning());
-    EXPECT_EQ(studio.trackCount(), 3);
+    EXPECT_EQ(studio.library().trackCount(), 3);
 }
 
 TEST_F(StudioActionsTest, aLibraryWithoutDuplicatesReadsZeroEverywhere)
@@ -159,7 +159,7 @@ TEST_F(StudioActionsTest, theVolumeIsAStageOfTheSignalPathUntilItIsAtAHundredPer
     makeWav(QStringLiteral("matched.flac"), 1.0, 48000);
     MusicStudioViewModel& studio = startWithChooser();
     ASSERT_FLOAT_EQ(studio.settings().config().volume, 0.85f) << "the player's own default";
-    studio.player().playTrack(studio.tracks().first(), studio.tracks());
+    studio.player().playTrack(studio.library().tracks().first(), studio.library().tracks());
     const SignalPathStageListModel& stages = *studio.output().signalPathStages();
 
     EXPECT_EQ(studio.output().signalPathStateName(), QStringLiteral("dspActiveMatch"));

@@ -42,7 +42,7 @@ protected:
             track.albumArtist = QStringLiteral("Same");
             track.genre = QStringLiteral("Jazz");
             track.year = fields[number - 1].year;
-            studio.replaceTrackInPlace(track);
+            studio.library().replaceTrack(track);
             m_ids.append(track.id);
         }
         return studio;
@@ -53,7 +53,7 @@ protected:
         QSet<QUuid> ids;
         for (int number : numbers)
             ids.insert(m_ids[number - 1]);
-        m_studio->setSelectedTrackIDs(ids);
+        m_studio->browser().setSelectedTrackIDs(ids);
     }
 
     static QStringList fieldsOf(const BatchTagFormState& form)
@@ -101,11 +101,11 @@ TEST_F(TagFormTest, withoutASelectionEditsThePlayingTrackElseTheFirstOneAndFollo
     BatchTagFormState form;
     form.setStudio(&studio);
     EXPECT_EQ(form.targetCount(), 1);
-    EXPECT_EQ(form.targetTracks().first().id, studio.tracks().first().id) << "nothing selected, nothing playing";
+    EXPECT_EQ(form.targetTracks().first().id, studio.library().tracks().first().id) << "nothing selected, nothing playing";
     EXPECT_TRUE(form.editsTitle());
 
     const AudioTrack third = libraryTrack(m_ids[2]);
-    studio.player().playTrack(third, studio.tracks());
+    studio.player().playTrack(third, studio.library().tracks());
     ASSERT_EQ(form.targetCount(), 1);
     EXPECT_EQ(form.targetTracks().first().id, third.id);
     // A title typed for one track is never written to the next one playback moves to.
@@ -123,7 +123,7 @@ TEST_F(TagFormTest, anEmptyLibraryHasNothingToEdit)
     EXPECT_EQ(form.parsePreviewFileLine(), QString());
     EXPECT_EQ(form.renamePreview(), QString());
     form.applyMetadataChanges(); // nothing happens, nothing breaks
-    EXPECT_FALSE(m_studio->isProcessingTags());
+    EXPECT_FALSE(m_studio->tags().isProcessingTags());
 }
 
 TEST(BatchTagFormState, readsTheYearAsASignedDecimalBetweenBlanks)
@@ -189,7 +189,7 @@ TEST_F(TagFormTest, previewsTheFirstTargetsFileNameAndRename)
     form.setStudio(&studio);
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.file);
-        studio.setSelectedTrackIDs({trackNamed(QString::fromUtf8(testCase.file)).id});
+        studio.browser().setSelectedTrackIDs({trackNamed(QString::fromUtf8(testCase.file)).id});
         EXPECT_EQ(form.parsePreviewFileLine(), QString::fromUtf8(testCase.fileLine));
         EXPECT_EQ(form.parsePreviewTagsLine(), QString::fromUtf8(testCase.tagsLine));
     }
@@ -198,8 +198,8 @@ TEST_F(TagFormTest, previewsTheFirstTargetsFileNameAndRename)
     song.artist = QStringLiteral("Band");
     song.title = QStringLiteral("Song");
     song.trackNumber = 7;
-    studio.replaceTrackInPlace(song);
-    studio.setSelectedTrackIDs({song.id});
+    studio.library().replaceTrack(song);
+    studio.browser().setSelectedTrackIDs({song.id});
     const QStringList expected = {QStringLiteral("→ 07 - Band - Song.mp3"), QStringLiteral("→ 07 - Song.mp3"), QStringLiteral("→ Band - Song.mp3")};
     ASSERT_EQ(BatchTagFormState::templateChoices().size(), expected.size());
     for (int index = 0; index < expected.size(); ++index) {
@@ -226,7 +226,7 @@ TEST_F(TagFormTest, writingThroughTheFormChangesTheFilesAndReloadsWithoutThePick
     form.setStudio(&studio);
     const QString mp3 = trackNamed(QStringLiteral("a.mp3")).url.toLocalFile();
     const QString flac = trackNamed(QStringLiteral("b.flac")).url.toLocalFile();
-    studio.setSelectedTrackIDs({trackNamed(QStringLiteral("a.mp3")).id, trackNamed(QStringLiteral("b.flac")).id});
+    studio.browser().setSelectedTrackIDs({trackNamed(QStringLiteral("a.mp3")).id, trackNamed(QStringLiteral("b.flac")).id});
     EXPECT_EQ(form.directlyWritableCount(), 2);
 
     // A file that is not a picture is kept as picked but shows no preview; an unreadable one changes nothing.
@@ -271,7 +271,7 @@ TEST_F(TagFormTest, selectAllLibraryTargetsEveryTrack)
     BatchTagFormState form;
     form.setStudio(&studio);
     form.selectAllLibrary();
-    EXPECT_EQ(studio.selectedTrackIDList().size(), 4);
+    EXPECT_EQ(studio.browser().selectedTrackIDList().size(), 4);
     EXPECT_EQ(form.targetCount(), 4);
 }
 
@@ -287,8 +287,8 @@ protected:
         AudioTrack track = trackNamed(QStringLiteral("song.flac"));
         track.title = QStringLiteral("Song");
         track.artist = QStringLiteral("Band");
-        studio.replaceTrackInPlace(track);
-        studio.player().playTrack(libraryTrack(track.id), studio.tracks());
+        studio.library().replaceTrack(track);
+        studio.player().playTrack(libraryTrack(track.id), studio.library().tracks());
         studio.player().pause();
         return studio;
     }
@@ -329,7 +329,7 @@ TEST_F(LyricsEditorTest, editingExistingLyricsStartsFromThemAndSavingWritesTheSi
     editor.save();
     EXPECT_FALSE(editor.showEditorSheet());
     ASSERT_TRUE(QFile::exists(sidecar()));
-    ASSERT_TRUE(waitUntil([&] { return studio.hasActiveLyrics(); }));
+    ASSERT_TRUE(waitUntil([&] { return studio.lyrics().hasActiveLyrics(); }));
 
     editor.openEditor();
     const ParsedLyrics reopened = LyricsParserEngine::parse(editor.draftLRCText());
@@ -383,13 +383,13 @@ TEST_F(LyricsEditorTest, tapToSyncStampsThePlaybackTimeAndSavesLyricsThatParseBa
 TEST_F(LyricsEditorTest, clickingALineSeeksThereAndMakesItActive)
 {
     MusicStudioViewModel& studio = startPlayingSong();
-    studio.saveLyricsForCurrentTrack(QStringLiteral("[00:10.00]a\n[00:20.00]b\n[00:30.00]\n"));
-    ASSERT_TRUE(studio.hasActiveLyrics());
-    studio.seekToLyricLine(1);
+    studio.lyrics().saveForCurrentTrack(QStringLiteral("[00:10.00]a\n[00:20.00]b\n[00:30.00]\n"));
+    ASSERT_TRUE(studio.lyrics().hasActiveLyrics());
+    studio.lyrics().seekToLine(1);
     EXPECT_DOUBLE_EQ(studio.player().clockState()->currentTime(), 20.0);
     EXPECT_EQ(studio.player().lyricsState()->activeLineIndexOrNone(), 1);
     EXPECT_EQ(studio.player().lyricsState()->lineTimestampTexts(), texts({"00:10.00", "00:20.00", "00:30.00"}));
-    studio.seekToLyricLine(7); // no such line: nothing moves
+    studio.lyrics().seekToLine(7); // no such line: nothing moves
     EXPECT_EQ(studio.player().lyricsState()->activeLineIndexOrNone(), 1);
 }
 

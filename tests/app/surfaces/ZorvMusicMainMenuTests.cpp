@@ -59,7 +59,7 @@ TEST_F(MainMenuTest, itemsReachTheControllerAndTheSurfaces)
     ZorvMusicMainMenu menu(studio, recordingSurfaces());
 
     menu.openSettings();
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("settings"));
+    EXPECT_EQ(studio.browser().selectedDestinationKey(), QStringLiteral("settings"));
     menu.openStudio();
     menu.enterMiniBar();
     menu.hideStudio();
@@ -71,8 +71,8 @@ TEST_F(MainMenuTest, itemsReachTheControllerAndTheSurfaces)
                                      QStringLiteral("quit")}));
 
     menu.rescanLibrary();
-    EXPECT_TRUE(studio.isScanning()) << "a rescan that is not silent";
-    ASSERT_TRUE(waitUntil([&] { return !studio.isScanning(); }));
+    EXPECT_TRUE(studio.library().isScanning()) << "a rescan that is not silent";
+    ASSERT_TRUE(waitUntil([&] { return !studio.library().isScanning(); }));
 }
 
 } // namespace

@@ -213,7 +213,7 @@ Item {
             }
 
             SignalPathPill {
-                onClicked: Studio.selectSidebarDestination("dacAndEQ")
+                onClicked: Studio.browser.selectSidebarDestination("dacAndEQ")
             }
         }
 
@@ -234,11 +234,11 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "quote.bubble.fill"
                 size: 26
-                tint: Studio.selectedDestination === "lyrics" || Studio.hasActiveLyrics ? bar.accent : ZorvGlassTokens.textSecondary
+                tint: Studio.browser.selectedDestination === "lyrics" || Studio.lyrics.hasActiveLyrics ? bar.accent : ZorvGlassTokens.textSecondary
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: Accessible.name
-                onClicked: Studio.selectSidebarDestination("lyrics")
+                onClicked: Studio.browser.selectSidebarDestination("lyrics")
             }
             SurfaceIconButton {
                 objectName: "transportMiniBarButton"

@@ -11,7 +11,7 @@ Item {
     id: view
 
     property alias header: header
-    readonly property string destination: Studio.selectedDestination
+    readonly property string destination: Studio.browser.selectedDestination
 
     ZorvGroundBackground {
         anchors.fill: parent
@@ -23,7 +23,7 @@ Item {
         StudioHeaderBar {
             id: header
             width: parent.width
-            onVersionBadgeClicked: Studio.selectSidebarDestination("settings")
+            onVersionBadgeClicked: Studio.browser.selectSidebarDestination("settings")
         }
         Rectangle { width: parent.width; height: 1; color: ZorvGlassTokens.borderSubtle }
 

@@ -96,12 +96,12 @@ Item {
                 anchors.rightMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
                 clip: true
-                text: Studio.searchQuery
-                onTextEdited: Studio.searchQuery = text
+                text: Studio.browser.searchQuery
+                onTextEdited: Studio.browser.searchQuery = text
                 color: ZorvGlassTokens.textPrimary
                 selectionColor: Qt.rgba(ZorvGlassTokens.accent.r, ZorvGlassTokens.accent.g, ZorvGlassTokens.accent.b, 0.45)
                 font.pixelSize: 13
-                Keys.onEscapePressed: Studio.searchQuery = ""
+                Keys.onEscapePressed: Studio.browser.searchQuery = ""
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: searchInput.text.length === 0
@@ -119,11 +119,11 @@ Item {
                 anchors.right: parent.right
                 anchors.rightMargin: 3
                 anchors.verticalCenter: parent.verticalCenter
-                visible: Studio.searchQuery.length > 0
+                visible: Studio.browser.searchQuery.length > 0
                 iconName: "xmark.circle.fill"
                 tint: ZorvGlassTokens.textMuted
                 size: 24
-                onClicked: Studio.searchQuery = ""
+                onClicked: Studio.browser.searchQuery = ""
             }
         }
 
@@ -153,13 +153,13 @@ Item {
                 objectName: "scanButton"
                 text: Studio.language.t("Scan", "Tara")
                 Accessible.name: text
-                enabled: !Studio.isScanning
-                icon.source: Studio.isScanning ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
-                leftPadding: Studio.isScanning ? 11 + 20 : 11
-                onClicked: Studio.rescanLibrary(false)
+                enabled: !Studio.library.isScanning
+                icon.source: Studio.library.isScanning ? "" : "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
+                leftPadding: Studio.library.isScanning ? 11 + 20 : 11
+                onClicked: Studio.library.rescan(false)
                 BusyIndicator {
                     objectName: "scanningIndicator"
-                    visible: Studio.isScanning
+                    visible: Studio.library.isScanning
                     running: visible
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter

@@ -20,7 +20,7 @@ Rectangle {
         clip: true
         spacing: 2
         boundsBehavior: Flickable.StopAtBounds
-        model: Studio.sidebar
+        model: Studio.browser.sidebar
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         delegate: Loader {
@@ -87,7 +87,7 @@ Rectangle {
                     Accessible.name: entry.title
                     implicitHeight: label.implicitHeight + 13
                     hoverEnabled: true
-                    onClicked: Studio.selectSidebarDestination(entry.destination)
+                    onClicked: Studio.browser.selectSidebarDestination(entry.destination)
 
                     background: Rectangle {
                         radius: 8

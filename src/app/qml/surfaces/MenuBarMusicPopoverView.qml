@@ -75,7 +75,7 @@ Item {
                     Text {
                         objectName: "popoverSubtitle"
                         Layout.fillWidth: true
-                        text: Studio.player.hasCurrentTrack ? Studio.player.currentArtist : (Studio.trackCount, Studio.libraryTrackCountCaption(Studio.language.code))
+                        text: Studio.player.hasCurrentTrack ? Studio.player.currentArtist : (Studio.library.trackCount, Studio.libraryTrackCountCaption(Studio.language.code))
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: ZorvGlassTokens.captionFontSize
                         elide: Text.ElideRight

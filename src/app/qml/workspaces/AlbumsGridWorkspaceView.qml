@@ -49,7 +49,7 @@ Item {
             }
             Text {
                 objectName: "albumsCount"
-                text: Studio.albums.count + workspace.t(" albums", " albüm")
+                text: Studio.library.albums.count + workspace.t(" albums", " albüm")
                 color: ZorvGlassTokens.textSecondary
                 font.pixelSize: 12
             }
@@ -69,7 +69,7 @@ Item {
             anchors.top: gridDivider.bottom
             anchors.bottom: parent.bottom
             width: parent.width
-            visible: Studio.albums.count === 0
+            visible: Studio.library.albums.count === 0
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: workspace.t("No albums indexed yet.", "Henüz albüm bulunamadı.")
@@ -99,7 +99,7 @@ Item {
         // that enter it, where Qt's GridView makes every card anew.
         ListAsTableModel {
             id: albumTable
-            list: Studio.albums
+            list: Studio.library.albums
             columns: gridColumns.columnCount
         }
 
@@ -115,7 +115,7 @@ Item {
             // As wide as the columns, centred; the last column's trailing gap hangs outside the page.
             x: (parent.width - gridColumns.contentWidth) / 2
             width: gridColumns.columnCount * cellWidth
-            visible: Studio.albums.count > 0
+            visible: Studio.library.albums.count > 0
             clip: true
             topMargin: workspace.pagePadding
             bottomMargin: workspace.pagePadding
@@ -152,7 +152,7 @@ Item {
                     summary: workspace.tracksSummary(cell.trackCount, cell.duration)
                     artworkKey: cell.artworkKey
                     isHiRes: cell.isHiRes
-                    onClicked: Studio.selectedAlbumID = cell.albumID
+                    onClicked: Studio.browser.selectedAlbumID = cell.albumID
                 }
             }
         }
@@ -185,7 +185,7 @@ Item {
                 text: workspace.t("Albums", "Albümler")
                 icon.source: "qrc:/zorvmusic/symbols/chevron.left.svg"
                 Accessible.name: workspace.t("Back to Albums", "Albümlere dön")
-                onClicked: Studio.selectedAlbumID = ""
+                onClicked: Studio.browser.selectedAlbumID = ""
             }
 
             TrackArtworkView {
@@ -233,7 +233,7 @@ Item {
                 text: workspace.t("Play Album", "Albümü Oynat")
                 icon.source: "qrc:/zorvmusic/symbols/play.fill.svg"
                 Accessible.name: text
-                onClicked: Studio.playAlbumTrack(0)
+                onClicked: Studio.browser.playAlbumTrack(0)
             }
         }
 
@@ -286,8 +286,8 @@ Item {
                 bottomPadding: 8
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.name: title
-                onDoubleClicked: Studio.playAlbumTrack(row.index)
-                Keys.onReturnPressed: Studio.playAlbumTrack(row.index)
+                onDoubleClicked: Studio.browser.playAlbumTrack(row.index)
+                Keys.onReturnPressed: Studio.browser.playAlbumTrack(row.index)
 
                 background: Rectangle {
                     radius: 8

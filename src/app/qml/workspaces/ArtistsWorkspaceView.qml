@@ -38,7 +38,7 @@ Item {
         spacing: 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: Studio.artists
+        model: Studio.library.artists
         Accessible.name: workspace.t("Artists", "Sanatçılar")
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
@@ -169,7 +169,7 @@ Item {
                 text: workspace.t("Play Artist", "Sanatçıyı Oynat")
                 icon.source: "qrc:/zorvmusic/symbols/play.fill.svg"
                 Accessible.name: text
-                onClicked: Studio.playArtistTrack(artists.activeName, 0)
+                onClicked: Studio.browser.playArtistTrack(artists.activeName, 0)
             }
         }
 
@@ -222,8 +222,8 @@ Item {
                 padding: 8
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 Accessible.name: title
-                onDoubleClicked: Studio.playArtistTrack(artists.activeName, trackRow.index)
-                Keys.onReturnPressed: Studio.playArtistTrack(artists.activeName, trackRow.index)
+                onDoubleClicked: Studio.browser.playArtistTrack(artists.activeName, trackRow.index)
+                Keys.onReturnPressed: Studio.browser.playArtistTrack(artists.activeName, trackRow.index)
 
                 background: Rectangle {
                     radius: 8

@@ -10,7 +10,7 @@ import "../components"
 Flickable {
     id: editor
 
-    readonly property bool busy: Studio.isProcessingTags
+    readonly property bool busy: Studio.tags.isProcessingTags
     readonly property bool sideBySide: width >= 900
 
     objectName: "batchTagEditor"

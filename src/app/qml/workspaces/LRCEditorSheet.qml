@@ -132,7 +132,7 @@ Dialog {
                         font.pixelSize: 12
                     }
                     Text {
-                        text: Studio.formatLyricTimestamp(Studio.player.clockState.currentTime)
+                        text: Studio.lyrics.formatTimestamp(Studio.player.clockState.currentTime)
                         color: ZorvGlassTokens.accent
                         font.family: "monospace"
                         font.pixelSize: 13

@@ -82,7 +82,7 @@ Flickable {
                         text: Studio.language.t("Rescan Now", "Şimdi Tara")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/arrow.clockwise.svg"
-                        onClicked: Studio.rescanLibrary(false)
+                        onClicked: Studio.library.rescan(false)
                     }
                 }
 
@@ -131,7 +131,7 @@ Flickable {
                                 size: 24
                                 tint: ZorvGlassTokens.textSecondary
                                 Accessible.name: Studio.language.t("Remove Folder", "Klasörü Kaldır")
-                                onClicked: Studio.removeWatchedFolder(folderRow.modelData)
+                                onClicked: Studio.library.removeWatchedFolder(folderRow.modelData)
                             }
                         }
                     }

@@ -59,7 +59,7 @@ Item {
                 text: Studio.language.t("Load .lrc File", ".lrc Dosyası Yükle")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
-                onClicked: Studio.attachLRCFileViaPanel()
+                onClicked: Studio.lyrics.attachLRCFileViaPanel()
             }
             ZorvGlassButton {
                 objectName: "editLRC"
@@ -107,7 +107,7 @@ Item {
                 id: canvas
                 objectName: "lyricsCanvas"
                 anchors.fill: parent
-                visible: Studio.player.hasCurrentTrack && Studio.hasActiveLyrics
+                visible: Studio.player.hasCurrentTrack && Studio.lyrics.hasActiveLyrics
                 clip: true
                 spacing: 14
                 topMargin: 24
@@ -157,7 +157,7 @@ Item {
                     bottomPadding: active ? 12 : 8
                     implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     Accessible.name: lyricText.text
-                    onClicked: Studio.seekToLyricLine(index)
+                    onClicked: Studio.lyrics.seekToLine(index)
 
                     background: Rectangle {
                         radius: 12
@@ -196,7 +196,7 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 40, 520)
                 spacing: 12
-                visible: Studio.player.hasCurrentTrack && !Studio.hasActiveLyrics
+                visible: Studio.player.hasCurrentTrack && !Studio.lyrics.hasActiveLyrics
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     symbol: "text.quote"
@@ -220,7 +220,7 @@ Item {
                     width: Math.min(parent.width, 460)
                     horizontalAlignment: Text.AlignHCenter
                     text: Studio.language.t("Place a matching %1.lrc beside the audio file, attach one, or author synced lines directly.",
-                                            "Ses dosyasının yanına eşleşen .lrc dosyasını koyun, dışarıdan yükleyin veya doğrudan oluşturun.").arg(Studio.currentFileBaseName)
+                                            "Ses dosyasının yanına eşleşen .lrc dosyasını koyun, dışarıdan yükleyin veya doğrudan oluşturun.").arg(Studio.lyrics.currentFileBaseName)
                     color: ZorvGlassTokens.textSecondary
                     font.pixelSize: 13
                     wrapMode: Text.WordWrap
@@ -234,7 +234,7 @@ Item {
                         text: Studio.language.t("Attach .lrc File", ".lrc Dosyası Bağla")
                         Accessible.name: text
                         icon.source: "qrc:/zorvmusic/symbols/doc.badge.plus.svg"
-                        onClicked: Studio.attachLRCFileViaPanel()
+                        onClicked: Studio.lyrics.attachLRCFileViaPanel()
                     }
                     ZorvGlassButton {
                         objectName: "createSyncedLRC"

@@ -10,8 +10,8 @@ Item {
     id: workspace
 
     readonly property color accent: ZorvGlassTokens.accent
-    readonly property bool isQueueDestination: Studio.selectedDestination === "queue"
-    readonly property bool isEmpty: Studio.displayedTracks.count === 0
+    readonly property bool isQueueDestination: Studio.browser.selectedDestination === "queue"
+    readonly property bool isEmpty: Studio.browser.displayedTracks.count === 0
     property alias table: table
 
     Column {
@@ -37,7 +37,7 @@ Item {
                 Text {
                     objectName: "trackWorkspaceTitle"
                     width: parent.width
-                    text: Studio.trackWorkspaceTitle
+                    text: Studio.browser.trackWorkspaceTitle
                     elide: Text.ElideRight
                     color: ZorvGlassTokens.textPrimary
                     font.pixelSize: 20
@@ -48,19 +48,19 @@ Item {
                     spacing: 10
                     Text {
                         objectName: "displayedTrackCount"
-                        text: Studio.displayedTracks.count + Studio.language.t(" tracks", " parça")
+                        text: Studio.browser.displayedTracks.count + Studio.language.t(" tracks", " parça")
                         color: ZorvGlassTokens.textSecondary
                         font.pixelSize: 12
                     }
                     Text { text: "·"; color: ZorvGlassTokens.textMuted; font.pixelSize: 12 }
                     Text {
-                        text: Studio.hiResTrackCount + " Hi-Res"
+                        text: Studio.library.hiResTrackCount + " Hi-Res"
                         color: ZorvGlassTokens.hiResGold
                         font.pixelSize: 12
                     }
                     Text { text: "·"; color: ZorvGlassTokens.textMuted; font.pixelSize: 12 }
                     Text {
-                        text: Studio.losslessTrackCount + " Lossless"
+                        text: Studio.library.losslessTrackCount + " Lossless"
                         color: workspace.accent
                         font.pixelSize: 12
                     }
@@ -73,8 +73,8 @@ Item {
                     Text {
                         id: scanStatus
                         objectName: "scanStatus"
-                        visible: Studio.isScanning && Studio.scanStatusText.length > 0
-                        text: Studio.scanStatusText
+                        visible: Studio.library.isScanning && Studio.library.scanStatusText.length > 0
+                        text: Studio.library.scanStatusText
                         color: workspace.accent
                         font.pixelSize: 12
                     }
@@ -82,8 +82,8 @@ Item {
                 Text {
                     objectName: "libraryStatus"
                     width: parent.width
-                    visible: Studio.libraryStatusText.length > 0
-                    text: Studio.libraryStatusText
+                    visible: Studio.library.statusText.length > 0
+                    text: Studio.library.statusText
                     wrapMode: Text.Wrap
                     color: ZorvGlassTokens.warning
                     font.pixelSize: 12
@@ -99,26 +99,26 @@ Item {
                 // With a selection: what to do with it.
                 Text {
                     objectName: "selectionCount"
-                    visible: Studio.selectedTrackIDs.length > 0
+                    visible: Studio.browser.selectedTrackIDs.length > 0
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Studio.selectedTrackIDs.length + Studio.language.t(" selected", " seçili")
+                    text: Studio.browser.selectedTrackIDs.length + Studio.language.t(" selected", " seçili")
                     color: workspace.accent
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
                 }
                 ZorvGlassButton {
                     objectName: "batchTagsButton"
-                    visible: Studio.selectedTrackIDs.length > 0
+                    visible: Studio.browser.selectedTrackIDs.length > 0
                     isActive: true
                     text: Studio.language.t("Batch Tags", "Toplu Etiket")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/tag.fill.svg"
-                    onClicked: Studio.selectSidebarDestination("batchTagEditor")
+                    onClicked: Studio.browser.selectSidebarDestination("batchTagEditor")
                 }
                 ZorvGlassButton {
                     id: addToPlaylist
                     objectName: "addToPlaylistButton"
-                    visible: Studio.selectedTrackIDs.length > 0 && Studio.playlists.count > 0
+                    visible: Studio.browser.selectedTrackIDs.length > 0 && Studio.library.playlists.count > 0
                     text: Studio.language.t("+ Playlist", "+ Liste")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/text.badge.plus.svg"
@@ -127,37 +127,37 @@ Item {
                         id: playlistMenu
                         objectName: "addToPlaylistMenu"
                         Repeater {
-                            model: Studio.playlists
+                            model: Studio.library.playlists
                             MenuItem {
                                 required property string playlistID
                                 required property string name
                                 objectName: "addToPlaylist:" + name
                                 text: name
-                                onTriggered: Studio.addSelectedTracksToPlaylist(playlistID)
+                                onTriggered: Studio.browser.addSelectedTracksToPlaylist(playlistID)
                             }
                         }
                     }
                 }
                 ZorvGlassButton {
                     objectName: "clearSelectionButton"
-                    visible: Studio.selectedTrackIDs.length > 0
+                    visible: Studio.browser.selectedTrackIDs.length > 0
                     Accessible.name: Studio.language.t("Clear selection", "Seçimi temizle")
                     icon.source: "qrc:/zorvmusic/symbols/xmark.svg"
-                    onClicked: Studio.clearTrackSelection()
+                    onClicked: Studio.browser.clearTrackSelection()
                 }
 
                 // Without one: play everything shown, or make the demo track.
                 ZorvPrimaryButton {
                     objectName: "playAllButton"
-                    visible: Studio.selectedTrackIDs.length === 0 && !workspace.isEmpty
+                    visible: Studio.browser.selectedTrackIDs.length === 0 && !workspace.isEmpty
                     text: Studio.language.t("Play All", "Tümünü Oynat")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/play.fill.svg"
-                    onClicked: Studio.playAllDisplayed()
+                    onClicked: Studio.browser.playAllDisplayed()
                 }
                 ZorvGlassButton {
                     objectName: "demoButton"
-                    visible: Studio.selectedTrackIDs.length === 0
+                    visible: Studio.browser.selectedTrackIDs.length === 0
                     enabled: !Studio.isGeneratingDemo
                     text: Studio.language.t("Sample 96kHz WAV", "Örnek 96kHz WAV")
                     Accessible.name: text
@@ -188,14 +188,14 @@ Item {
             id: columnTitle
             property string column
             property int alignment: Text.AlignLeft
-            readonly property bool sorted: column.length > 0 && Studio.sortColumn === column
+            readonly property bool sorted: column.length > 0 && Studio.browser.sortColumn === column
             objectName: "columnHeader:" + column
             Accessible.name: text
             height: parent.height
             enabled: column.length > 0 && !workspace.isQueueDestination
-            onClicked: Studio.sortDisplayedTracksBy(column)
+            onClicked: Studio.browser.sortDisplayedTracksBy(column)
             contentItem: Text {
-                text: columnTitle.text + (columnTitle.sorted ? (Studio.sortAscending ? " ▲" : " ▼") : "")
+                text: columnTitle.text + (columnTitle.sorted ? (Studio.browser.sortAscending ? " ▲" : " ▼") : "")
                 horizontalAlignment: columnTitle.alignment
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
@@ -241,7 +241,7 @@ Item {
         readonly property point pointer: Qt.point(tableHover.point.position.x - x, tableHover.point.position.y - y)
         readonly property int hoveredRow: tableHover.hovered && contains(pointer) ? indexAt(pointer.x + contentX, pointer.y + contentY) : -1
         Accessible.role: Accessible.Table
-        Accessible.name: Studio.trackWorkspaceTitle
+        Accessible.name: Studio.browser.trackWorkspaceTitle
         visible: !workspace.isEmpty
         anchors.top: columnHeader.bottom
         anchors.bottom: parent.bottom
@@ -258,8 +258,8 @@ Item {
         reuseItems: true
         cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
-        model: Studio.displayedTracks
-        currentIndex: Studio.focusedTrackRow
+        model: Studio.browser.displayedTracks
+        currentIndex: Studio.browser.focusedTrackRow
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; objectName: "trackTableScrollBar" }
@@ -278,13 +278,13 @@ Item {
         Keys.onPressed: (event) => {
             const extend = (event.modifiers & Qt.ShiftModifier) !== 0
             if (event.key === Qt.Key_Down) {
-                Studio.moveTrackSelection(1, extend)
+                Studio.browser.moveTrackSelection(1, extend)
             } else if (event.key === Qt.Key_Up) {
-                Studio.moveTrackSelection(-1, extend)
+                Studio.browser.moveTrackSelection(-1, extend)
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                Studio.playFocusedTrack()
+                Studio.browser.playFocusedTrack()
             } else if (event.key === Qt.Key_Delete && workspace.isQueueDestination) {
-                Studio.removeFocusedQueueEntry()
+                Studio.browser.removeFocusedQueueEntry()
             } else {
                 return
             }
@@ -297,11 +297,11 @@ Item {
         objectName: "trackContextMenu"
         property int row: -1
         property string trackID
-        MenuItem { objectName: "menuPlayNow"; text: Studio.language.t("Play Now", "Şimdi Oynat"); onTriggered: Studio.playDisplayedTrack(rowMenu.row) }
-        MenuItem { objectName: "menuPlayNext"; text: Studio.language.t("Play Next", "Sırada Oynat"); onTriggered: Studio.playDisplayedTrackNext(rowMenu.row) }
-        MenuItem { objectName: "menuAddToQueue"; text: Studio.language.t("Add to Queue", "Kuyruğa Ekle"); onTriggered: Studio.addDisplayedTrackToQueue(rowMenu.row) }
+        MenuItem { objectName: "menuPlayNow"; text: Studio.language.t("Play Now", "Şimdi Oynat"); onTriggered: Studio.browser.playDisplayedTrack(rowMenu.row) }
+        MenuItem { objectName: "menuPlayNext"; text: Studio.language.t("Play Next", "Sırada Oynat"); onTriggered: Studio.browser.playDisplayedTrackNext(rowMenu.row) }
+        MenuItem { objectName: "menuAddToQueue"; text: Studio.language.t("Add to Queue", "Kuyruğa Ekle"); onTriggered: Studio.browser.addDisplayedTrackToQueue(rowMenu.row) }
         MenuSeparator {}
-        MenuItem { objectName: "menuEditTags"; text: Studio.language.t("Edit Tags…", "Etiketleri Düzenle…"); onTriggered: Studio.editTagsOfDisplayedTrack(rowMenu.row) }
+        MenuItem { objectName: "menuEditTags"; text: Studio.language.t("Edit Tags…", "Etiketleri Düzenle…"); onTriggered: Studio.browser.editTagsOfDisplayedTrack(rowMenu.row) }
         MenuItem { objectName: "menuShowInFolder"; text: Studio.language.t("Show in Folder", "Klasörde Göster"); onTriggered: Studio.showInFolder(rowMenu.trackID) }
         MenuSeparator { visible: workspace.isQueueDestination; height: visible ? implicitHeight : 0 }
         MenuItem {
@@ -309,7 +309,7 @@ Item {
             visible: workspace.isQueueDestination
             height: visible ? implicitHeight : 0
             text: Studio.language.t("Remove from Queue", "Kuyruktan Çıkar")
-            onTriggered: Studio.removeDisplayedQueueEntry(rowMenu.row)
+            onTriggered: Studio.browser.removeDisplayedQueueEntry(rowMenu.row)
         }
     }
 

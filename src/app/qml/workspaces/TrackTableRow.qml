@@ -51,9 +51,9 @@ Item {
             if (mouse.button === Qt.RightButton)
                 row.contextMenuRequested(row.index, mouse.x, mouse.y)
             else
-                Studio.clickDisplayedTrack(row.index, mouse.modifiers)
+                Studio.browser.clickDisplayedTrack(row.index, mouse.modifiers)
         }
-        onDoubleClicked: (mouse) => { if (mouse.button === Qt.LeftButton) Studio.playDisplayedTrack(row.index) }
+        onDoubleClicked: (mouse) => { if (mouse.button === Qt.LeftButton) Studio.browser.playDisplayedTrack(row.index) }
     }
 
     Row {

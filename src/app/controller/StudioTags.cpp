@@ -1,24 +1,24 @@
-// Tag and lyrics actions of the studio controller.
-#include "app/controller/MusicStudioViewModel.h"
+#include "app/controller/StudioTags.h"
+
+#include "app/controller/StudioLanguage.h"
+#include "app/controller/StudioLibrary.h"
+#include "app/controller/StudioPlayer.h"
+#include "app/controller/StudioToasts.h"
 
 #include "app/controller/MusicFileChooser.h"
 #include "core/artwork/ArtworkDiskCache.h"
 #include "core/cue/CueSheetEditor.h"
 #include "core/cue/CueSheetError.h"
-#include "core/lyrics/LyricLine.h"
 #include "core/lyrics/LyricsParserEngine.h"
 #include "core/tags/AudioTagEditorEngine.h"
 #include "core/tags/AudioTagError.h"
 #include "core/tags/BatchTagPatch.h"
 #include "core/tags/FilenameTagSuggestion.h"
 #include "core/tags/FilenameTemplate.h"
-#include "core/tags/naming/FileNameParts.h"
 #include "kit/files/ZorvFileError.h"
 #include "kit/files/ZorvFileSystem.h"
 #include "kit/log/ZorvAppLogger.h"
 
-#include <QFile>
-#include <QStringDecoder>
 
 #include <exception>
 
@@ -42,60 +42,63 @@ QString describe(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-std::optional<QString> readUtf8File(const ZorvFilePath& path)
-{
-    QFile file;
-    if (ZorvFileSystem::openForReading(path, file))
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(file.readAll());
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
-std::optional<QList<AudioTrack>> MusicStudioViewModel::beginTagBatch(const QList<QUuid>& trackIDs)
+StudioTags::StudioTags(StudioLibrary& library, StudioPlayer& player, ArtworkDiskCache& artworkCache,
+                       StudioLanguage& language, StudioToasts& toasts, ZorvAppLogger& logger, QObject* parent)
+    : QObject(parent)
+    , m_library(library)
+    , m_player(player)
+    , m_artworkCache(artworkCache)
+    , m_language(language)
+    , m_toasts(toasts)
+    , m_logger(logger)
+    , m_workers(QStringLiteral("com.zorvantis.zorvmusic.studio.tagWorkers"))
+{
+}
+
+QString StudioTags::t(const QString& en, const QString& tr) const
+{
+    return m_language.t(en, tr);
+}
+
+void StudioTags::setProcessing(bool processing)
+{
+    if (processing == m_isProcessingTags)
+        return;
+    m_isProcessingTags = processing;
+    Q_EMIT isProcessingTagsChanged();
+}
+
+std::optional<QList<AudioTrack>> StudioTags::beginTagBatch(const QList<QUuid>& trackIDs)
 {
     if (m_isProcessingTags)
         return std::nullopt;
     const QSet<QUuid> wanted(trackIDs.cbegin(), trackIDs.cend());
     QList<AudioTrack> batch;
-    for (const AudioTrack& track : std::as_const(m_tracks))
+    for (const AudioTrack& track : m_library.tracks())
         if (wanted.contains(track.id))
             batch.append(track);
     if (batch.isEmpty())
         return std::nullopt;
-    setFlag(m_isProcessingTags, true, &MusicStudioViewModel::isProcessingTagsChanged);
+    setProcessing(true);
     return batch;
 }
 
-void MusicStudioViewModel::endTagBatch()
+void StudioTags::endTagBatch()
 {
-    setFlag(m_isProcessingTags, false, &MusicStudioViewModel::isProcessingTagsChanged);
+    setProcessing(false);
 }
 
-void MusicStudioViewModel::changeLibraryTracks(const QList<QUuid>& ids,
+void StudioTags::changeLibraryTracks(const QList<QUuid>& ids,
                                                const std::function<void(AudioTrack&, qsizetype)>& change)
 {
-    bool changed = false;
-    for (qsizetype position = 0; position < ids.size(); ++position) {
-        const std::optional<qsizetype> index = m_index.indexOf(ids[position]);
-        if (!index || *index >= m_tracks.size())
-            continue;
-        AudioTrack& track = m_tracks[*index];
-        change(track, position);
-        changed = true;
-        if (m_player->currentTrack() && m_player->currentTrack()->id == track.id)
-            m_player->setCurrentTrack(track);
-    }
-    if (changed)
-        Q_EMIT tracksChanged();
-    rebuildLibraryIndex();
+    for (const AudioTrack& track : m_library.changeTracks(ids, change))
+        if (m_player.currentTrack() && m_player.currentTrack()->id == track.id)
+            m_player.setCurrentTrack(track);
 }
 
-void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
+void StudioTags::applyBatchTagPatch(const BatchTagPatch& patch, const QList<QUuid>& trackIDs)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
@@ -110,7 +113,8 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
     };
     ArtworkDiskCache* artwork = &m_artworkCache;
     ZorvAppLogger* logger = &m_logger;
-    runInBackground<Result>(
+    m_workers.run<Result>(
+        this,
         [batch = *batch, patch, artwork, logger] {
             Result result;
             if (patch.artworkData && !patch.artworkData->isEmpty())
@@ -182,8 +186,8 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
                 }
                 track.fileModifiedAt = now;
             });
-            scheduleLibrarySave(true);
-            publishLiveTile(true);
+            m_library.save(StudioLibrary::Save::now);
+            Q_EMIT patchApplied();
             // The flag drops once the library holds the new values, so whoever waits for it sees them.
             endTagBatch();
             QString message = t(QStringLiteral("Updated tags on %1 track(s) (%2 written to audio files, %3 catalog-only)."),
@@ -197,7 +201,7 @@ void MusicStudioViewModel::applyBatchTagPatch(const BatchTagPatch& patch, const 
         });
 }
 
-void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
+void StudioTags::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
@@ -207,7 +211,8 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
         QList<FilenameTagSuggestion> suggestions; // by position in `ids`
         int written = 0;
     };
-    runInBackground<Result>(
+    m_workers.run<Result>(
+        this,
         [batch = *batch] {
             Result result;
             for (const AudioTrack& track : batch) {
@@ -251,7 +256,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
                     track.discNumber = suggestion.discNumber;
                 track.fileModifiedAt = now;
             });
-            scheduleLibrarySave(true);
+            m_library.save(StudioLibrary::Save::now);
             endTagBatch();
             m_toasts.show(t(QStringLiteral("Parsed filenames into tags for %1 track(s) (%2 written to disk)."),
                             QStringLiteral("%1 parça dosya adından etiketlendi (%2 diske yazıldı)."))
@@ -259,7 +264,7 @@ void MusicStudioViewModel::fillTagsFromFilenames(const QList<QUuid>& trackIDs)
         });
 }
 
-void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate)
+void StudioTags::renameFilesFromTags(const QList<QUuid>& trackIDs, FilenameTemplate filenameTemplate)
 {
     const std::optional<QList<AudioTrack>> batch = beginTagBatch(trackIDs);
     if (!batch)
@@ -274,7 +279,8 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
     ZorvAppLogger* logger = &m_logger;
     // The file of a sheet's track is the album image, which holds the other tracks and is named in the sheet.
     const bool keepsSheetTracks = std::any_of(batch->cbegin(), batch->cend(), [](const AudioTrack& track) { return track.cue.has_value(); });
-    runInBackground<QList<Renamed>>(
+    m_workers.run<QList<Renamed>>(
+        this,
         [batch = *batch, filenameTemplate, logger] {
             QList<Renamed> renamed;
             for (const AudioTrack& track : batch) {
@@ -310,7 +316,7 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 QList<QUuid> ids;
                 for (const Renamed& record : std::as_const(renamed))
                     ids.append(record.id);
-                QList<UserPlaylist> playlists = m_playlists;
+                QList<std::pair<QString, QString>> moves;
                 changeLibraryTracks(ids, [&](AudioTrack& track, qsizetype position) {
                     const Renamed& record = renamed[position];
                     track.url = record.newURL;
@@ -319,12 +325,10 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                     // Lyrics left under the old name are no longer found by name: the track points at them.
                     if (!record.oldSidecar.isEmpty() && record.newSidecar.isEmpty() && !track.lyricsPath)
                         track.lyricsPath = record.oldSidecar;
-                    for (UserPlaylist& playlist : playlists)
-                        std::replace(playlist.trackPaths.begin(), playlist.trackPaths.end(), record.oldPath,
-                                     record.newURL.toLocalFile());
+                    moves.append({record.oldPath, record.newURL.toLocalFile()});
                 });
-                setPlaylists(std::move(playlists));
-                scheduleLibrarySave(true);
+                m_library.movePlaylistEntries(moves);
+                m_library.save(StudioLibrary::Save::now);
             }
             endTagBatch();
             const auto count = renamed.size();
@@ -334,80 +338,5 @@ void MusicStudioViewModel::renameFilesFromTags(const QList<QUuid>& trackIDs, Fil
                 message += u' ' + t(QStringLiteral("Tracks of a CUE sheet keep their file's name: it is the album image."),
                                     QStringLiteral("CUE sayfasının parçaları dosya adını korur: o dosya albümün kendisidir."));
             m_toasts.show(message);
-        });
-}
-
-void MusicStudioViewModel::adoptLyrics(const QString& text, const QString& lyricsPath)
-{
-    ParsedLyrics lyrics = LyricsParserEngine::parse(text, ZorvFilePath::fromStoredText(lyricsPath).toUrl());
-    const bool hasLines = !lyrics.lines.isEmpty();
-    m_player->lyricsState()->setLyrics(std::move(lyrics), m_player->currentTime());
-    setHasActiveLyrics(hasLines);
-    const std::optional<qsizetype> index = m_index.indexOf(m_player->currentTrack()->id);
-    if (!index || *index >= m_tracks.size())
-        return;
-    AudioTrack track = m_tracks.at(*index);
-    track.lyricsPath = lyricsPath;
-    replaceTrackInPlace(track);
-    m_player->setCurrentTrack(track);
-    scheduleLibrarySave(true);
-}
-
-void MusicStudioViewModel::saveLyricsForCurrentTrack(const QString& text)
-{
-    if (!m_player->currentTrack())
-        return;
-    ZorvFilePath savedPath;
-    try {
-        savedPath = LyricsParserEngine::saveSidecar(text, ZorvFilePath::fromUrl(m_player->currentTrack()->url));
-    } catch (const std::exception& error) {
-        m_toasts.show(t(QStringLiteral("Could not save .lrc file: %1"), QStringLiteral(".lrc dosyası kaydedilemedi: %1")).arg(describe(error)),
-                      true);
-        return;
-    }
-    adoptLyrics(text, savedPath.toStoredText());
-    const QString name = savedPath.displayName();
-    m_toasts.show(t(QStringLiteral("Saved synced lyrics to %1."), QStringLiteral("Şarkı sözleri %1 olarak kaydedildi.")).arg(name));
-}
-
-QString MusicStudioViewModel::currentFileBaseName() const
-{
-    return m_player->currentTrack() ? FileNameParts::baseName(fileNameOf(*m_player->currentTrack())) : QString();
-}
-
-QString MusicStudioViewModel::formatLyricTimestamp(double seconds) const
-{
-    return LyricLine::formatTimestamp(std::max(0.0, seconds));
-}
-
-void MusicStudioViewModel::seekToLyricLine(int index)
-{
-    const std::optional<ParsedLyrics>& lyrics = m_player->lyricsState()->activeLyrics();
-    if (!lyrics || index < 0 || index >= lyrics->lines.size())
-        return;
-    m_player->seek(lyrics->lines[index].timestamp);
-}
-
-void MusicStudioViewModel::attachLRCFileViaPanel()
-{
-    if (!m_player->currentTrack() || !m_fileChooser)
-        return;
-    const QPointer<MusicStudioViewModel> guard(this);
-    m_fileChooser->openFiles(
-        {t(QStringLiteral("Choose an .lrc file"), QStringLiteral(".lrc dosyası seçin")),
-         {t(QStringLiteral("Synced lyrics (*.lrc)"), QStringLiteral("Senkron şarkı sözleri (*.lrc)")),
-          t(QStringLiteral("Text files (*.txt)"), QStringLiteral("Metin dosyaları (*.txt)"))},
-         false,
-         {}},
-        [this, guard](QList<QUrl> chosen) {
-            if (!guard || chosen.isEmpty() || !m_player->currentTrack())
-                return;
-            const ZorvFilePath path = ZorvFilePath::fromUrl(chosen.first());
-            const std::optional<QString> text = readUtf8File(path);
-            if (!text)
-                return;
-            adoptLyrics(*text, path.toStoredText());
-            const QString name = path.displayName();
-            m_toasts.show(t(QStringLiteral("Attached synced lyrics: %1"), QStringLiteral("Şarkı sözü bağlandı: %1")).arg(name));
         });
 }

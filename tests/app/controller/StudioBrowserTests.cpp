@@ -1,7 +1,10 @@
+// What the window browses: the sidebar and its rows, the search, the open album, the track table's
+// sort, selection and keyboard, and the list shown following the library; with the helpers they use on
+// their own (the selection, the sort, the sidebar rows).
 #include "app/controller/StudioSidebarRows.h"
 #include "app/controller/TrackTableSelection.h"
 #include "app/controller/TrackTableSort.h"
-#include "app/fixtures/StudioTest.h"
+#include "app/fixtures/StudioBrowserTest.h"
 
 #include "support/TrackFixtures.h"
 
@@ -195,168 +198,217 @@ TEST(SidebarListModelTest, newCountsChangeRowsInPlaceAndTheSelectionMarksTwoRows
     EXPECT_EQ(resets.count(), 1) << "a new playlist row changes the shape";
 }
 
-using StudioWindowActionsTest = StudioTest;
-
-TEST_F(StudioWindowActionsTest, theSidebarFollowsTheLibraryAndClosesTheAlbumPage)
+TEST_F(StudioBrowserTest, theSidebarFollowsTheLibraryAndClosesTheAlbumPage)
 {
-    MusicStudioViewModel& studio = start(sampleLibrary(9, 1));
-    const SidebarListModel& sidebar = *studio.sidebarModel();
+    BrowsedStudio& studio = startBrowser(sampleLibrary(9, 1));
+    const SidebarListModel& sidebar = *studio.browser().sidebarModel();
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("allTracks"))->badge, QStringLiteral("9"));
-    EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("albums"))->badge, QString::number(studio.albumsModel()->count()));
+    EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("albums"))->badge, QString::number(studio.library().albumsModel()->count()));
 
-    studio.playDisplayedTrack(0);
+    studio.browser().playDisplayedTrack(0);
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("queue"))->badge, QStringLiteral("9"));
     studio.language().select(ZorvLanguage::tr);
     EXPECT_EQ(rowFor(sidebar.rows(), QStringLiteral("allTracks"))->title, QStringLiteral("Tüm Parçalar"));
     studio.language().select(ZorvLanguage::en);
 
     // The album page stays open only for the Albums row.
-    studio.selectSidebarDestination(QStringLiteral("albums"));
-    studio.setSelectedAlbumID(studio.albumsModel()->albums().front().id);
-    ASSERT_FALSE(studio.selectedAlbumID().isEmpty());
-    studio.selectSidebarDestination(QStringLiteral("albums"));
-    EXPECT_FALSE(studio.selectedAlbumID().isEmpty());
+    studio.browser().selectSidebarDestination(QStringLiteral("albums"));
+    studio.browser().setSelectedAlbumID(studio.library().albumsModel()->albums().front().id);
+    ASSERT_FALSE(studio.browser().selectedAlbumID().isEmpty());
+    studio.browser().selectSidebarDestination(QStringLiteral("albums"));
+    EXPECT_FALSE(studio.browser().selectedAlbumID().isEmpty());
     for (const char* key : {"artists", "smartPlaylist:favorites", "lyrics", "allTracks"}) {
-        studio.setSelectedAlbumID(studio.albumsModel()->albums().front().id);
-        studio.selectSidebarDestination(QString::fromLatin1(key));
-        EXPECT_EQ(studio.selectedDestinationKey(), QString::fromLatin1(key));
-        EXPECT_TRUE(studio.selectedAlbumID().isEmpty()) << key;
+        studio.browser().setSelectedAlbumID(studio.library().albumsModel()->albums().front().id);
+        studio.browser().selectSidebarDestination(QString::fromLatin1(key));
+        EXPECT_EQ(studio.browser().selectedDestinationKey(), QString::fromLatin1(key));
+        EXPECT_TRUE(studio.browser().selectedAlbumID().isEmpty()) << key;
     }
     EXPECT_TRUE(sidebar.data(sidebar.index(static_cast<int>(std::find_if(sidebar.rows().cbegin(), sidebar.rows().cend(),
         [](const auto& row) { return row.destination == QStringLiteral("allTracks"); }) - sidebar.rows().cbegin())),
         SidebarListModel::IsSelectedRole).toBool());
 }
 
-TEST_F(StudioWindowActionsTest, rowClicksMarkTheRowsAndTheKeyboardPlaysTheFocusedOne)
+TEST_F(StudioBrowserTest, rowClicksMarkTheRowsAndTheKeyboardPlaysTheFocusedOne)
 {
-    MusicStudioViewModel& studio = start(sampleLibrary(6, 0));
-    TrackListModel& table = *studio.displayedTracksModel();
+    BrowsedStudio& studio = startBrowser(sampleLibrary(6, 0));
+    TrackListModel& table = *studio.browser().displayedTracksModel();
     const auto isSelected = [&](int row) { return table.data(table.index(row), TrackListModel::IsSelectedRole).toBool(); };
 
-    studio.clickDisplayedTrack(1, Qt::NoModifier);
-    studio.clickDisplayedTrack(3, Qt::ControlModifier);
+    studio.browser().clickDisplayedTrack(1, Qt::NoModifier);
+    studio.browser().clickDisplayedTrack(3, Qt::ControlModifier);
     EXPECT_TRUE(isSelected(1));
     EXPECT_TRUE(isSelected(3));
     EXPECT_FALSE(isSelected(2));
-    EXPECT_EQ(studio.selectedTrackIDs().size(), 2);
+    EXPECT_EQ(studio.browser().selectedTrackIDs().size(), 2);
 
-    studio.clickDisplayedTrack(4, Qt::ShiftModifier);
-    EXPECT_EQ(studio.selectedTrackIDs().size(), 2) << "rows 3 and 4: the range starts at the last click";
-    studio.moveTrackSelection(-1, false);
-    EXPECT_EQ(studio.focusedTrackRow(), 3);
-    EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {table.tracks()[3].id});
-    studio.playFocusedTrack();
+    studio.browser().clickDisplayedTrack(4, Qt::ShiftModifier);
+    EXPECT_EQ(studio.browser().selectedTrackIDs().size(), 2) << "rows 3 and 4: the range starts at the last click";
+    studio.browser().moveTrackSelection(-1, false);
+    EXPECT_EQ(studio.browser().focusedTrackRow(), 3);
+    EXPECT_EQ(studio.browser().selectedTrackIDs(), QSet<QUuid> {table.tracks()[3].id});
+    studio.browser().playFocusedTrack();
     ASSERT_TRUE(studio.player().currentTrack());
     EXPECT_EQ(studio.player().currentTrack()->id, table.tracks()[3].id);
     EXPECT_EQ(titlesOf(studio.player().queue()), titlesOf(table.tracks())) << "the list shown is the queue";
 
-    studio.clearTrackSelection();
+    studio.browser().clearTrackSelection();
     EXPECT_FALSE(isSelected(3));
     // A new list (another destination) has no keyboard focus of its own yet.
-    studio.selectSidebarDestination(QStringLiteral("smartPlaylist:favorites"));
-    EXPECT_EQ(studio.focusedTrackRow(), -1);
+    studio.browser().selectSidebarDestination(QStringLiteral("smartPlaylist:favorites"));
+    EXPECT_EQ(studio.browser().focusedTrackRow(), -1);
 }
 
-TEST_F(StudioWindowActionsTest, aSortedViewPlaysInTheOrderShownButTheQueueKeepsItsOrder)
+TEST_F(StudioBrowserTest, aSortedViewPlaysInTheOrderShownButTheQueueKeepsItsOrder)
 {
-    MusicStudioViewModel& studio = start(sampleLibrary(5, 0));
-    QSignalSpy sorts(&studio, &MusicStudioViewModel::trackSortChanged);
-    studio.sortDisplayedTracksBy(QStringLiteral("duration"));
-    studio.sortDisplayedTracksBy(QStringLiteral("duration"));
+    BrowsedStudio& studio = startBrowser(sampleLibrary(5, 0));
+    QSignalSpy sorts(&studio.browser(), &StudioBrowser::trackSortChanged);
+    studio.browser().sortDisplayedTracksBy(QStringLiteral("duration"));
+    studio.browser().sortDisplayedTracksBy(QStringLiteral("duration"));
     EXPECT_EQ(sorts.count(), 2);
-    EXPECT_EQ(studio.sortColumnName(), QStringLiteral("duration"));
-    EXPECT_FALSE(studio.sortAscending());
-    const QList<AudioTrack> shown = studio.displayedTracks();
+    EXPECT_EQ(studio.browser().sortColumnName(), QStringLiteral("duration"));
+    EXPECT_FALSE(studio.browser().sortAscending());
+    const QList<AudioTrack> shown = studio.browser().displayedTracks();
     ASSERT_EQ(shown.size(), 5);
     EXPECT_TRUE(std::is_sorted(shown.cbegin(), shown.cend(),
                                [](const AudioTrack& a, const AudioTrack& b) { return a.duration > b.duration; }));
 
-    studio.playAllDisplayed();
+    studio.browser().playAllDisplayed();
     EXPECT_EQ(studio.player().currentTrack()->id, shown.first().id);
     EXPECT_EQ(titlesOf(studio.player().queue()), titlesOf(shown));
 
-    studio.selectSidebarDestination(QStringLiteral("queue"));
-    studio.sortDisplayedTracksBy(QStringLiteral("title"));
+    studio.browser().selectSidebarDestination(QStringLiteral("queue"));
+    studio.browser().sortDisplayedTracksBy(QStringLiteral("title"));
     EXPECT_EQ(sorts.count(), 2) << "the queue is not sorted";
-    EXPECT_EQ(titlesOf(studio.displayedTracks()), titlesOf(shown));
+    EXPECT_EQ(titlesOf(studio.browser().displayedTracks()), titlesOf(shown));
 
     // Delete in the queue takes the focused entry away and focuses the one that moved up.
-    studio.clickDisplayedTrack(2, Qt::NoModifier);
-    studio.removeFocusedQueueEntry();
+    studio.browser().clickDisplayedTrack(2, Qt::NoModifier);
+    studio.browser().removeFocusedQueueEntry();
     ASSERT_EQ(studio.player().queue().size(), 4);
     EXPECT_FALSE(studio.player().queue().contains(shown[2]));
-    EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {shown[3].id});
+    EXPECT_EQ(studio.browser().selectedTrackIDs(), QSet<QUuid> {shown[3].id});
 }
 
-TEST_F(StudioWindowActionsTest, removingARowOfASearchedQueueRemovesThatEntry)
+TEST_F(StudioBrowserTest, removingARowOfASearchedQueueRemovesThatEntry)
 {
-    MusicStudioViewModel& studio = start(sampleLibrary(6, 0));
-    studio.playDisplayedTrack(0);
+    BrowsedStudio& studio = startBrowser(sampleLibrary(6, 0));
+    studio.browser().playDisplayedTrack(0);
     const QList<AudioTrack> queued = studio.player().queue();
-    studio.selectSidebarDestination(QStringLiteral("queue"));
+    studio.browser().selectSidebarDestination(QStringLiteral("queue"));
     // Only the tracks of "Artist 1" are shown; the queue starts with another artist.
-    studio.setSearchQuery(QStringLiteral("Artist 1"));
-    m_clock.advance(MusicStudioViewModel::searchDebounceSeconds);
-    ASSERT_GE(studio.displayedTracks().size(), 1);
-    ASSERT_LT(studio.displayedTracks().size(), queued.size()) << "the search thins the queue out";
-    const AudioTrack target = studio.displayedTracks().constLast();
-    const int row = static_cast<int>(studio.displayedTracks().size()) - 1;
+    studio.browser().setSearchQuery(QStringLiteral("Artist 1"));
+    m_clock.advance(StudioBrowser::searchDebounceSeconds);
+    ASSERT_GE(studio.browser().displayedTracks().size(), 1);
+    ASSERT_LT(studio.browser().displayedTracks().size(), queued.size()) << "the search thins the queue out";
+    const AudioTrack target = studio.browser().displayedTracks().constLast();
+    const int row = static_cast<int>(studio.browser().displayedTracks().size()) - 1;
 
-    studio.removeDisplayedQueueEntry(row);
+    studio.browser().removeDisplayedQueueEntry(row);
     ASSERT_EQ(studio.player().queue().size(), queued.size() - 1);
     for (const AudioTrack& track : studio.player().queue())
         EXPECT_NE(track.id, target.id) << "the entry shown in that row left, not the one at that index";
 }
 
-TEST_F(StudioWindowActionsTest, contextMenuHeartsAndPlaylistsReachTheLibrary)
+TEST_F(StudioBrowserTest, searchWaitsForAPauseInTypingButClearsAtOnce)
 {
-    MusicStudioViewModel& studio = start(sampleLibrary(4, 0));
-    studio.playDisplayedTrack(0);
-    const QList<AudioTrack> shown = studio.displayedTracks();
+    MusicLibrarySnapshot library = sampleLibrary(6, 0);
+    library.tracks[4].title = QStringLiteral("Needle");
+    BrowsedStudio& studio = startBrowser(library);
+    QSignalSpy resets(studio.browser().displayedTracksModel(), &QAbstractItemModel::modelReset);
 
-    studio.playDisplayedTrackNext(3);
-    ASSERT_GE(studio.player().queue().size(), 2);
-    EXPECT_EQ(studio.player().queue()[studio.player().queueIndex() + 1].id, shown[3].id);
-    const qsizetype queued = studio.player().queue().size();
-    studio.addDisplayedTrackToQueue(2);
-    EXPECT_EQ(studio.player().queue().size(), queued + 1);
-    EXPECT_EQ(studio.player().queue().constLast().id, shown[2].id);
+    for (const char* typed : {"n", "ne", "nee"}) {
+        studio.browser().setSearchQuery(QString::fromUtf8(typed));
+        m_clock.advance(0.05);
+    }
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 6);
+    m_clock.advance(0.029);
+    EXPECT_EQ(resets.size(), 0);
+    m_clock.advance(0.002);
+    EXPECT_EQ(resets.size(), 1) << "one rebuild 80 ms after the last keystroke";
+    ASSERT_EQ(studio.browser().displayedTracksModel()->count(), 1);
+    EXPECT_EQ(studio.browser().displayedTracks().first().title, QStringLiteral("Needle"));
 
-    const bool wasFavorite = shown[1].isFavorite;
-    studio.toggleFavoriteTrack(shown[1].id.toString());
-    EXPECT_NE(studio.displayedTracks()[1].isFavorite, wasFavorite);
-    const bool currentWasFavorite = studio.player().currentTrack()->isFavorite;
-    studio.toggleFavoriteOfCurrentTrack();
-    EXPECT_NE(studio.player().currentTrack()->isFavorite, currentWasFavorite);
-
-    studio.editTagsOfDisplayedTrack(2);
-    EXPECT_EQ(studio.selectedDestinationKey(), QStringLiteral("batchTagEditor"));
-    EXPECT_EQ(studio.selectedTrackIDs(), QSet<QUuid> {shown[2].id});
-
-    studio.createPlaylistNamed(QStringLiteral("  "));
-    EXPECT_TRUE(studio.playlists().isEmpty()) << "a blank name makes no playlist";
-    studio.createPlaylistNamed(QStringLiteral("Road"));
-    ASSERT_EQ(studio.playlists().size(), 1);
-    studio.selectSidebarDestination(QStringLiteral("allTracks"));
-    studio.clickDisplayedTrack(0, Qt::NoModifier);
-    studio.clickDisplayedTrack(1, Qt::ControlModifier);
-    studio.addSelectedTracksToPlaylist(studio.playlists()[0].id.toString());
-    EXPECT_EQ(studio.playlists()[0].trackPaths.size(), 2);
+    studio.browser().setSearchQuery(QStringLiteral("   "));
+    EXPECT_EQ(resets.size(), 2) << "a blank query rebuilds at once";
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 6);
 }
 
-TEST_F(StudioWindowActionsTest, droppedFoldersAreWatchedAndDroppedFilesPlay)
+TEST_F(StudioBrowserTest, destinationsAndAlbumsChangeTheDisplayedList)
 {
-    MusicStudioViewModel& studio = start();
-    const QString elsewhere = m_home.filePath(QStringLiteral("Dropped"));
-    const QString song = makeWav(elsewhere + QStringLiteral("/song.wav"));
-    const QString folder = m_home.filePath(QStringLiteral("More Music"));
-    makeWav(folder + QStringLiteral("/inside.flac"));
+    BrowsedStudio& studio = startBrowser(sampleLibrary(9, 1));
+    QSignalSpy destinations(&studio.browser(), &StudioBrowser::selectedDestinationChanged);
+    studio.browser().setSelectedDestinationKey(QStringLiteral("favorites"));
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 3);
+    studio.browser().setSelectedDestinationKey(QStringLiteral("favorites"));
+    studio.browser().setSelectedDestinationKey(QStringLiteral("no such place"));
+    EXPECT_EQ(destinations.size(), 1);
 
-    studio.openDroppedURLs({QUrl::fromLocalFile(song), QUrl::fromLocalFile(folder), QUrl(QStringLiteral("https://example.org/a.mp3"))});
-    ASSERT_TRUE(waitUntil([&] { return studio.player().currentTrack().has_value() && studio.trackCount() == 2 && !studio.isScanning(); }));
-    EXPECT_EQ(studio.player().currentTrack()->url, QUrl::fromLocalFile(song));
-    EXPECT_TRUE(studio.settings().watchedFolders().contains(folder));
-    EXPECT_EQ(studio.settings().watchedFolders().size(), 2);
+    studio.browser().setSelectedDestinationKey(QStringLiteral("albums"));
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 9);
+    const AlbumGroup album = LibraryIndex::albumGroup(studio.library().albumsModel()->albums().front(), studio.library().tracks());
+    studio.browser().setSelectedAlbumID(album.id());
+    EXPECT_EQ(studio.browser().displayedTracks(), album.tracks);
+    EXPECT_EQ(studio.browser().selectedAlbumForDetail(), album);
+    studio.browser().setSelectedAlbumID(QString());
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 9);
+}
+
+TEST_F(StudioBrowserTest, playCountsChangeOneRowAndAreSavedAfterAPause)
+{
+    BrowsedStudio& studio = startBrowser(sampleLibrary(5, 0));
+    const AudioTrack track = studio.library().tracks()[2];
+    QSignalSpy resets(studio.browser().displayedTracksModel(), &QAbstractItemModel::modelReset);
+    QSignalSpy rows(studio.browser().displayedTracksModel(), &QAbstractItemModel::dataChanged);
+
+    studio.browser().incrementPlayCount(track.id);
+    studio.browser().incrementPlayCount(track.id);
+    studio.browser().incrementPlayCount(QUuid::createUuid()); // unknown: nothing
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.first().first().value<QModelIndex>().row(), 2);
+    EXPECT_EQ(studio.library().tracks()[2].playCount, track.playCount + 2);
+    EXPECT_EQ(studio.browser().displayedTracks()[2].playCount, track.playCount + 2);
+
+    m_clock.advance(0.5);
+    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount) << "not saved before 0.6 s of quiet";
+    m_clock.advance(0.11);
+    EXPECT_EQ(storedLibrary().tracks[2].playCount, track.playCount + 2);
+}
+
+TEST_F(StudioBrowserTest, favouritesChangeOneRowOrTheFavouritesList)
+{
+    BrowsedStudio& studio = startBrowser(sampleLibrary(6, 0));
+    const AudioTrack track = studio.library().tracks()[1];
+    QSignalSpy resets(studio.browser().displayedTracksModel(), &QAbstractItemModel::modelReset);
+    studio.browser().toggleFavorite(track.id);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(studio.browser().displayedTracks()[1].isFavorite, !track.isFavorite);
+
+    studio.browser().setSelectedDestinationKey(QStringLiteral("favorites"));
+    const int favourites = studio.browser().displayedTracksModel()->count();
+    studio.browser().toggleFavorite(track.id);
+    EXPECT_EQ(studio.browser().displayedTracksModel()->count(), favourites + (track.isFavorite ? 1 : -1));
+    m_clock.advance(0.61);
+    EXPECT_EQ(storedLibrary().tracks[1].isFavorite, track.isFavorite);
+}
+
+TEST_F(StudioBrowserTest, theMostPlayedViewFollowsPlayCounts)
+{
+    BrowsedStudio& studio = startBrowser(sampleLibrary(5, 0)); // played 0, 1, 2, 3 and 4 times
+    const AudioTrack neverPlayed = studio.library().tracks().first();
+    ASSERT_EQ(neverPlayed.playCount, 0);
+    studio.browser().setSelectedDestinationKey(QStringLiteral("smartPlaylist:mostPlayed"));
+    EXPECT_EQ(titlesOf(studio.browser().displayedTracks()), (QStringList {studio.library().tracks()[4].title, studio.library().tracks()[3].title,
+                                                                studio.library().tracks()[2].title, studio.library().tracks()[1].title}));
+
+    studio.browser().incrementPlayCount(neverPlayed.id);
+    ASSERT_EQ(studio.browser().displayedTracksModel()->count(), 5) << "a first play brings it in";
+    EXPECT_EQ(studio.browser().displayedTracks().last().id, studio.library().tracks()[1].id) << "ties keep title order";
+    for (int play = 0; play < 4; ++play)
+        studio.browser().incrementPlayCount(neverPlayed.id);
+    EXPECT_EQ(studio.browser().displayedTracks().first().id, neverPlayed.id) << "five plays lead the list";
+    EXPECT_EQ(studio.browser().displayedTracks().first().playCount, 5);
 }
 
 } // namespace
