@@ -91,6 +91,22 @@ TEST_F(ZorvTranslationPacksTest, shippedPacksTranslateEveryTextOfTheApplication)
               QStringLiteral("Bibliothèque mise à jour : 12 pistes (0 Hi-Res)"));
 }
 
+// The Turkish texts call the library one thing, "Kütüphane", never "Kitaplık" as well.
+TEST_F(ZorvTranslationPacksTest, theTurkishTextsCallTheLibraryByOneWord)
+{
+    QDirIterator files(QStringLiteral(ZORV_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int sources = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        ++sources;
+        const QString source = QString::fromUtf8(readFile(path));
+        for (const QString& other : {QStringLiteral("Kitaplı"), QStringLiteral("Kitaplığ"), QStringLiteral("kitaplı"), QStringLiteral("kitaplığ")})
+            EXPECT_FALSE(source.contains(other)) << path.toStdString() << " says " << other.toStdString();
+    }
+    EXPECT_GT(sources, 100);
+}
+
 TEST_F(ZorvTranslationPacksTest, shippedPacksAreWholeAndTheCompressedOneIsCurrent)
 {
     // The compressed French pack must be the source pack as it stands (regenerate it with

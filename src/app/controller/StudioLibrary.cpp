@@ -35,7 +35,7 @@ StudioLibrary::StudioLibrary(MusicLibraryStore& store, MusicLibraryScanner& scan
     , m_lowPriorityWorkers(QStringLiteral("com.zorvantis.zorvmusic.studio.libraryReadWorkers"))
 {
     m_countsText = ::libraryCountsText(0, 0, m_language.current());
-    m_statusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kitaplığınız yükleniyor…"));
+    m_statusText = t(QStringLiteral("Loading your library…"), QStringLiteral("Kütüphaneniz yükleniyor…"));
     connect(&m_language, &StudioLanguage::changed, this, &StudioLibrary::updateCountsText);
     m_fileSync = std::make_unique<LibraryFileSync>(
         m_store, clock,
@@ -96,7 +96,7 @@ void StudioLibrary::finishLoading(Read read)
     } else {
         m_logger.error(read.failure, QStringLiteral("library"));
         setStatusText(t(QStringLiteral("Your library file could not be read and has been left as it is. %1"),
-                        QStringLiteral("Kitaplık dosyanız okunamadı ve olduğu gibi bırakıldı. %1"))
+                        QStringLiteral("Kütüphane dosyanız okunamadı ve olduğu gibi bırakıldı. %1"))
                           .arg(read.failure));
     }
     m_isLoaded = true;

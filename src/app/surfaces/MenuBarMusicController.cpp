@@ -77,14 +77,16 @@ MenuBarMusicController::~MenuBarMusicController()
 QString MenuBarMusicController::statusToolTip(const std::optional<AudioTrack>& track, const SignalPathEvaluation& signalPath,
                                              ZorvLanguage language)
 {
-    const QString brand = QStringLiteral("ZorvMusic · ");
+    // What the clicks on the icon do, on a line of its own (see the activation handler).
+    const QString clicks = zorvText(QStringLiteral("Click: mini player · middle-click: play or pause"),
+                                    QStringLiteral("Tık: mini oynatıcı · orta tık: oynat veya duraklat"), {}, language);
     if (!track)
-        return brand + zorvText(QStringLiteral("Click to open Mini Player"), QStringLiteral("Mini Oynatıcıyı açmak için tıklayın"), {}, language);
-    QString toolTip = brand + track->title + QStringLiteral(" — ") + track->displayArtist() + QStringLiteral(" (")
+        return QStringLiteral("ZorvMusic\n") + clicks;
+    QString toolTip = QStringLiteral("ZorvMusic · ") + track->title + QStringLiteral(" — ") + track->displayArtist() + QStringLiteral(" (")
         + track->compactSpecBadge() + QLatin1Char(')');
     if (signalPath.volumeKeepsFromBitPerfect())
         toolTip += QStringLiteral(" · ") + signalPath.volumeWarningText(language);
-    return toolTip;
+    return toolTip + u'\n' + clicks;
 }
 
 void MenuBarMusicController::renderStatusItem()

@@ -29,9 +29,9 @@ ZorvMusicMainMenu::ZorvMusicMainMenu(MusicStudioViewModel& viewModel, Surfaces s
     add("windowMenu", m_viewModel.language().t(QStringLiteral("Window"), QStringLiteral("Pencere")));
     add("minimize", m_viewModel.language().t(QStringLiteral("Minimize"), QStringLiteral("Küçült")));
     add("closeWindow", m_viewModel.language().t(QStringLiteral("Close Window"), QStringLiteral("Pencereyi Kapat")));
-    // The application menu and the playback menu carry the product's name in every language.
+    // The application menu carries the product's name in every language.
     m_titles.insert(QStringLiteral("applicationMenu"), QStringLiteral("ZorvMusic"));
-    m_titles.insert(QStringLiteral("playbackMenu"), QStringLiteral("ZorvMusic"));
+    add("playbackMenu", m_viewModel.language().t(QStringLiteral("Playback"), QStringLiteral("Oynatma")));
 
     updatePlayPauseTitle();
     connect(&m_viewModel.player(), &StudioPlayer::playbackStateChanged, this, &ZorvMusicMainMenu::updatePlayPauseTitle);

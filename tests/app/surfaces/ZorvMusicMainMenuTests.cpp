@@ -31,7 +31,9 @@ TEST_F(MainMenuTest, titlesKeepTheLanguageOfLaunchExceptPlayPause)
     EXPECT_EQ(turkish.value(QStringLiteral("settings")).toString(), QStringLiteral("Ayarlar…"));
     EXPECT_EQ(turkish.value(QStringLiteral("quit")).toString(), QStringLiteral("ZorvMusic'ten Çık"));
     EXPECT_EQ(turkish.value(QStringLiteral("miniBar")).toString(), QStringLiteral("Masaüstü Mini Bar"));
-    EXPECT_EQ(turkish.value(QStringLiteral("playbackMenu")).toString(), QStringLiteral("ZorvMusic"));
+    // Two menus named after the program would not say which is which: the second is the playback menu.
+    EXPECT_EQ(turkish.value(QStringLiteral("applicationMenu")).toString(), QStringLiteral("ZorvMusic"));
+    EXPECT_EQ(turkish.value(QStringLiteral("playbackMenu")).toString(), QStringLiteral("Oynatma"));
     EXPECT_EQ(menu.playPauseTitle(), QStringLiteral("Oynat"));
 
     QSignalSpy playPauseChanges(&menu, &ZorvMusicMainMenu::playPauseTitleChanged);

@@ -202,13 +202,22 @@ Flickable {
                     Layout.fillWidth: true
                     preference: "startInMenuBarOnly"
                     value: Studio.settings.startInMenuBarOnly
-                    text: Studio.language.t("Start in Menu Bar Only", "Yalnızca Menü Çubuğunda Başlat")
+                    text: Studio.language.t("Start in the tray only", "Yalnızca sistem tepsisinde başlat")
                 }
                 SettingsPreferenceSwitch {
                     Layout.fillWidth: true
                     preference: "hideDockIcon"
                     value: Studio.settings.hideDockIcon
-                    text: Studio.language.t("Hide Dock Icon (Menu Bar Mode)", "Dock Simgesini Gizle (Menü Çubuğu Modu)")
+                    text: Studio.language.t("Hide from the taskbar", "Görev çubuğunda gösterme")
+                }
+                Text {
+                    objectName: "hideFromTaskbarHelp"
+                    Layout.fillWidth: true
+                    text: Studio.language.t("The studio window gets no taskbar entry; the tray icon and the mini bar open it.",
+                                            "Stüdyo penceresi görev çubuğunda yer almaz; tepsi simgesi ve mini bar onu açar.")
+                    color: ZorvGlassTokens.textSecondary
+                    font.pixelSize: ZorvGlassTokens.captionFontSize
+                    wrapMode: Text.Wrap
                 }
                 Text {
                     objectName: "noTrayNote"
