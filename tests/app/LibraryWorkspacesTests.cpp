@@ -328,3 +328,49 @@ TEST_F(LibraryWorkspacesTest, textsFollowALanguageSwitchWhileShown)
 }
 
 } // namespace
+
+namespace {
+
+// The track table says why it lists nothing: a search that matches nothing (with a button that clears
+// it) and an empty Favorites (with how to fill it), in both languages.
+TEST_F(LibraryWorkspacesTest, anEmptyTrackTableSaysWhyInBothLanguages)
+{
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_NO_FATAL_FAILURE(show("TrackLibraryWorkspaceView"));
+    StudioBrowser& browser = studio().browser();
+    const struct {
+        const char* language;
+        const char* destination;
+        const char* search;
+        const char* title;
+        const char* screenshot;
+        bool clearButton;
+    } cases[] = {
+        {"en", "allTracks", "zzz", "No tracks match “zzz”", "tracks-no-match.png", true},
+        {"tr", "allTracks", "zzz", "“zzz” ile eşleşen parça yok", "tracks-no-match-tr.png", true},
+        {"en", "favorites", "", "No favorites yet", "tracks-no-favorites.png", false},
+        {"tr", "favorites", "", "Henüz favori yok", "tracks-no-favorites-tr.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screenshot));
+        studio().language().select(QString::fromLatin1(c.language));
+        browser.setSelectedDestinationKey(QString::fromLatin1(c.destination));
+        browser.setSearchQuery(QString::fromUtf8(c.search));
+        ASSERT_TRUE(waitUntil([&] { return browser.emptyTitle() == QString::fromUtf8(c.title); })) << browser.emptyTitle().toStdString();
+        QQuickItem* title = shownItem(QStringLiteral("trackEmptyTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.title));
+        EXPECT_FALSE(item("trackEmptyState")->isVisible()) << "not the invitation to add music";
+        EXPECT_EQ(item("clearSearchButton")->isVisible(), c.clearButton);
+        screenshot(c.screenshot);
+        if (c.clearButton) {
+            QQuickItem* clear = item("clearSearchButton");
+            QTest::mouseClick(&window(), Qt::LeftButton, {}, clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2)).toPoint());
+            EXPECT_TRUE(waitUntil([&] { return browser.searchQuery().isEmpty() && browser.displayedTracks().size() == 6; }));
+            EXPECT_FALSE(item("trackEmptyMessage")->isVisible());
+        }
+    }
+    browser.setSelectedDestinationKey(QStringLiteral("allTracks"));
+}
+
+} // namespace

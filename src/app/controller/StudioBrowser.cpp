@@ -34,6 +34,9 @@ StudioBrowser::StudioBrowser(StudioLibrary& library, StudioPlayer& player, Studi
                                &StudioLibrary::hiResTrackCountChanged})
         connect(&m_library, changed, this, &StudioBrowser::updateSidebar);
     connect(&m_language, &StudioLanguage::changed, this, &StudioBrowser::updateSidebar);
+    connect(&m_language, &StudioLanguage::changed, this, &StudioBrowser::updateEmptyState);
+    connect(&m_library, &StudioLibrary::isLoadedChanged, this, &StudioBrowser::updateEmptyState);
+    connect(this, &StudioBrowser::searchQueryChanged, this, &StudioBrowser::updateEmptyState);
     connect(this, &StudioBrowser::selectedDestinationChanged, this, &StudioBrowser::updateSidebar);
     for (CountedListModel* list : {static_cast<CountedListModel*>(m_library.albumsModel()),
                                    static_cast<CountedListModel*>(m_library.artistsModel()),
@@ -53,11 +56,22 @@ void StudioBrowser::rebuildDisplayedTracks()
     if (m_selectedDestination.kind != MusicSidebarDestination::Kind::queue)
         m_tableSort.apply(shown);
     m_displayedTracks.setTracks(shown);
+    updateEmptyState();
     // The keyboard's place was a row of the old list.
     const int previousFocus = m_tableSelection.focusRow();
     m_tableSelection.reset();
     if (previousFocus >= 0)
         Q_EMIT focusedTrackRowChanged();
+}
+
+void StudioBrowser::updateEmptyState()
+{
+    TrackTableEmptyState state = TrackTableEmptyState::of(m_library.isLoaded(), m_library.tracks().size(), m_selectedDestination,
+                                                          m_searchQuery, m_displayedTracks.tracks().size(), m_language.current());
+    if (state == m_emptyState)
+        return;
+    m_emptyState = std::move(state);
+    Q_EMIT emptyStateChanged();
 }
 
 void StudioBrowser::rebuildDisplayedTracksIfShowingQueue()

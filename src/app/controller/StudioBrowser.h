@@ -3,6 +3,7 @@
 #include "app/controller/DeferredTask.h"
 #include "app/controller/MusicSidebarDestination.h"
 #include "app/controller/TrackTableSelection.h"
+#include "app/controller/TrackTableEmptyState.h"
 #include "app/controller/TrackTableSort.h"
 #include "app/models/SidebarListModel.h"
 #include "app/models/TrackListModel.h"
@@ -47,6 +48,11 @@ class StudioBrowser : public QObject {
                    selectedTrackIDsChanged)
     // The album opened in the album view ("" for none), by its id.
     Q_PROPERTY(QString selectedAlbumID READ selectedAlbumID WRITE setSelectedAlbumID NOTIFY selectedAlbumForDetailChanged)
+    // Why the track table lists nothing ("" while it lists tracks; see TrackTableEmptyState), and what
+    // it says then.
+    Q_PROPERTY(QString emptyState READ emptyStateName NOTIFY emptyStateChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY emptyStateChanged)
+    Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY emptyStateChanged)
 
 public:
     static constexpr double searchDebounceSeconds = 0.08;
@@ -61,6 +67,10 @@ public:
     int focusedTrackRow() const { return m_tableSelection.focusRow(); }
     QString sortColumnName() const { return TrackTableSort::nameOf(m_tableSort.column); }
     bool sortAscending() const { return m_tableSort.ascending; }
+    const TrackTableEmptyState& emptyState() const { return m_emptyState; }
+    QString emptyStateName() const { return m_emptyState.name(); }
+    const QString& emptyTitle() const { return m_emptyState.title; }
+    const QString& emptyHint() const { return m_emptyState.hint; }
 
     const MusicSidebarDestination& selectedDestination() const { return m_selectedDestination; }
     void setSelectedDestination(const MusicSidebarDestination& destination);
@@ -132,6 +142,7 @@ public:
     Q_INVOKABLE void playArtistTrack(const QString& artistName, int row = 0);
 
 Q_SIGNALS:
+    void emptyStateChanged();
     void selectedDestinationChanged();
     void searchQueryChanged();
     void selectedTrackIDsChanged();
@@ -141,6 +152,7 @@ Q_SIGNALS:
     void trackWorkspaceTitleChanged();
 
 private:
+    void updateEmptyState();
     // A track changed in the library: the rows that show it follow.
     void followChangedTrack(const AudioTrack& track);
     void rebuildDisplayedTracksIfShowingQueue();
@@ -156,6 +168,7 @@ private:
     TrackTableSelection m_tableSelection;
     TrackTableSort m_tableSort;
     QString m_trackWorkspaceTitle;
+    TrackTableEmptyState m_emptyState;
     MusicSidebarDestination m_selectedDestination;
     QString m_searchQuery;
     QSet<QUuid> m_selectedTrackIDs;

@@ -334,6 +334,80 @@ TEST_F(StudioBrowserTest, searchWaitsForAPauseInTypingButClearsAtOnce)
     EXPECT_EQ(studio.browser().displayedTracksModel()->count(), 6);
 }
 
+// Why the track table lists nothing decides what it says: loading is never taken for an empty library,
+// a search that matches nothing says so (in the user's words), and an empty Favorites says how to fill it.
+TEST(TrackTableEmptyStateTest, saysWhyTheTableListsNothing)
+{
+    using Kind = TrackTableEmptyState::Kind;
+    using Destination = MusicSidebarDestination;
+    const Destination all = Destination::of(Destination::Kind::allTracks);
+    const Destination favorites = Destination::of(Destination::Kind::favorites);
+    const Destination smartFavorites = Destination::smart(SmartPlaylistKind::favorites);
+    const Destination queue = Destination::of(Destination::Kind::queue);
+    const Destination mostPlayed = Destination::smart(SmartPlaylistKind::mostPlayed);
+    const struct {
+        const char* what;
+        bool loaded;
+        qsizetype libraryTracks;
+        Destination destination;
+        const char* search;
+        qsizetype shown;
+        Kind kind;
+        const char* title;
+    } cases[] = {
+        {"tracks are shown", true, 5, all, "", 5, Kind::none, ""},
+        {"still loading, nothing known yet", false, 0, all, "", 0, Kind::loading, "Loading your library…"},
+        {"still loading, with a search typed", false, 0, all, "x", 0, Kind::loading, "Loading your library…"},
+        {"no music at all", true, 0, all, "", 0, Kind::noMusic, ""},
+        {"a search that matches nothing", true, 5, all, "  zzz ", 0, Kind::noMatch, "No tracks match “zzz”"},
+        {"a search in an empty library", true, 0, all, "zzz", 0, Kind::noMatch, "No tracks match “zzz”"},
+        {"no favorites yet", true, 5, favorites, "", 0, Kind::noFavorites, "No favorites yet"},
+        {"the smart Favorites list", true, 5, smartFavorites, "", 0, Kind::noFavorites, "No favorites yet"},
+        {"an empty queue, even of an empty library", true, 0, queue, "", 0, Kind::emptyList, "The queue is empty"},
+        {"another empty list", true, 5, mostPlayed, "", 0, Kind::emptyList, "No tracks here yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TrackTableEmptyState state = TrackTableEmptyState::of(c.loaded, c.libraryTracks, c.destination,
+                                                                    QString::fromUtf8(c.search), c.shown, ZorvLanguage::en);
+        EXPECT_EQ(state.kind, c.kind);
+        EXPECT_EQ(state.title, QString::fromUtf8(c.title));
+    }
+    const TrackTableEmptyState turkish = TrackTableEmptyState::of(true, 5, all, QStringLiteral("zzz"), 0, ZorvLanguage::tr);
+    EXPECT_EQ(turkish.title, QStringLiteral("“zzz” ile eşleşen parça yok"));
+    EXPECT_EQ(turkish.name(), QStringLiteral("noMatch"));
+    EXPECT_EQ(TrackTableEmptyState::of(true, 5, favorites, {}, 0, ZorvLanguage::tr).hint,
+              QStringLiteral("Buraya eklemek için bir parçanın yanındaki kalbe tıklayın."));
+}
+
+// The browser follows the search, the destination and the language with the table's empty state.
+TEST_F(StudioBrowserTest, theEmptyStateFollowsTheSearchTheDestinationAndTheLanguage)
+{
+    MusicLibrarySnapshot library = sampleLibrary(4, 0);
+    for (AudioTrack& track : library.tracks)
+        track.isFavorite = false;
+    BrowsedStudio& studio = startBrowser(library);
+    StudioBrowser& browser = studio.browser();
+    EXPECT_EQ(browser.emptyStateName(), QString());
+    QSignalSpy changes(&browser, &StudioBrowser::emptyStateChanged);
+
+    browser.setSearchQuery(QStringLiteral("nothing like it"));
+    m_clock.advance(StudioBrowser::searchDebounceSeconds + 0.01);
+    EXPECT_EQ(browser.emptyStateName(), QStringLiteral("noMatch"));
+    EXPECT_EQ(browser.emptyTitle(), QStringLiteral("No tracks match “nothing like it”"));
+    studio.language().select(ZorvLanguage::tr);
+    EXPECT_EQ(browser.emptyTitle(), QStringLiteral("“nothing like it” ile eşleşen parça yok"));
+    studio.language().select(ZorvLanguage::en);
+
+    browser.setSearchQuery({});
+    EXPECT_EQ(browser.emptyStateName(), QString()) << "clearing the search lists the tracks again";
+    browser.setSelectedDestination(MusicSidebarDestination::of(MusicSidebarDestination::Kind::favorites));
+    EXPECT_EQ(browser.emptyStateName(), QStringLiteral("noFavorites"));
+    browser.toggleFavorite(studio.library().tracks().first().id);
+    EXPECT_EQ(browser.emptyStateName(), QString()) << "a favorite fills the list";
+    EXPECT_GE(changes.size(), 5);
+}
+
 TEST_F(StudioBrowserTest, destinationsAndAlbumsChangeTheDisplayedList)
 {
     BrowsedStudio& studio = startBrowser(sampleLibrary(9, 1));

@@ -313,10 +313,54 @@ Item {
         }
     }
 
-    // Nothing to list: an invitation to bring music in.
+    // Nothing to list, and why: the library still loading, a search that matches nothing, no favourites
+    // yet or an empty list (the words are the browser's).
+    Column {
+        objectName: "trackEmptyMessage"
+        visible: workspace.isEmpty && Studio.browser.emptyState !== "noMusic" && Studio.browser.emptyState !== ""
+        anchors.centerIn: parent
+        anchors.verticalCenterOffset: heading.height / 2
+        width: Math.min(500, parent.width - 40)
+        spacing: 12
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: Studio.browser.emptyState === "loading"
+            running: visible
+        }
+        Text {
+            objectName: "trackEmptyTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: Studio.browser.emptyTitle
+            color: ZorvGlassTokens.textPrimary
+            font.pixelSize: 17
+            font.bold: true
+        }
+        Text {
+            width: parent.width
+            visible: text.length > 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: Studio.browser.emptyHint
+            color: ZorvGlassTokens.textSecondary
+            font.pixelSize: 13
+        }
+        ZorvGlassButton {
+            objectName: "clearSearchButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: Studio.browser.emptyState === "noMatch"
+            text: Studio.language.t("Clear Search", "Aramayı Temizle")
+            Accessible.name: text
+            onClicked: Studio.browser.searchQuery = ""
+        }
+    }
+
+    // No music at all: an invitation to bring some in.
     Column {
         objectName: "trackEmptyState"
-        visible: workspace.isEmpty
+        visible: workspace.isEmpty && Studio.browser.emptyState === "noMusic"
         anchors.centerIn: parent
         anchors.verticalCenterOffset: heading.height / 2
         width: Math.min(500, parent.width - 40)
