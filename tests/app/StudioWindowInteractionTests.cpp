@@ -206,7 +206,8 @@ TEST_F(StudioWindowInteractionTest, sidebarRowsSwitchTheWorkspaceAndOnlyAlbumsKe
         {"albums", true, nullptr},
         {"artists", false, nullptr},
         {"hiResLossless", false, "trackTable"},
-        {"smartPlaylist:mostPlayed", false, "trackEmptyState"},
+        // Nothing played yet: the list says it is empty, it does not invite to add music.
+        {"smartPlaylist:mostPlayed", false, "trackEmptyMessage"},
         {"lyrics", false, "lyricsWorkspace"},
         {"allTracks", false, "trackTable"},
     };
@@ -457,6 +458,37 @@ TEST_F(StudioWindowInteractionTest, theKeyboardMovesSelectsPlaysAndTogglesPlayba
     clickRow(3);
     key(Qt::Key_Delete);
     EXPECT_EQ(studio().player().queue().size(), queued - 1);
+}
+
+// Ctrl+A selects every row and Esc none; a right-click keeps a selection the row is in, and otherwise
+// makes the row the selection before the menu opens, so that the menu acts on what is marked.
+TEST_F(StudioWindowInteractionTest, selectAllEscapeAndARightClickMarkWhatTheMenuActsOn)
+{
+    open();
+    StudioBrowser& browser = studio().browser();
+    const qsizetype shown = browser.displayedTracks().size();
+    ASSERT_GE(shown, 4);
+    clickRow(0);
+    key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(browser.selectedTrackIDs().size(), shown);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(browser.selectedTrackIDs().isEmpty());
+
+    clickRow(1);
+    clickRow(2, Qt::ControlModifier);
+    const QSet<QUuid> two = browser.selectedTrackIDs();
+    ASSERT_EQ(two.size(), 2);
+    clickRow(2, {}, Qt::RightButton);
+    ASSERT_NE(shownItem(QStringLiteral("menuPlayNow")), nullptr);
+    EXPECT_EQ(browser.selectedTrackIDs(), two) << "a row of the selection keeps it";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("menuPlayNow")) == nullptr; }, std::chrono::seconds(5)));
+
+    clickRow(3, {}, Qt::RightButton);
+    ASSERT_NE(shownItem(QStringLiteral("menuPlayNow")), nullptr);
+    EXPECT_EQ(browser.selectedTrackIDs(), (QSet<QUuid>{browser.displayedTracks()[3].id})) << "another row becomes the selection";
+    EXPECT_EQ(browser.focusedTrackRow(), 3);
+    key(Qt::Key_Escape);
 }
 
 TEST_F(StudioWindowInteractionTest, columnHeadersSortAndPlaybackFollowsTheOrderShown)

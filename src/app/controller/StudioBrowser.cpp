@@ -284,6 +284,23 @@ void StudioBrowser::clearTrackSelection()
     setSelectedTrackIDs({});
 }
 
+void StudioBrowser::selectAllDisplayed()
+{
+    QSet<QUuid> all;
+    all.reserve(m_displayedTracks.tracks().size());
+    for (const AudioTrack& track : m_displayedTracks.tracks())
+        all.insert(track.id);
+    setSelectedTrackIDs(all);
+}
+
+void StudioBrowser::selectForContextMenu(int row)
+{
+    if (row < 0 || row >= m_displayedTracks.tracks().size())
+        return;
+    if (!m_selectedTrackIDs.contains(m_displayedTracks.tracks().at(row).id))
+        clickDisplayedTrack(row, Qt::NoModifier);
+}
+
 void StudioBrowser::sortDisplayedTracksBy(const QString& column)
 {
     // The queue keeps its playing order.

@@ -117,6 +117,11 @@ public:
     // Up and Down in the track table, with Shift to extend the selection.
     Q_INVOKABLE void moveTrackSelection(int delta, bool extend);
     Q_INVOKABLE void clearTrackSelection();
+    // Ctrl+A in the track table: every row shown.
+    Q_INVOKABLE void selectAllDisplayed();
+    // A right-click on `row`: the menu acts on the selection when the row is in it, else on the row
+    // alone, which becomes the selection as a click would make it.
+    Q_INVOKABLE void selectForContextMenu(int row);
     // A click on a column header of the track table: sorted by it, or the other way round.
     Q_INVOKABLE void sortDisplayedTracksBy(const QString& column);
     // The displayed track in `row`, in the context of the displayed list.

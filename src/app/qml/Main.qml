@@ -68,10 +68,14 @@ ApplicationWindow {
         }
     }
 
+    // The focused item does it, or the nearest item holding it that can: the track table for its rows.
     function editFocusedText(command) {
-        const item = window.activeFocusItem
-        if (item && typeof item[command] === "function")
-            item[command]()
+        for (let item = window.activeFocusItem; item; item = item.parent) {
+            if (typeof item[command] === "function") {
+                item[command]()
+                return
+            }
+        }
     }
 
     MainMusicStudioView {

@@ -269,11 +269,16 @@ Item {
             width: table.width - 14
             isHovered: index === table.hoveredRow
             onContextMenuRequested: (row, x, y) => {
+                // The user sees what the menu acts on before it opens.
+                Studio.browser.selectForContextMenu(row)
                 rowMenu.row = row
                 rowMenu.trackID = trackID
                 rowMenu.popup()
             }
         }
+
+        // Ctrl+A, and Edit > Select All, which reaches the item with the keyboard focus.
+        function selectAll() { Studio.browser.selectAllDisplayed() }
 
         Keys.onPressed: (event) => {
             const extend = (event.modifiers & Qt.ShiftModifier) !== 0
@@ -285,6 +290,10 @@ Item {
                 Studio.browser.playFocusedTrack()
             } else if (event.key === Qt.Key_Delete && workspace.isQueueDestination) {
                 Studio.browser.removeFocusedQueueEntry()
+            } else if (event.matches(StandardKey.SelectAll)) {
+                selectAll()
+            } else if (event.key === Qt.Key_Escape && Studio.browser.selectedTrackIDs.length > 0) {
+                Studio.browser.clearTrackSelection()
             } else {
                 return
             }
