@@ -312,6 +312,15 @@ TEST_F(SettingsAndSurfacesTest, watchedFoldersAreAddedThroughTheChooserAndRemove
     EXPECT_TRUE(waitUntil([&] { return savedConfig().value(QStringLiteral("watchedFolders")).toArray().contains(folder); }, 5s));
     keepWindowShotsInBothLanguages(delegate.viewModel(), window, QStringLiteral("settings-folders"));
 
+    // The drive unplugged: the folder is marked after a rescan, and the mark goes when it is back.
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(" unplugged")));
+    delegate.viewModel().library().rescan(false);
+    ASSERT_NE(shown(window, "watchedFolderUnreachable_0"), nullptr) << "the unreachable folder is marked";
+    keepWindowShotsInBothLanguages(delegate.viewModel(), window, QStringLiteral("settings-folder-unreachable"));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(" unplugged"), folder));
+    delegate.viewModel().library().rescan(false);
+    EXPECT_TRUE(waitUntil([&] { return !item(window, "watchedFolderUnreachable_0")->isVisible(); }, 10s));
+
     ASSERT_NO_FATAL_FAILURE(click(window, "removeWatchedFolder_0"));
     EXPECT_TRUE(waitUntil([&] { return item(window, "watchedFolderRow_0") == nullptr; }, 5s)) << "the row goes";
     EXPECT_NE(shown(window, "noWatchedFoldersText"), nullptr) << "the caption comes back";

@@ -206,23 +206,28 @@ void StudioLibrary::rescan(bool silentIfEmpty)
             },
             Qt::QueuedConnection);
     };
-    m_workers.run<QList<AudioTrack>>(
+    m_workers.run<LibraryRescan::Result>(
         this,
         [scanner, folders, libraryAtStart, progress] {
             try {
-                return LibraryRescan::scan(*scanner, folders, libraryAtStart, progress).tracks;
+                return LibraryRescan::scan(*scanner, folders, libraryAtStart, progress);
             } catch (...) {
-                return libraryAtStart; // the scanner absorbs file errors; anything else keeps the library
+                // The scanner absorbs file errors; anything else keeps the library.
+                return LibraryRescan::Result{libraryAtStart, {}};
             }
         },
-        [this, libraryAtStart, folderCount = static_cast<int>(folders.size()), silentIfEmpty](QList<AudioTrack> scanned) {
-            finishRescan(std::move(scanned), libraryAtStart, folderCount, silentIfEmpty);
+        [this, libraryAtStart, folderCount = static_cast<int>(folders.size()), silentIfEmpty](LibraryRescan::Result scanned) {
+            finishRescan(std::move(scanned.tracks), std::move(scanned.unavailableFolders), libraryAtStart, folderCount, silentIfEmpty);
         });
 }
 
-void StudioLibrary::finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
-                                 bool silentIfEmpty)
+void StudioLibrary::finishRescan(QList<AudioTrack> scanned, QStringList unreachable, const QList<AudioTrack>& libraryAtStart,
+                                 int folderCount, bool silentIfEmpty)
 {
+    if (unreachable != m_unreachableFolders) {
+        m_unreachableFolders = std::move(unreachable);
+        Q_EMIT unreachableFoldersChanged();
+    }
     setTracks(LibraryRescan::mergeChangesMadeDuringScan(std::move(scanned), libraryAtStart, m_tracks));
     setScanning(false, {});
     rebuildIndex();
@@ -233,10 +238,18 @@ void StudioLibrary::finishRescan(QList<AudioTrack> scanned, const QList<AudioTra
     const qsizetype count = m_tracks.size();
     m_logger.info(QStringLiteral("Scanned %1 audio tracks across %2 folder(s)").arg(count).arg(folderCount),
                   QStringLiteral("library"));
-    if (silentIfEmpty && count == 0)
+    if (silentIfEmpty && count == 0 && m_unreachableFolders.isEmpty())
         return;
-    m_toasts.show(t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
-                      .arg(QString::number(count), QString::number(m_hiResTrackCount)));
+    QString said = t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
+                       .arg(QString::number(count), QString::number(m_hiResTrackCount));
+    if (!m_unreachableFolders.isEmpty()) {
+        m_logger.warn(QStringLiteral("Not reachable, tracks kept: %1").arg(m_unreachableFolders.join(QStringLiteral(", "))),
+                      QStringLiteral("library"));
+        said += QStringLiteral(". ")
+                + t(QStringLiteral("Not reachable, its tracks kept: %1"), QStringLiteral("Erişilemiyor, parçaları korundu: %1"))
+                      .arg(m_unreachableFolders.join(QStringLiteral(", ")));
+    }
+    m_toasts.show(said);
 }
 
 // ---- saving ----

@@ -61,6 +61,9 @@ class StudioLibrary : public QObject {
     Q_PROPERTY(PlaylistListModel* playlists READ playlistsModel CONSTANT)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(QString scanStatusText READ scanStatusText NOTIFY scanStatusTextChanged)
+    // The watched folders the last rescan could not reach (an unplugged drive), as the settings name them;
+    // their tracks stay.
+    Q_PROPERTY(QStringList unreachableFolders READ unreachableFolders NOTIFY unreachableFoldersChanged)
 
 public:
     static constexpr double saveDebounceSeconds = 0.6;
@@ -89,6 +92,7 @@ public:
     PlaylistListModel* playlistsModel() { return &m_playlistsModel; }
     bool isScanning() const { return m_isScanning; }
     const QString& scanStatusText() const { return m_scanStatusText; }
+    const QStringList& unreachableFolders() const { return m_unreachableFolders; }
     // The track with `id`; none when the library has no such track.
     std::optional<AudioTrack> track(const QUuid& id) const;
 
@@ -166,6 +170,7 @@ Q_SIGNALS:
     void statusTextChanged();
     void isScanningChanged();
     void scanStatusTextChanged();
+    void unreachableFoldersChanged();
 
 private:
     struct Read {
@@ -175,7 +180,7 @@ private:
     };
     static Read read(MusicLibraryStore& store);
     void finishLoading(Read read);
-    void finishRescan(QList<AudioTrack> scanned, const QList<AudioTrack>& libraryAtStart, int folderCount,
+    void finishRescan(QList<AudioTrack> scanned, QStringList unreachable, const QList<AudioTrack>& libraryAtStart, int folderCount,
                       bool silentIfEmpty);
     // The library as another program's write of its file left it, merged with this one's.
     void adoptOutsideChanges(MusicLibrarySnapshot merged, const LibraryThreeWayMerge::Result& brought);
@@ -208,6 +213,7 @@ private:
     QString m_statusText;
     bool m_isScanning = false;
     QString m_scanStatusText;
+    QStringList m_unreachableFolders;
     TrackListModel* m_listSharingTracks = nullptr;
     std::vector<std::function<void()>> m_handOversAwaitingLoad;
 

@@ -78,8 +78,8 @@ QString MenuBarMusicController::statusToolTip(const std::optional<AudioTrack>& t
                                              ZorvLanguage language)
 {
     // What the clicks on the icon do, on a line of its own (see the activation handler).
-    const QString clicks = zorvText(QStringLiteral("Click: mini player · middle-click: play or pause"),
-                                    QStringLiteral("Tık: mini oynatıcı · orta tık: oynat veya duraklat"), {}, language);
+    const QString clicks = zorvText(QStringLiteral("Click: player panel · Middle-click: Play/Pause · Right-click: Menu"),
+                                    QStringLiteral("Tık: oynatıcı paneli · Orta tık: Oynat/Duraklat · Sağ tık: Menü"), {}, language);
     if (!track)
         return QStringLiteral("ZorvMusic\n") + clicks;
     QString toolTip = QStringLiteral("ZorvMusic · ") + track->title + QStringLiteral(" — ") + track->displayArtist() + QStringLiteral(" (")

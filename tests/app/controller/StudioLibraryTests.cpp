@@ -254,6 +254,33 @@ TEST_F(StudioLibraryTest, watchedFoldersComeAndGoWithTheirTracks)
     EXPECT_TRUE(QFile::exists(extra + QStringLiteral("/x.wav")));
 }
 
+// An unplugged drive: its folder is named in the rescan's toast and marked, and its tracks stay; once it
+// is back, the mark goes.
+TEST_F(StudioLibraryTest, aFolderThatCannotBeReachedIsNamedAndKeepsItsTracks)
+{
+    const QString drive = m_home.filePath(QStringLiteral("Drive"));
+    makeWav(drive + QStringLiteral("/kept.wav"));
+    MusicAppConfig config = configWatchingMusic();
+    config.watchedFolders.append(drive);
+    StudioLibrary& library = startLibrary({}, config);
+    rescanLibraryAndWait();
+    ASSERT_EQ(library.trackCount(), 1);
+    EXPECT_TRUE(library.unreachableFolders().isEmpty());
+
+    ASSERT_TRUE(QDir().rename(drive, drive + QStringLiteral(" unplugged")));
+    QSignalSpy marks(&library, &StudioLibrary::unreachableFoldersChanged);
+    rescanLibraryAndWait();
+    EXPECT_EQ(library.trackCount(), 1) << "the drive's tracks stay";
+    EXPECT_EQ(library.unreachableFolders(), QStringList{drive});
+    EXPECT_EQ(marks.size(), 1);
+    EXPECT_EQ(m_toasts.message(), QStringLiteral("Library updated: 1 tracks (0 Hi-Res). Not reachable, its tracks kept: %1").arg(drive));
+
+    ASSERT_TRUE(QDir().rename(drive + QStringLiteral(" unplugged"), drive));
+    rescanLibraryAndWait();
+    EXPECT_TRUE(library.unreachableFolders().isEmpty());
+    EXPECT_EQ(m_toasts.message(), QStringLiteral("Library updated: 1 tracks (0 Hi-Res)"));
+}
+
 // The command line's writes wait for the stored library, then merge into it.
 TEST_F(StudioLibraryTest, handedOverWritesWaitForTheLibraryAndAreSaved)
 {

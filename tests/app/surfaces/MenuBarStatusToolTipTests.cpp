@@ -18,8 +18,8 @@ TEST(MenuBarStatusToolTip, namesTheVolumeWhenItAloneKeepsTheTrackFromBitPerfect)
     track.title = QStringLiteral("Aurora");
     track.artist = QStringLiteral("Nova");
     const QString playing = QStringLiteral("ZorvMusic · Aurora — Nova (%1)").arg(track.compactSpecBadge());
-    const QString clicks = QStringLiteral("\nClick: mini player · middle-click: play or pause");
-    const QString clicksInTurkish = QStringLiteral("\nTık: mini oynatıcı · orta tık: oynat veya duraklat");
+    const QString clicks = QStringLiteral("\nClick: player panel · Middle-click: Play/Pause · Right-click: Menu");
+    const QString clicksInTurkish = QStringLiteral("\nTık: oynatıcı paneli · Orta tık: Oynat/Duraklat · Sağ tık: Menü");
     const auto on = [&](double dacRate, bool eq, double volume) {
         return SignalPathEvaluation::evaluate(track, QStringLiteral("USB Audio DAC"), dacRate, 24, eq, volume);
     };

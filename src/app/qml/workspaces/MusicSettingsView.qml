@@ -125,6 +125,13 @@ Flickable {
                                 font.pixelSize: 12
                                 elide: Text.ElideMiddle
                             }
+                            Text {
+                                objectName: "watchedFolderUnreachable_" + folderRow.index
+                                visible: Studio.library.unreachableFolders.indexOf(folderRow.modelData) >= 0
+                                text: Studio.language.t("Not reachable · tracks kept", "Erişilemiyor · parçalar korundu")
+                                color: ZorvGlassTokens.warning
+                                font.pixelSize: ZorvGlassTokens.captionFontSize
+                            }
                             SurfaceIconButton {
                                 objectName: "removeWatchedFolder_" + folderRow.index
                                 iconName: "trash"
