@@ -238,7 +238,8 @@ void StudioLibrary::finishRescan(QList<AudioTrack> scanned, QStringList unreacha
     const qsizetype count = m_tracks.size();
     m_logger.info(QStringLiteral("Scanned %1 audio tracks across %2 folder(s)").arg(count).arg(folderCount),
                   QStringLiteral("library"));
-    if (silentIfEmpty && count == 0 && m_unreachableFolders.isEmpty())
+    // A first scan that found nothing stays silent, a missing default folder too (Settings marks it).
+    if (silentIfEmpty && count == 0)
         return;
     QString said = t(QStringLiteral("Library updated: %1 tracks (%2 Hi-Res)"), QStringLiteral("Kütüphane güncellendi: %1 parça (%2 Hi-Res)"))
                        .arg(QString::number(count), QString::number(m_hiResTrackCount));

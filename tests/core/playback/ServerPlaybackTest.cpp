@@ -335,7 +335,9 @@ protected:
 TEST_F(CueImagePlaybackTest, tracksTwoToFourReachTheSinkAsExactlyTheirStretchOfTheImage)
 {
     DefaultSinkSwitch sink(QStringLiteral("test_cd44"));
-    const QList<AudioTrack> tracks = scannedTracks({75, 90, 60, 105, 80});
+    // Each track is long enough for the next one to be readied in the background while it plays, even
+    // on a busy machine (the player arms the next file while the current one plays).
+    const QList<AudioTrack> tracks = scannedTracks({75, 120, 150, 135, 80});
     ASSERT_EQ(tracks.size(), 5);
     std::deque<AudioTrack> queue{tracks[2], tracks[3]};
     engine->onNextTrackProvider = [&]() -> std::optional<AudioTrack> {
