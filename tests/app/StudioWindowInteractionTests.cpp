@@ -246,6 +246,16 @@ TEST_F(StudioWindowInteractionTest, anEmptyLibraryInvitesToAddMusic)
         EXPECT_NE(item(QString::fromLatin1(button)), nullptr) << button;
     for (const char* badge : {"allTracks", "albums", "artists", "hiResLossless", "queue"})
         EXPECT_EQ(item(QStringLiteral("sidebarBadge:") + QString::fromLatin1(badge)), nullptr) << badge;
+
+    // The demo takes a moment to make: both demo buttons say so meanwhile, and take no second click.
+    click(QStringLiteral("emptyDemoButton"));
+    ASSERT_TRUE(studio().isGeneratingDemo());
+    for (const char* button : {"emptyDemoButton", "demoButton"}) {
+        EXPECT_EQ(item(QString::fromLatin1(button))->property("text").toString(), QStringLiteral("Making the Demo…")) << button;
+        EXPECT_FALSE(item(QString::fromLatin1(button))->isEnabled()) << button;
+    }
+    ASSERT_TRUE(waitUntil([&] { return !studio().isGeneratingDemo(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(item(QStringLiteral("demoButton"))->property("text").toString(), QStringLiteral("Sample 96kHz WAV"));
 }
 
 TEST_F(StudioWindowInteractionTest, typingInTheSearchFieldFiltersAndTheClearButtonEmptiesIt)

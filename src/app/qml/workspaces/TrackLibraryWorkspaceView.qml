@@ -159,7 +159,9 @@ Item {
                     objectName: "demoButton"
                     visible: Studio.browser.selectedTrackIDs.length === 0
                     enabled: !Studio.isGeneratingDemo
-                    text: Studio.language.t("Sample 96kHz WAV", "Örnek 96kHz WAV")
+                    // Making the demo takes a moment: the button says so meanwhile.
+                    text: Studio.isGeneratingDemo ? Studio.language.t("Making the Demo…", "Demo Hazırlanıyor…")
+                                                  : Studio.language.t("Sample 96kHz WAV", "Örnek 96kHz WAV")
                     Accessible.name: text
                     icon.source: "qrc:/zorvmusic/symbols/waveform.badge.plus.svg"
                     ToolTip.visible: hovered
@@ -413,7 +415,8 @@ Item {
             ZorvPrimaryButton {
                 objectName: "emptyDemoButton"
                 enabled: !Studio.isGeneratingDemo
-                text: Studio.language.t("Generate Sample Lossless WAV", "Örnek Kayıpsız WAV Üret")
+                text: Studio.isGeneratingDemo ? Studio.language.t("Making the Demo…", "Demo Hazırlanıyor…")
+                                              : Studio.language.t("Generate Sample Lossless WAV", "Örnek Kayıpsız WAV Üret")
                 Accessible.name: text
                 icon.source: "qrc:/zorvmusic/symbols/waveform.badge.plus.svg"
                 onClicked: Studio.generateAndPlaySampleHiResTrack()
