@@ -136,12 +136,18 @@ SignalPathCard SignalPathCard::make(const Inputs& inputs)
     card.offersUnityVolume = inputs.evaluation.volumeScalesSamples();
     if (card.offersUnityVolume) {
         card.unityVolumeText = zorvText(QStringLiteral("Set volume to 100%"), QStringLiteral("Sesi %100 yap"), {}, inputs.language);
-        card.volumeNoteText = zorvText(
-            QStringLiteral("The player's volume changes every sample. For a bit-perfect stream leave it at 100% and turn "
-                           "the sound down with the system's volume control."),
-            QStringLiteral("Oynatıcının ses düzeyi her örneği değiştirir. Bit-perfect akış için %100'de bırakın; sesi "
-                           "sistemin ses denetiminden kısın."),
-            {}, inputs.language);
+        // A direct output has no system volume in its path: the DAC or the amplifier turns it down.
+        card.volumeNoteText = inputs.direct
+                                  ? zorvText(QStringLiteral("The player's volume changes every sample. For a bit-perfect stream "
+                                                            "switch Software Volume off and turn the sound down on the DAC or the amplifier."),
+                                             QStringLiteral("Oynatıcının ses düzeyi her örneği değiştirir. Bit-perfect akış için Yazılım Ses "
+                                                            "Düzeyi'ni kapatın ve sesi DAC'tan ya da amfiden kısın."),
+                                             {}, inputs.language)
+                                  : zorvText(QStringLiteral("The player's volume changes every sample. For a bit-perfect stream leave it "
+                                                            "at 100% and turn the sound down with the system's volume control."),
+                                             QStringLiteral("Oynatıcının ses düzeyi her örneği değiştirir. Bit-perfect akış için %100'de "
+                                                            "bırakın; sesi sistemin ses denetiminden kısın."),
+                                             {}, inputs.language);
     }
     if (inputs.direct)
         card.directPathText = directPathSentences(inputs);

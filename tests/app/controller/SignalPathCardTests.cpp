@@ -250,6 +250,13 @@ TEST(SignalPathCardTest, offersAHundredPercentOnlyWhileTheVolumeScalesTheSamples
     EXPECT_EQ(turkish.volumeNoteText, QStringLiteral("Oynatıcının ses düzeyi her örneği değiştirir. Bit-perfect akış için %100'de "
                                                      "bırakın; sesi sistemin ses denetiminden kısın."));
     EXPECT_NE(scaled, atUnity) << "the controller tells the views about the change";
+
+    // Software volume on a direct output: no system volume stands in that path to turn it down with.
+    inputs.language = ZorvLanguage::en;
+    inputs.direct = DirectOutputPath{QStringLiteral("alsa:hw:1,0"), std::nullopt, {}, std::nullopt};
+    EXPECT_EQ(SignalPathCard::make(inputs).volumeNoteText,
+              QStringLiteral("The player's volume changes every sample. For a bit-perfect stream switch Software Volume off "
+                             "and turn the sound down on the DAC or the amplifier."));
 }
 
 } // namespace
